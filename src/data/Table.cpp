@@ -1,0 +1,746 @@
+#include "data/Table.h"
+
+#include "platform/Errore.h"
+#include "platform/TextForms.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char *const kTypeNames[] = {
+    "Unknown", "String", "SmallInt", "Integer", "Word", "Boolean", "Float", "Currency",
+    "BCD", "Date", "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob", "Memo",
+    "Graphic", "FmtMemo", "ParadoxOle", "dBaseOle", "TypedBinary", "Cursor"};
+const char *const kKindNames[] = {"Data", "Calculated", "Lookup", "InternalCalc", "Aggregate"};
+
+QCollator makeCollator()
+{
+    QCollator c(TextForms::locale());
+    c.setCaseSensitivity(Qt::CaseSensitive);
+    return c;
+}
+
+bool isDateLike(FieldType t)
+{
+    return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
+}
+
+bool isFixedPoint(FieldType t) { return t == FieldType::Currency || t == FieldType::BCD; }
+
+} // namespace
+
+struct Table::RowData
+{
+    Row values;
+    quint64 serial = 0;
+    mutable std::vector<std::optional<QCollatorSortKey>> keys; // per sort column, on demand
+};
+
+QString fieldTypeName(FieldType type)
+{
+    const int i = int(type);
+    return i >= 0 && i <= int(FieldType::Cursor) ? QString::fromLatin1(kTypeNames[i]) : QString();
+}
+
+std::optional<FieldType> fieldTypeFromName(const QString &name)
+{
+    for (int i = 0; i <= int(FieldType::Cursor); ++i)
+        if (name == QLatin1String(kTypeNames[i]))
+            return FieldType(i);
+    return std::nullopt;
+}
+
+QString fieldKindName(FieldKind kind) { return QString::fromLatin1(kKindNames[int(kind)]); }
+
+std::optional<FieldKind> fieldKindFromName(const QString &name)
+{
+    for (int i = 0; i <= int(FieldKind::Aggregate); ++i)
+        if (name == QLatin1String(kKindNames[i]))
+            return FieldKind(i);
+    return std::nullopt;
+}
+
+FieldDef FieldDef::string(const QString &name, int size, const QString &label)
+{
+    FieldDef d;
+    d.name = name;
+    d.type = FieldType::String;
+    d.size = size;
+    d.displayWidth = size;
+    d.displayLabel = label;
+    return d;
+}
+
+FieldDef FieldDef::ofType(const QString &name, FieldType type, const QString &label)
+{
+    FieldDef d;
+    d.name = name;
+    d.type = type;
+    d.size = 0;
+    d.displayWidth = 10;
+    d.displayLabel = label;
+    return d;
+}
+
+Storage storageOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::Boolean:
+    case FieldType::Currency:
+    case FieldType::BCD:
+        return Storage::Integer;
+    case FieldType::Float:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return Storage::Number;
+    default:
+        return Storage::Text;
+    }
+}
+
+QString valueText(const FieldDef &def, const Value &v)
+{
+    if (v.null)
+        return QString();
+    const FieldType t = def.type;
+    switch (storageOf(t)) {
+    case Storage::Text:
+        return v.text;
+    case Storage::Integer:
+        if (t == FieldType::Boolean)
+            return v.integer ? QStringLiteral("True") : QStringLiteral("False");
+        if (isFixedPoint(t))
+            return TextForms::formatFloat(double(v.integer) / 10000.0);
+        return TextForms::formatInteger(v.integer);
+    case Storage::Number:
+        if (t == FieldType::Date)
+            return TextForms::formatDate(TextForms::daysToDate(v.number));
+        if (t == FieldType::Time || t == FieldType::DateTime) {
+            const double frac = v.number - std::floor(v.number);
+            const QTime time = QTime(0, 0).addMSecs(int(std::llround(frac * 86400000.0)) % 86400000);
+            const QString ts = TextForms::locale().toString(time, QStringLiteral("HH:mm:ss"));
+            if (t == FieldType::Time)
+                return ts;
+            return TextForms::formatDate(TextForms::daysToDate(v.number)) + u' ' + ts;
+        }
+        return TextForms::formatFloat(v.number);
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------------------------------
+// Field
+
+const FieldDef &Field::def() const { return m_table->m_fields[m_index]; }
+
+const Value &Field::read() const
+{
+    const Table &t = *m_table;
+    if (t.m_state != Table::State::Browse)
+        return t.m_pending[m_index];
+    if (t.m_rows.empty())
+        return t.s_nullRow.size() > size_t(m_index) ? t.s_nullRow[m_index] : t.s_nullRow.front();
+    t.ensureOrder();
+    return t.m_rows[t.m_current]->values[m_index];
+}
+
+Value &Field::writable()
+{
+    if (m_table->m_state == Table::State::Browse)
+        m_table->notEditing();
+    return m_table->m_pending[m_index];
+}
+
+bool Field::isNull() const { return read().null; }
+
+QString Field::asString() const { return valueText(def(), read()); }
+
+double Field::asFloat() const
+{
+    const Value &v = read();
+    if (v.null)
+        return 0;
+    switch (storageOf(def().type)) {
+    case Storage::Text:
+        return TextForms::parseFloat(v.text).value_or(0);
+    case Storage::Integer:
+        return isFixedPoint(def().type) ? double(v.integer) / 10000.0 : double(v.integer);
+    case Storage::Number:
+        return v.number;
+    }
+    return 0;
+}
+
+qint32 Field::asInteger() const
+{
+    const Value &v = read();
+    if (v.null)
+        return 0;
+    switch (storageOf(def().type)) {
+    case Storage::Text:
+        return TextForms::parseInteger(v.text).value_or(0);
+    case Storage::Integer:
+        return isFixedPoint(def().type) ? qint32(std::llround(double(v.integer) / 10000.0)) : qint32(v.integer);
+    case Storage::Number:
+        return qint32(std::llround(v.number));
+    }
+    return 0;
+}
+
+QDate Field::asDate() const
+{
+    const Value &v = read();
+    if (v.null)
+        return QDate();
+    if (storageOf(def().type) == Storage::Text)
+        return TextForms::parseDate(v.text).value_or(QDate());
+    return TextForms::daysToDate(asFloat());
+}
+
+QVariant Field::value() const
+{
+    const Value &v = read();
+    if (v.null)
+        return QVariant();
+    const FieldType t = def().type;
+    switch (storageOf(t)) {
+    case Storage::Text:
+        return v.text;
+    case Storage::Integer:
+        if (t == FieldType::Boolean)
+            return bool(v.integer);
+        if (isFixedPoint(t))
+            return double(v.integer) / 10000.0;
+        return qint32(v.integer);
+    case Storage::Number:
+        if (t == FieldType::Date)
+            return asDate();
+        return v.number;
+    }
+    return QVariant();
+}
+
+void Field::setAsString(const QString &text)
+{
+    Value &v = writable();
+    const FieldDef &d = def();
+    const FieldType t = d.type;
+    switch (storageOf(t)) {
+    case Storage::Text: {
+        qsizetype n = text.indexOf(QChar(u'\0'));
+        if (n < 0)
+            n = text.size();
+        if (t == FieldType::String && d.size > 0 && n > d.size)
+            n = d.size;
+        v.text = n == text.size() ? text : text.left(n);
+        v.null = false;
+        return;
+    }
+    case Storage::Integer:
+        if (text.isEmpty()) {
+            v = Value();
+            return;
+        }
+        if (t == FieldType::Boolean) {
+            const QString l = text.trimmed().toLower();
+            if (l == u"true" || l == u"false") {
+                v.integer = l == u"true";
+                v.null = false;
+                return;
+            }
+        } else if (isFixedPoint(t)) {
+            if (const auto f = TextForms::parseFloat(text)) {
+                v.integer = std::llround(*f * 10000.0);
+                v.null = false;
+                return;
+            }
+            throw Errore(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                             .arg(text, d.displayName()));
+        } else if (const auto i = TextForms::parseInteger(text)) {
+            v.integer = *i;
+            v.null = false;
+            return;
+        }
+        throw Errore(
+            QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, d.displayName()));
+    case Storage::Number:
+        if (text.isEmpty()) {
+            v = Value();
+            return;
+        }
+        if (isDateLike(t)) {
+            if (const auto date = TextForms::parseDate(text)) {
+                v.number = TextForms::dateToDays(*date);
+                v.null = false;
+                return;
+            }
+            throw Errore(QStringLiteral("'%1' is not a valid date").arg(text));
+        }
+        if (const auto f = TextForms::parseFloat(text)) {
+            v.number = *f;
+            v.null = false;
+            return;
+        }
+        throw Errore(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                         .arg(text, d.displayName()));
+    }
+}
+
+void Field::setAsFloat(double value)
+{
+    Value &v = writable();
+    const FieldType t = def().type;
+    switch (storageOf(t)) {
+    case Storage::Text:
+        setAsString(TextForms::formatFloat(value));
+        return;
+    case Storage::Integer:
+        v.integer = isFixedPoint(t) ? std::llround(value * 10000.0) : std::llround(value);
+        v.null = false;
+        return;
+    case Storage::Number:
+        v.number = t == FieldType::Date ? std::floor(value) : value;
+        v.null = false;
+        return;
+    }
+}
+
+void Field::setAsInteger(qint64 value)
+{
+    Value &v = writable();
+    const FieldType t = def().type;
+    switch (storageOf(t)) {
+    case Storage::Text:
+        setAsString(QString::number(value));
+        return;
+    case Storage::Integer:
+        v.integer = isFixedPoint(t) ? value * 10000 : value;
+        v.null = false;
+        return;
+    case Storage::Number:
+        v.number = double(value);
+        v.null = false;
+        return;
+    }
+}
+
+void Field::setAsDate(const QDate &date)
+{
+    if (!date.isValid()) {
+        clear();
+        return;
+    }
+    setAsFloat(TextForms::dateToDays(date));
+}
+
+void Field::setValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        clear();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        setAsDate(value.toDate());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        setAsFloat(value.toDouble());
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        setAsInteger(value.toLongLong());
+        return;
+    case QMetaType::Bool:
+        setAsInteger(value.toBool() ? 1 : 0);
+        return;
+    default:
+        setAsString(value.toString());
+    }
+}
+
+void Field::clear() { writable() = Value(); }
+
+// ---------------------------------------------------------------------------------------
+// Table
+
+const Row Table::s_nullRow(1);
+
+Table::Table(const QString &name, QObject *parent) : QObject(parent) { setObjectName(name); }
+
+Table::~Table() = default;
+
+void Table::setFields(const QList<FieldDef> &fields)
+{
+    clearStructure();
+    for (const FieldDef &d : fields)
+        addField(d);
+    finishLoad();
+    emit structureChanged();
+}
+
+int Table::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field Table::fieldByName(const QString &name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Errore(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+    return Field(this, i);
+}
+
+int Table::currentIndex() const
+{
+    ensureOrder();
+    return m_current;
+}
+
+void Table::setCurrent(int index)
+{
+    if (m_current != index) {
+        m_current = index;
+        emit currentChanged(index);
+    }
+}
+
+void Table::first()
+{
+    checkBrowseMode();
+    ensureOrder();
+    m_bof = true;
+    m_eof = m_rows.empty();
+    setCurrent(m_rows.empty() ? -1 : 0);
+}
+
+void Table::last()
+{
+    checkBrowseMode();
+    ensureOrder();
+    m_eof = true;
+    m_bof = m_rows.empty();
+    setCurrent(int(m_rows.size()) - 1);
+}
+
+void Table::next()
+{
+    checkBrowseMode();
+    ensureOrder();
+    m_bof = false;
+    if (m_rows.empty() || m_current + 1 >= int(m_rows.size())) {
+        m_eof = true;
+        return;
+    }
+    m_eof = false;
+    setCurrent(m_current + 1);
+}
+
+void Table::prior()
+{
+    checkBrowseMode();
+    ensureOrder();
+    m_eof = false;
+    if (m_rows.empty() || m_current <= 0) {
+        m_bof = true;
+        m_eof = m_rows.empty();
+        return;
+    }
+    m_bof = false;
+    setCurrent(m_current - 1);
+}
+
+void Table::moveTo(int index)
+{
+    checkBrowseMode();
+    ensureOrder();
+    if (m_rows.empty())
+        return;
+    index = std::clamp(index, 0, int(m_rows.size()) - 1);
+    m_eof = m_bof = false;
+    setCurrent(index);
+}
+
+bool Table::locate(const QString &fieldName, const QVariant &value)
+{
+    checkBrowseMode();
+    const int col = fieldByName(fieldName).index();
+    ensureOrder();
+    const FieldDef &d = m_fields[col];
+    const Storage storage = storageOf(d.type);
+    const bool wantNull = !value.isValid() || value.isNull();
+    QCollator collator = makeCollator();
+    const QString wantText = value.toString();
+    const double wantNumber = value.typeId() == QMetaType::QDate ? TextForms::dateToDays(value.toDate())
+                                                                  : value.toDouble();
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Value &v = m_rows[i]->values[col];
+        bool match = false;
+        if (wantNull || v.null) {
+            match = wantNull && v.null;
+        } else if (storage == Storage::Text) {
+            match = v.text.size() == wantText.size() ? v.text == wantText || collator.compare(v.text, wantText) == 0
+                                                     : collator.compare(v.text, wantText) == 0;
+        } else if (storage == Storage::Integer) {
+            match = isFixedPoint(d.type) ? v.integer == std::llround(wantNumber * 10000.0)
+                                         : v.integer == value.toLongLong();
+        } else {
+            match = v.number == wantNumber;
+        }
+        if (match) {
+            m_eof = m_bof = false;
+            setCurrent(int(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Table::checkBrowseMode()
+{
+    if (m_state != State::Browse)
+        post();
+}
+
+void Table::notEditing() const { throw Errore(QStringLiteral("Dataset is not in edit mode.")); }
+
+void Table::append()
+{
+    checkBrowseMode();
+    m_pending.assign(m_fields.size(), Value());
+    m_state = State::Insert;
+}
+
+void Table::edit()
+{
+    if (m_state != State::Browse)
+        return;
+    if (m_rows.empty()) {
+        // Editing an empty table starts a new row, as the data-aware controls expect.
+        append();
+        return;
+    }
+    ensureOrder();
+    m_pending = m_rows[m_current]->values;
+    m_state = State::Edit;
+}
+
+void Table::post()
+{
+    if (m_state == State::Browse)
+        throw Errore(QStringLiteral("Dataset not in edit or insert mode"));
+    if (m_state == State::Insert) {
+        auto row = std::make_unique<RowData>();
+        row->values = std::move(m_pending);
+        row->serial = m_nextSerial++;
+        m_state = State::Browse;
+        placeRow(std::move(row));
+    } else {
+        ensureOrder();
+        RowData &row = *m_rows[m_current];
+        row.values = std::move(m_pending);
+        row.keys.clear();
+        m_state = State::Browse;
+    }
+    m_pending.clear();
+    m_eof = m_bof = false;
+    emit contentChanged();
+    emit currentChanged(m_current);
+}
+
+void Table::cancel()
+{
+    m_pending.clear();
+    m_state = State::Browse;
+}
+
+void Table::deleteRow()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (m_rows.empty())
+        throw Errore(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    ensureOrder();
+    m_rows.erase(m_rows.begin() + m_current);
+    m_sortedCount = qsizetype(m_rows.size());
+    if (m_current >= int(m_rows.size()))
+        m_current = int(m_rows.size()) - 1;
+    m_eof = m_bof = m_rows.empty();
+    emit contentChanged();
+    emit currentChanged(m_current);
+}
+
+void Table::emptyTable()
+{
+    cancel();
+    m_rows.clear();
+    m_sortedCount = 0;
+    m_current = -1;
+    m_eof = m_bof = true;
+    emit contentChanged();
+    emit currentChanged(-1);
+}
+
+void Table::sort(const QString &fieldNames)
+{
+    checkBrowseMode();
+    std::vector<int> cols;
+    for (const QString &name : fieldNames.split(u';', Qt::SkipEmptyParts))
+        cols.push_back(fieldByName(name.trimmed()).index());
+    ensureOrder();
+    m_sortFields = fieldNames;
+    m_sortColumns = cols;
+    for (auto &r : m_rows)
+        r->keys.clear();
+    m_sortedCount = 0; // everything is re-placed on the next look
+    ensureOrder();
+    emit contentChanged();
+    m_eof = m_bof = m_rows.empty();
+    setCurrent(m_rows.empty() ? -1 : 0);
+}
+
+bool Table::lessThan(const RowData &a, const RowData &b) const
+{
+    for (size_t k = 0; k < m_sortColumns.size(); ++k) {
+        const int col = m_sortColumns[k];
+        const Value &va = a.values[col];
+        const Value &vb = b.values[col];
+        if (va.null || vb.null) {
+            if (va.null != vb.null)
+                return va.null;
+            continue;
+        }
+        int c = 0;
+        switch (storageOf(m_fields[col].type)) {
+        case Storage::Text:
+            c = a.keys[k]->compare(*b.keys[k]);
+            break;
+        case Storage::Integer:
+            c = va.integer < vb.integer ? -1 : (va.integer > vb.integer ? 1 : 0);
+            break;
+        case Storage::Number:
+            c = va.number < vb.number ? -1 : (va.number > vb.number ? 1 : 0);
+            break;
+        }
+        if (c != 0)
+            return c < 0;
+    }
+    return false;
+}
+
+void Table::ensureOrder() const
+{
+    if (m_sortedCount >= qsizetype(m_rows.size()))
+        return;
+    if (m_sortColumns.empty()) {
+        m_sortedCount = qsizetype(m_rows.size());
+        return;
+    }
+    // Rows posted since the last look form an unsorted tail: sort it and merge it in,
+    // stably, so equal rows keep the order in which they were posted.
+    const RowData *current = m_current >= 0 ? m_rows[m_current].get() : nullptr;
+    QCollator collator = makeCollator();
+    for (auto &r : m_rows) {
+        if (r->keys.size() == m_sortColumns.size())
+            continue;
+        r->keys.assign(m_sortColumns.size(), std::nullopt);
+        for (size_t k = 0; k < m_sortColumns.size(); ++k) {
+            const int col = m_sortColumns[k];
+            if (storageOf(m_fields[col].type) == Storage::Text)
+                r->keys[k] = collator.sortKey(r->values[col].text);
+        }
+    }
+    auto less = [this](const std::unique_ptr<RowData> &a, const std::unique_ptr<RowData> &b) {
+        return lessThan(*a, *b);
+    };
+    const auto mid = m_rows.begin() + m_sortedCount;
+    std::stable_sort(mid, m_rows.end(), less);
+    std::inplace_merge(m_rows.begin(), mid, m_rows.end(), less);
+    m_sortedCount = qsizetype(m_rows.size());
+    if (current) {
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].get() == current) {
+                m_current = int(i);
+                break;
+            }
+    }
+}
+
+void Table::placeRow(std::unique_ptr<RowData> row)
+{
+    m_rows.push_back(std::move(row));
+    if (m_sortColumns.empty())
+        m_sortedCount = qsizetype(m_rows.size());
+    m_current = int(m_rows.size()) - 1;
+}
+
+const Row &Table::rowAt(int index) const
+{
+    ensureOrder();
+    return m_rows[size_t(index)]->values;
+}
+
+void Table::clearStructure()
+{
+    cancel();
+    m_rows.clear();
+    m_sortedCount = 0;
+    m_current = -1;
+    m_fields.clear();
+    m_indexDefs.clear();
+    m_sortColumns.clear();
+}
+
+void Table::addField(const FieldDef &def)
+{
+    m_fields.append(def);
+    for (auto &r : m_rows)
+        r->values.resize(m_fields.size());
+    // A sort names fields; it applies again once they exist.
+    m_sortColumns.clear();
+    for (const QString &name : m_sortFields.split(u';', Qt::SkipEmptyParts)) {
+        const int i = fieldIndex(name.trimmed());
+        if (i >= 0)
+            m_sortColumns.push_back(i);
+    }
+}
+
+void Table::addLoadedRow(Row &&values)
+{
+    auto row = std::make_unique<RowData>();
+    values.resize(m_fields.size());
+    row->values = std::move(values);
+    row->serial = m_nextSerial++;
+    m_rows.push_back(std::move(row));
+    if (m_sortColumns.empty())
+        m_sortedCount = qsizetype(m_rows.size());
+}
+
+void Table::finishLoad()
+{
+    cancel();
+    ensureOrder();
+    m_current = m_rows.empty() ? -1 : 0;
+    m_eof = m_bof = m_rows.empty();
+    emit contentChanged();
+    emit currentChanged(m_current);
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The field types of the table file format, by their code (position in this list).
+enum class FieldType : int {
+    Unknown = 0, String, SmallInt, Integer, Word, Boolean, Float, Currency, BCD, Date, Time,
+    DateTime, Bytes, VarBytes, AutoInc, Blob, Memo, Graphic, FmtMemo, ParadoxOle, dBaseOle,
+    TypedBinary, Cursor
+};
+enum class FieldKind : int { Data = 0, Calculated, Lookup, InternalCalc, Aggregate };
+
+QString fieldTypeName(FieldType type);
+std::optional<FieldType> fieldTypeFromName(const QString &name);
+QString fieldKindName(FieldKind kind);
+std::optional<FieldKind> fieldKindFromName(const QString &name);
+
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;
+    QString displayLabel;
+    QString editMask;
+    int displayWidth = 10;
+    bool required = false;
+    bool readOnly = false;
+    FieldKind kind = FieldKind::Data;
+
+    // The name used in messages and grid headings.
+    QString displayName() const { return displayLabel.isEmpty() ? name : displayLabel; }
+
+    static FieldDef string(const QString &name, int size, const QString &label = {});
+    static FieldDef ofType(const QString &name, FieldType type, const QString &label = {});
+};
+
+struct IndexDef
+{
+    QString name;
+    QString fields;
+    bool descending = false;
+    bool caseInsensitive = false;
+    bool unique = false;
+};
+
+// One stored value. Which member holds it depends on the field's type.
+struct Value
+{
+    QString text;        // text types
+    double number = 0;   // Float, Date, Time, DateTime
+    qint64 integer = 0;  // integer types, Boolean, Currency and BCD (fixed point, 4 decimals)
+    bool null = true;
+};
+using Row = std::vector<Value>;
+
+enum class Storage { Text, Number, Integer };
+Storage storageOf(FieldType type);
+// The text form of a value: empty when null, the locale's forms of numbers and dates.
+QString valueText(const FieldDef &def, const Value &value);
+
+class Table;
+
+// A handle on one field of a table; reads and writes the current or pending row.
+class Field
+{
+public:
+    Field(Table *table, int index) : m_table(table), m_index(index) {}
+
+    const FieldDef &def() const;
+    const QString &name() const { return def().name; }
+    int index() const { return m_index; }
+
+    bool isNull() const;
+    QString asString() const;
+    double asFloat() const;
+    qint32 asInteger() const;
+    QDate asDate() const;
+    QVariant value() const;
+
+    void setAsString(const QString &text);
+    void setAsFloat(double value);
+    void setAsInteger(qint64 value);
+    void setAsDate(const QDate &date);
+    void setValue(const QVariant &value);
+    void clear();
+
+private:
+    const Value &read() const;
+    Value &writable();
+    Table *m_table;
+    int m_index;
+};
+
+class Table : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Browse, Insert, Edit };
+
+    explicit Table(const QString &name, QObject *parent = nullptr);
+    ~Table() override;
+
+    QString name() const { return objectName(); }
+
+    // Structure.
+    void setFields(const QList<FieldDef> &fields); // replaces fields, drops rows
+    const QList<FieldDef> &fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    int fieldIndex(const QString &name) const; // -1 when missing
+    Field fieldByName(const QString &name);    // throws Errore when missing
+    Field field(int index) { return Field(this, index); }
+    const QList<IndexDef> &indexDefs() const { return m_indexDefs; }
+    void setIndexDefs(const QList<IndexDef> &defs) { m_indexDefs = defs; }
+
+    // Navigation.
+    bool isEmpty() const { return m_rows.empty(); }
+    int rowCount() const { return int(m_rows.size()); }
+    int currentIndex() const; // -1 on an empty table
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void next();
+    void prior();
+    void last();
+    void moveTo(int index);
+    bool locate(const QString &fieldName, const QVariant &value);
+
+    // Editing.
+    State state() const { return m_state; }
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRow();
+    void emptyTable();
+
+    // Ordering: field names separated by ';'. Stays in force for rows posted later.
+    void sort(const QString &fieldNames);
+    const QString &sortFields() const { return m_sortFields; }
+
+    // Rows in the current order, for writers and viewers.
+    const Row &rowAt(int index) const;
+
+    // Used by the file reader: drop everything, then rebuild.
+    void clearStructure();
+    void addField(const FieldDef &def);
+    void addLoadedRow(Row &&row);
+    void finishLoad(); // first row current, viewers told
+
+    // Through the table file format; failures throw Errore with the format's message.
+    void saveToFile(const QString &path) const;
+    void loadFromFile(const QString &path);
+
+signals:
+    void structureChanged();
+    void contentChanged();
+    void currentChanged(int index);
+
+private:
+    friend class Field;
+    struct RowData;
+    void checkBrowseMode();
+    void ensureOrder() const;
+    bool lessThan(const RowData &a, const RowData &b) const;
+    void placeRow(std::unique_ptr<RowData> row);
+    void setCurrent(int index);
+    [[noreturn]] void notEditing() const;
+
+    QList<FieldDef> m_fields;
+    QList<IndexDef> m_indexDefs;
+    mutable std::vector<std::unique_ptr<RowData>> m_rows;
+    mutable qsizetype m_sortedCount = 0; // rows [0, m_sortedCount) are in order
+    mutable int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    State m_state = State::Browse;
+    Row m_pending;
+    quint64 m_nextSerial = 0;
+    QString m_sortFields;
+    std::vector<int> m_sortColumns;
+    static const Row s_nullRow;
+};

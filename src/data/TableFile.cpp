@@ -1,0 +1,547 @@
+#include "data/TableFile.h"
+
+#include "data/Table.h"
+#include "platform/Cp1252.h"
+#include "platform/Errore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+enum Tag : unsigned char {
+    TagNull = 0x00,
+    TagList = 0x01,
+    TagInt8 = 0x02,
+    TagInt16 = 0x03,
+    TagInt32 = 0x04,
+    TagExtended = 0x05,
+    TagString = 0x06,
+    TagFalse = 0x08,
+    TagTrue = 0x09,
+    TagLString = 0x0C,
+};
+
+// ----- writing -------------------------------------------------------------------------
+
+class Writer
+{
+public:
+    explicit Writer(QByteArray &out) : m_out(out) {}
+
+    void tag(unsigned char t) { m_out.append(char(t)); }
+    void integer(qint64 v)
+    {
+        if (v >= -128 && v <= 127) {
+            tag(TagInt8);
+            m_out.append(char(qint8(v)));
+        } else if (v >= -32768 && v <= 32767) {
+            tag(TagInt16);
+            const qint16 x = qint16(v);
+            m_out.append(char(x & 0xFF)).append(char((x >> 8) & 0xFF));
+        } else {
+            tag(TagInt32);
+            const quint32 x = quint32(qint32(v));
+            for (int i = 0; i < 4; ++i)
+                m_out.append(char((x >> (8 * i)) & 0xFF));
+        }
+    }
+    void string(const QString &s)
+    {
+        const QByteArray b = Cp1252::encode(s);
+        if (b.size() <= 255) {
+            tag(TagString);
+            m_out.append(char(quint8(b.size())));
+        } else {
+            tag(TagLString);
+            const quint32 n = quint32(b.size());
+            for (int i = 0; i < 4; ++i)
+                m_out.append(char((n >> (8 * i)) & 0xFF));
+        }
+        m_out.append(b);
+    }
+    void boolean(bool b) { tag(b ? TagTrue : TagFalse); }
+    void number(double v)
+    {
+        unsigned char e[10];
+        TableFile::encodeExtended(v, e);
+        tag(TagExtended);
+        m_out.append(reinterpret_cast<const char *>(e), 10);
+    }
+
+private:
+    QByteArray &m_out;
+};
+
+void writeValue(Writer &w, const FieldDef &def, const Value &v)
+{
+    switch (def.type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+        w.integer(v.integer);
+        break;
+    case FieldType::Boolean:
+        w.boolean(v.integer != 0);
+        break;
+    case FieldType::Float:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        w.number(v.number);
+        break;
+    case FieldType::Currency:
+    case FieldType::BCD:
+        w.number(double(v.integer) / 10000.0);
+        break;
+    default:
+        w.string(v.text);
+    }
+}
+
+// ----- reading -------------------------------------------------------------------------
+
+struct ReadError
+{
+    QString message;
+};
+
+[[noreturn]] void fail(const char *message) { throw ReadError{QString::fromLatin1(message)}; }
+
+class Reader
+{
+public:
+    Reader(const unsigned char *data, qsizetype size) : m_p(data), m_end(data + size) {}
+
+    void need(qsizetype n) const
+    {
+        if (m_end - m_p < n)
+            fail("Stream read error");
+    }
+    unsigned char peekTag() const
+    {
+        need(1);
+        return *m_p;
+    }
+    unsigned char readTag()
+    {
+        need(1);
+        return *m_p++;
+    }
+    bool endOfList() const { return peekTag() == TagNull; }
+    void listBegin()
+    {
+        if (readTag() != TagList)
+            fail("Invalid property value");
+    }
+    void listEnd()
+    {
+        if (readTag() != TagNull)
+            fail("Invalid property value");
+    }
+    qint32 integer()
+    {
+        switch (readTag()) {
+        case TagInt8:
+            need(1);
+            return qint8(*m_p++);
+        case TagInt16: {
+            need(2);
+            const qint16 v = qint16(quint16(m_p[0] | (m_p[1] << 8)));
+            m_p += 2;
+            return v;
+        }
+        case TagInt32: {
+            need(4);
+            const quint32 v = quint32(m_p[0]) | (quint32(m_p[1]) << 8) | (quint32(m_p[2]) << 16) |
+                              (quint32(m_p[3]) << 24);
+            m_p += 4;
+            return qint32(v);
+        }
+        default:
+            fail("Invalid property value");
+        }
+    }
+    // Only the true tag counts as true; any other single byte reads as false.
+    bool boolean() { return readTag() == TagTrue; }
+    double number()
+    {
+        if (peekTag() == TagExtended) {
+            ++m_p;
+            need(10);
+            const double v = TableFile::decodeExtended(m_p);
+            m_p += 10;
+            return v;
+        }
+        return integer();
+    }
+    QString string()
+    {
+        quint32 n = 0;
+        switch (readTag()) {
+        case TagString:
+            need(1);
+            n = *m_p++;
+            break;
+        case TagLString:
+            need(4);
+            n = quint32(m_p[0]) | (quint32(m_p[1]) << 8) | (quint32(m_p[2]) << 16) | (quint32(m_p[3]) << 24);
+            m_p += 4;
+            break;
+        default:
+            fail("Invalid property value");
+        }
+        // A length is never trusted beyond the bytes that remain.
+        if (quint64(m_end - m_p) < n)
+            fail("Stream read error");
+        const QString s = Cp1252::decode(reinterpret_cast<const char *>(m_p), qsizetype(n));
+        m_p += n;
+        return s;
+    }
+
+private:
+    const unsigned char *m_p;
+    const unsigned char *m_end;
+};
+
+void readValues(Reader &r, int version, const QList<FieldDef> &fields, Row &row)
+{
+    row.resize(size_t(fields.size()));
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        Value &v = row[size_t(i)];
+        v = Value();
+        if (version >= 249 && r.boolean())
+            continue; // null
+        const FieldDef &def = fields[i];
+        switch (def.type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Word:
+        case FieldType::AutoInc:
+            v.integer = r.integer();
+            v.null = false;
+            break;
+        case FieldType::Boolean:
+            v.integer = r.boolean() ? 1 : 0;
+            v.null = false;
+            break;
+        case FieldType::Float:
+            v.number = r.number();
+            v.null = false;
+            break;
+        case FieldType::Currency:
+        case FieldType::BCD:
+            v.integer = std::llround(r.number() * 10000.0);
+            v.null = false;
+            break;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: {
+            const double d = r.number();
+            if (d != 0) {
+                v.number = d;
+                v.null = false;
+            }
+            break;
+        }
+        default: {
+            QString s = r.string();
+            qsizetype n = s.indexOf(QChar(u'\0'));
+            if (n < 0)
+                n = s.size();
+            if (def.type == FieldType::String && def.size > 0 && n > def.size)
+                n = def.size;
+            if (n < s.size())
+                s.truncate(n);
+            v.text = std::move(s);
+            v.null = false;
+        }
+        }
+    }
+}
+
+QString nativePath(const QString &path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+namespace TableFile {
+
+void encodeExtended(double value, unsigned char out[10])
+{
+    std::memset(out, 0, 10);
+    quint64 bits;
+    std::memcpy(&bits, &value, 8);
+    const bool negative = bits >> 63;
+    const int exp = int((bits >> 52) & 0x7FF);
+    const quint64 frac = bits & ((quint64(1) << 52) - 1);
+    quint64 mant = 0;
+    int e = 0;
+    if (exp == 0 && frac == 0) {
+        return; // zero is ten zero bytes
+    } else if (exp == 0x7FF) {
+        e = 0x7FFF;
+        mant = frac ? (quint64(0xC) << 60) | (frac << 11) : quint64(1) << 63;
+    } else if (exp == 0) {
+        int msb = 63;
+        while (!(frac >> msb))
+            --msb;
+        mant = frac << (63 - msb);
+        e = 16383 - 1074 + msb;
+    } else {
+        mant = (quint64(1) << 63) | (frac << 11);
+        e = exp - 1023 + 16383;
+    }
+    for (int i = 0; i < 8; ++i)
+        out[i] = (unsigned char)((mant >> (8 * i)) & 0xFF);
+    const quint16 se = quint16(e | (negative ? 0x8000 : 0));
+    out[8] = (unsigned char)(se & 0xFF);
+    out[9] = (unsigned char)(se >> 8);
+}
+
+double decodeExtended(const unsigned char in[10])
+{
+    quint64 mant = 0;
+    for (int i = 0; i < 8; ++i)
+        mant |= quint64(in[i]) << (8 * i);
+    const quint16 se = quint16(in[8] | (in[9] << 8));
+    const bool negative = se & 0x8000;
+    const int e = se & 0x7FFF;
+    double v;
+    if (e == 0x7FFF)
+        v = (mant << 1) == 0 ? HUGE_VAL : std::nan("");
+    else if (mant == 0)
+        v = 0;
+    else
+        v = std::ldexp(double(mant), e - 16383 - 63);
+    return negative ? -v : v;
+}
+
+QByteArray serialize(const Table &table)
+{
+    QByteArray out;
+    out.reserve(4096 + qsizetype(table.rowCount()) * 16 * qMax(1, table.fieldCount()));
+    Writer w(out);
+    out.append("TPF0", 4);
+    w.integer(kVersion);
+
+    const QList<FieldDef> &fields = table.fields();
+    w.tag(TagList);
+    for (const FieldDef &d : fields) {
+        w.string(d.name);
+        w.string(fieldTypeName(d.type));
+        w.integer(d.size);
+        w.string(d.displayLabel.isEmpty() ? d.name : d.displayLabel);
+        w.string(d.editMask);
+        w.integer(d.displayWidth);
+        w.boolean(d.required);
+        w.boolean(d.readOnly);
+        w.string(fieldKindName(d.kind));
+        w.string(QString());
+    }
+    w.tag(TagNull);
+
+    w.tag(TagList);
+    for (const IndexDef &x : table.indexDefs()) {
+        w.string(x.name);
+        w.string(x.fields);
+        w.string(x.name);
+        w.boolean(x.descending);
+        w.boolean(x.caseInsensitive);
+        w.boolean(false);
+        w.boolean(x.unique);
+    }
+    w.tag(TagNull);
+
+    w.tag(TagList);
+    const int rows = table.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const Row &row = table.rowAt(r);
+        w.tag(TagList);
+        w.integer(0); // no change history is kept
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            const Value &v = row[size_t(f)];
+            w.boolean(v.null);
+            if (!v.null)
+                writeValue(w, fields[f], v);
+        }
+        w.tag(TagNull);
+    }
+    w.tag(TagNull);
+    return out;
+}
+
+bool write(const Table &table, QIODevice *device, QString *error)
+{
+    const QByteArray bytes = serialize(table);
+    for (qsizetype pos = 0; pos < bytes.size(); pos += kBufferSize) {
+        const qsizetype n = qMin(kBufferSize, bytes.size() - pos);
+        if (device->write(bytes.constData() + pos, n) != n) {
+            if (error)
+                *error = QStringLiteral("Stream write error");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool read(Table &table, const char *data, qsizetype size, QString *error)
+{
+    Reader r(reinterpret_cast<const unsigned char *>(data), size);
+    bool restructured = false;
+    bool rowsAdded = false;
+    try {
+        r.need(4);
+        if (std::memcmp(data, "TPF0", 4) != 0)
+            fail("Invalid stream format");
+        r = Reader(reinterpret_cast<const unsigned char *>(data) + 4, size - 4);
+        const int version = r.peekTag() == TagList ? 100 : r.integer();
+
+        r.listBegin();
+        while (!r.endOfList()) {
+            FieldDef d;
+            d.name = r.string();
+            const QString typeName = r.string();
+            d.size = r.integer();
+            d.displayLabel = r.string();
+            d.editMask = r.string();
+            d.displayWidth = r.integer();
+            d.required = r.boolean();
+            d.readOnly = r.boolean();
+            QString kindName = QStringLiteral("Data");
+            if (version >= 250)
+                kindName = r.string();
+            if (version > 250)
+                r.string();
+            const auto type = fieldTypeFromName(typeName);
+            if (!type || int(*type) < 1 || int(*type) > 21)
+                throw ReadError{QStringLiteral("Unknown field type (%1)").arg(typeName)};
+            d.type = *type;
+            d.kind = fieldKindFromName(kindName).value_or(FieldKind::Data);
+            if (!restructured) {
+                table.clearStructure();
+                restructured = true;
+            }
+            if (d.name.isEmpty())
+                fail("Field name missing");
+            table.addField(d);
+        }
+        r.listEnd();
+
+        if (version >= 200) {
+            QList<IndexDef> indexes;
+            r.listBegin();
+            while (!r.endOfList()) {
+                IndexDef x;
+                x.name = r.string();
+                x.fields = r.string();
+                r.string();
+                x.descending = r.boolean();
+                x.caseInsensitive = r.boolean();
+                r.boolean();
+                x.unique = r.boolean();
+                indexes.append(x);
+            }
+            r.listEnd();
+            if (!indexes.isEmpty())
+                table.setIndexDefs(indexes);
+        }
+
+        if (table.fieldCount() == 0)
+            fail("Couldnt determine field count for load.");
+
+        const QList<FieldDef> fields = table.fields();
+        r.listBegin();
+        Row history;
+        while (!r.endOfList()) {
+            Row row;
+            if (version >= 230) {
+                r.listBegin();
+                r.integer(); // update status: kept by nothing, the program keeps no history
+            }
+            readValues(r, version, fields, row);
+            if (version >= 230) {
+                while (!r.endOfList()) {
+                    r.integer();
+                    readValues(r, version, fields, history);
+                }
+                r.listEnd();
+            }
+            table.addLoadedRow(std::move(row));
+            rowsAdded = true;
+        }
+        r.listEnd();
+    } catch (const ReadError &e) {
+        if (restructured || rowsAdded) {
+            table.finishLoad();
+            if (restructured)
+                emit table.structureChanged();
+        }
+        if (error)
+            *error = e.message;
+        return false;
+    }
+    table.finishLoad();
+    if (restructured)
+        emit table.structureChanged();
+    return true;
+}
+
+bool save(const Table &table, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot create file %1").arg(nativePath(path));
+        return false;
+    }
+    if (!write(table, &file, error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.error() == QFileDevice::RenameError
+                         ? QStringLiteral("Cannot create file %1").arg(nativePath(path))
+                         : QStringLiteral("Stream write error");
+        return false;
+    }
+    return true;
+}
+
+bool load(Table &table, const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot open file %1").arg(nativePath(path));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Stream read error");
+        return false;
+    }
+    file.close();
+    return read(table, bytes, error);
+}
+
+} // namespace TableFile
+
+void Table::saveToFile(const QString &path) const
+{
+    QString error;
+    if (!TableFile::save(*this, path, &error))
+        throw Errore(error);
+}
+
+void Table::loadFromFile(const QString &path)
+{
+    QString error;
+    if (!TableFile::load(*this, path, &error))
+        throw Errore(error);
+}

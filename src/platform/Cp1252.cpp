@@ -1,0 +1,63 @@
+#include "platform/Cp1252.h"
+
+#include <array>
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the five unassigned bytes map to the C1 controls
+// of the same value, as Windows itself does.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int byteFor(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+} // namespace
+
+namespace Cp1252 {
+
+QByteArray encode(QStringView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *dst = out.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i; // one character outside the code page, one '?'
+        const int b = byteFor(c);
+        dst[n++] = b < 0 ? '?' : char(b);
+    }
+    out.truncate(n);
+    return out;
+}
+
+QString decode(const char *data, qsizetype size)
+{
+    QString out = QString::fromLatin1(data, size);
+    // Latin-1 and Windows-1252 differ only in 0x80..0x9F.
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < size; ++i)
+        if (p[i] >= 0x80 && p[i] < 0xA0)
+            p[i] = kHigh[p[i] - 0x80];
+    return out;
+}
+
+bool canEncode(QStringView text)
+{
+    for (QChar c : text)
+        if (byteFor(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+} // namespace Cp1252

@@ -1,0 +1,291 @@
+#include "platform/TextForms.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace TextForms {
+
+namespace {
+
+QLocale systemOrItalian()
+{
+    const QLocale sys = QLocale::system();
+    if (sys.language() == QLocale::C)
+        return QLocale(QLocale::Italian, QLocale::Italy);
+    return sys;
+}
+
+std::optional<QLocale> &overridden()
+{
+    static std::optional<QLocale> value;
+    return value;
+}
+
+const QDate kEpoch(1899, 12, 30);
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+} // namespace
+
+const QLocale &locale()
+{
+    static const QLocale value = systemOrItalian();
+    if (overridden())
+        return *overridden();
+    return value;
+}
+
+void overrideLocale(std::optional<QLocale> l) { overridden() = std::move(l); }
+
+QChar decimalSeparator()
+{
+    const QString dp = locale().decimalPoint();
+    return dp.isEmpty() ? QChar(u',') : dp.at(0);
+}
+
+QString shortDateFormat()
+{
+    QString f = locale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+QString formatFloat(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    // 15 significant digits, then the general layout: fixed while the point falls within
+    // those digits and the value is at least 0.00001, scientific otherwise.
+    const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14);
+    const qsizetype ePos = e.indexOf('e');
+    QByteArray digits = e.left(1) + e.mid(2, ePos - 2);
+    const int exp10 = e.mid(ePos + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+    const QString sep = decimalSeparator();
+    QString out = value < 0 ? QStringLiteral("-") : QString();
+    if (exp10 >= 15 || exp10 < -5) {
+        out += QChar(digits[0]);
+        if (digits.size() > 1)
+            out += sep + QString::fromLatin1(digits.mid(1));
+        out += u'E' + QString::number(exp10);
+        return out;
+    }
+    if (exp10 < 0) {
+        out += u'0' + sep + QString(-exp10 - 1, u'0') + QString::fromLatin1(digits);
+        return out;
+    }
+    const qsizetype intDigits = exp10 + 1;
+    if (digits.size() <= intDigits) {
+        out += QString::fromLatin1(digits) + QString(intDigits - digits.size(), u'0');
+    } else {
+        out += QString::fromLatin1(digits.left(intDigits)) + sep + QString::fromLatin1(digits.mid(intDigits));
+    }
+    return out;
+}
+
+QString formatInteger(qint64 value) { return QString::number(value); }
+
+QString formatDate(const QDate &date) { return locale().toString(date, shortDateFormat()); }
+
+QString formatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return formatFloat(value);
+    // The shortest form that reads back as the same double is the decimal the user meant.
+    QByteArray s = QByteArray::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const bool negative = value < 0;
+    qsizetype dot = s.indexOf('.');
+    QByteArray intPart = dot < 0 ? s : s.left(dot);
+    QByteArray frac = dot < 0 ? QByteArray() : s.mid(dot + 1);
+    if (frac.size() > decimals) {
+        const bool roundUp = frac[decimals] >= '5';
+        frac.truncate(decimals);
+        if (roundUp) {
+            QByteArray all = intPart + frac;
+            qsizetype i = all.size() - 1;
+            while (i >= 0) {
+                if (all[i] == '9') {
+                    all[i] = '0';
+                    --i;
+                } else {
+                    all[i] = char(all[i] + 1);
+                    break;
+                }
+            }
+            if (i < 0)
+                all.prepend('1');
+            intPart = all.left(all.size() - decimals);
+            frac = all.right(decimals);
+        }
+    }
+    while (frac.size() < decimals)
+        frac.append('0');
+    QString out = QString::fromLatin1(intPart);
+    if (decimals > 0)
+        out += decimalSeparator() + QString::fromLatin1(frac);
+    const bool allZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (negative && !allZero)
+        out.prepend(u'-');
+    return out;
+}
+
+std::optional<QString> parseDecimalText(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    const QChar sep = decimalSeparator();
+    QString out;
+    qsizetype i = b;
+    if (i < e && (text[i] == u'+' || text[i] == u'-'))
+        out += text[i++];
+    int mantissaDigits = 0;
+    while (i < e && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
+        out += text[i++];
+        ++mantissaDigits;
+    }
+    if (i < e && text[i] == sep) {
+        out += u'.';
+        ++i;
+        while (i < e && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
+            out += text[i++];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < e && (text[i] == u'e' || text[i] == u'E')) {
+        out += u'e';
+        ++i;
+        if (i < e && (text[i] == u'+' || text[i] == u'-'))
+            out += text[i++];
+        int expDigits = 0;
+        while (i < e && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
+            out += text[i++];
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != e)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<double> parseFloat(QStringView text)
+{
+    const auto dec = parseDecimalText(text);
+    if (!dec)
+        return std::nullopt;
+    bool ok = false;
+    const double v = dec->toLatin1().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint32> parseInteger(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    qsizetype i = b;
+    bool negative = false;
+    if (i < e && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    if (i == e)
+        return std::nullopt;
+    qint64 v = 0;
+    for (; i < e; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+        if (v > qint64(1) << 31)
+            return std::nullopt;
+    }
+    if (negative)
+        v = -v;
+    if (v < INT32_MIN || v > INT32_MAX)
+        return std::nullopt;
+    return qint32(v);
+}
+
+std::optional<QDate> parseDate(QStringView text)
+{
+    const QString t = text.toString().trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QString fmt = shortDateFormat();
+    // The separator and the order of day, month and year come from the locale's format.
+    QChar sepChar = u'/';
+    for (QChar c : fmt)
+        if (!c.isLetter()) {
+            sepChar = c;
+            break;
+        }
+    QList<QChar> order;
+    for (QChar c : fmt) {
+        const QChar l = c.toLower();
+        if ((l == u'd' || l == u'm' || l == u'y') && !order.contains(l))
+            order.append(l);
+    }
+    if (order.size() != 3)
+        order = {u'd', u'm', u'y'};
+    const QStringList parts = t.split(sepChar);
+    if (parts.size() != 3 && parts.size() != 2)
+        return std::nullopt;
+    int d = 0, m = 0, y = QDate::currentDate().year();
+    bool yearGiven = false;
+    int idx = 0;
+    for (QChar which : order) {
+        if (which == u'y' && parts.size() == 2)
+            continue;
+        if (idx >= parts.size())
+            return std::nullopt;
+        const QString p = parts[idx++].trimmed();
+        if (p.isEmpty() || p.size() > 4)
+            return std::nullopt;
+        for (QChar c : p)
+            if (c.unicode() < '0' || c.unicode() > '9')
+                return std::nullopt;
+        const int v = p.toInt();
+        if (which == u'd')
+            d = v;
+        else if (which == u'm')
+            m = v;
+        else {
+            y = v;
+            yearGiven = p.size() <= 2;
+        }
+    }
+    if (yearGiven) {
+        const int now = QDate::currentDate().year();
+        int full = (now / 100) * 100 + y;
+        if (full > now + 49)
+            full -= 100;
+        else if (full < now - 50)
+            full += 100;
+        y = full;
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+double dateToDays(const QDate &date) { return double(kEpoch.daysTo(date)); }
+
+QDate daysToDate(double days) { return kEpoch.addDays(qint64(std::floor(days))); }
+
+} // namespace TextForms

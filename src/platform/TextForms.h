@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+// The one locale the program converts numbers and dates with: the user's, and Italian
+// when the system reports the C/POSIX locale.
+namespace TextForms {
+
+const QLocale &locale();
+// For tests that need another locale; pass a default-constructed optional to go back.
+void overrideLocale(std::optional<QLocale> locale);
+
+QChar decimalSeparator();
+// The short date format with the year widened to four digits (05/03/2024).
+QString shortDateFormat();
+
+// General format, up to 15 significant digits: 12.5 -> "12,5", 1e20 -> "1E20".
+QString formatFloat(double value);
+QString formatInteger(qint64 value);
+QString formatDate(const QDate &date);
+// Fixed notation with the given decimals, rounded half away from zero on the shortest
+// decimal form of the value (2.675 -> "2,68"), no digit grouping.
+QString formatFixed(double value, int decimals);
+
+// Blanks around, optional sign, one decimal separator, optional exponent, no grouping.
+std::optional<double> parseFloat(QStringView text);
+// The same grammar, given back as a plain decimal ("-12.5e3" style, '.' as separator)
+// for exact arithmetic.
+std::optional<QString> parseDecimalText(QStringView text);
+std::optional<qint32> parseInteger(QStringView text);
+std::optional<QDate> parseDate(QStringView text);
+
+// Dates as day counts since 30 December 1899 (5 March 2024 is 45356).
+double dateToDays(const QDate &date);
+QDate daysToDate(double days);
+
+} // namespace TextForms

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class Registro;
+
+// Remembers a window's position and state in its own registry subkey: written each
+// time the window hides, restored each time it is shown.
+class Posizionamento : public QObject
+{
+    Q_OBJECT
+public:
+    Posizionamento(QWidget *finestra, Registro &registro, const QString &sottochiave);
+
+    const QString &sottochiave() const { return m_sottochiave; }
+    void salva();
+    void ripristina();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_finestra;
+    Registro &m_registro;
+    QString m_sottochiave;
+};

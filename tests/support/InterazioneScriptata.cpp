@@ -1,0 +1,179 @@
+#include "support/InterazioneScriptata.h"
+
+InterazioneScriptata::~InterazioneScriptata() { verifica(); }
+
+void InterazioneScriptata::verifica()
+{
+    for (const Attesa &a : m_attese)
+        ADD_FAILURE() << "expected but never asked: " << a.descrizione.toStdString();
+    m_attese.clear();
+}
+
+bool InterazioneScriptata::prossima(Tipo tipo, const QString &chiesto, Attesa *out)
+{
+    if (m_attese.empty()) {
+        ADD_FAILURE() << "unexpected: " << chiesto.toStdString();
+        return false;
+    }
+    if (m_attese.front().tipo != tipo) {
+        ADD_FAILURE() << "asked " << chiesto.toStdString() << " while expecting "
+                      << m_attese.front().descrizione.toStdString();
+        return false;
+    }
+    *out = std::move(m_attese.front());
+    m_attese.pop_front();
+    return true;
+}
+
+InterazioneScriptata &InterazioneScriptata::attendiMessaggio(const QString &testo,
+                                                             QMessageBox::StandardButton risposta)
+{
+    Attesa a;
+    a.tipo = Tipo::Messaggio;
+    a.descrizione = QStringLiteral("message \"%1\"").arg(testo);
+    a.testo = testo;
+    a.risposta = risposta;
+    m_attese.push_back(std::move(a));
+    return *this;
+}
+
+InterazioneScriptata &InterazioneScriptata::attendiFileDaSalvare(const QString &percorso, const QString &filtro)
+{
+    Attesa a;
+    a.tipo = Tipo::FileSalva;
+    a.descrizione = QStringLiteral("save dialog answered %1").arg(percorso);
+    a.percorso = percorso;
+    a.filtro = filtro;
+    m_attese.push_back(std::move(a));
+    return *this;
+}
+
+InterazioneScriptata &InterazioneScriptata::attendiFileDaAprire(const QString &percorso, const QString &filtro)
+{
+    Attesa a;
+    a.tipo = Tipo::FileApri;
+    a.descrizione = QStringLiteral("open dialog answered %1").arg(percorso);
+    a.percorso = percorso;
+    a.filtro = filtro;
+    m_attese.push_back(std::move(a));
+    return *this;
+}
+
+InterazioneScriptata &InterazioneScriptata::attendiStampa(bool conferma)
+{
+    Attesa a;
+    a.tipo = Tipo::Stampa;
+    a.descrizione = QStringLiteral("print dialog");
+    a.conferma = conferma;
+    m_attese.push_back(std::move(a));
+    return *this;
+}
+
+InterazioneScriptata &InterazioneScriptata::attendiImpostaStampante(bool conferma)
+{
+    Attesa a;
+    a.tipo = Tipo::ImpostaStampante;
+    a.descrizione = QStringLiteral("printer setup dialog");
+    a.conferma = conferma;
+    m_attese.push_back(std::move(a));
+    return *this;
+}
+
+InterazioneScriptata &InterazioneScriptata::attendiApri(const QUrl &url)
+{
+    Attesa a;
+    a.tipo = Tipo::Apri;
+    a.descrizione = QStringLiteral("open %1").arg(url.toString());
+    a.url = url;
+    m_attese.push_back(std::move(a));
+    return *this;
+}
+
+QMessageBox::StandardButton InterazioneScriptata::messaggio(QWidget *, const QString &didascalia,
+                                                            const QString &testo, QMessageBox::Icon icona,
+                                                            QMessageBox::StandardButtons pulsanti,
+                                                            QMessageBox::StandardButton)
+{
+    messaggi.append({didascalia, testo, icona, pulsanti});
+    Attesa a;
+    const QString chiesto = QStringLiteral("message \"%1\" (caption \"%2\")").arg(testo, didascalia);
+    if (!prossima(Tipo::Messaggio, chiesto, &a))
+        return pulsanti.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+               : pulsanti.testFlag(QMessageBox::No)   ? QMessageBox::No
+                                                      : QMessageBox::Ok;
+    EXPECT_EQ(testo.toStdString(), a.testo.toStdString()) << "caption \"" << didascalia.toStdString() << '"';
+    EXPECT_TRUE(pulsanti.testFlag(a.risposta)) << "answer not among the buttons of \"" << testo.toStdString()
+                                               << '"';
+    return a.risposta;
+}
+
+int InterazioneScriptata::esegui(QDialog *dialogo)
+{
+    Attesa a;
+    const QString chiesto = QStringLiteral("dialog %1").arg(QString::fromLatin1(dialogo->metaObject()->className()));
+    if (!prossima(Tipo::Dialogo, chiesto, &a))
+        return QDialog::Rejected;
+    dialogo->setResult(0);
+    // Shown, as exec() would, so show steps run; the guide then drives it synchronously.
+    dialogo->show();
+    if (!a.dialogo(dialogo)) {
+        ADD_FAILURE() << "asked " << chiesto.toStdString() << " while expecting " << a.descrizione.toStdString();
+        dialogo->reject();
+    }
+    if (dialogo->isVisible()) {
+        ADD_FAILURE() << chiesto.toStdString() << " still open after its script";
+        dialogo->hide();
+    }
+    return dialogo->result();
+}
+
+QString InterazioneScriptata::fileDaAprire(QWidget *, const QString &didascalia, const QString &cartella,
+                                           const QString &filtri, QString *filtroScelto)
+{
+    fileDialoghi << didascalia;
+    proposte << cartella;
+    filtriProposti << (filtroScelto ? *filtroScelto : QString());
+    Attesa a;
+    if (!prossima(Tipo::FileApri, QStringLiteral("open dialog \"%1\" (%2)").arg(didascalia, filtri), &a))
+        return {};
+    if (filtroScelto && !a.filtro.isEmpty())
+        *filtroScelto = a.filtro;
+    return a.percorso;
+}
+
+QString InterazioneScriptata::fileDaSalvare(QWidget *, const QString &didascalia, const QString &proposto,
+                                            const QString &filtri, QString *filtroScelto)
+{
+    fileDialoghi << didascalia;
+    proposte << proposto;
+    filtriProposti << (filtroScelto ? *filtroScelto : QString());
+    Attesa a;
+    if (!prossima(Tipo::FileSalva, QStringLiteral("save dialog \"%1\" (%2)").arg(didascalia, filtri), &a))
+        return {};
+    if (filtroScelto && !a.filtro.isEmpty())
+        *filtroScelto = a.filtro;
+    return a.percorso;
+}
+
+bool InterazioneScriptata::dialogoStampa(QWidget *, QPrinter *)
+{
+    Attesa a;
+    return prossima(Tipo::Stampa, QStringLiteral("print dialog"), &a) && a.conferma;
+}
+
+bool InterazioneScriptata::impostaStampante(QWidget *, QPrinter *)
+{
+    Attesa a;
+    return prossima(Tipo::ImpostaStampante, QStringLiteral("printer setup dialog"), &a) && a.conferma;
+}
+
+bool InterazioneScriptata::apri(const QUrl &url)
+{
+    aperti << url;
+    Attesa a;
+    if (!prossima(Tipo::Apri, QStringLiteral("open %1").arg(url.toString()), &a))
+        return false;
+    if (!a.url.isEmpty())
+        EXPECT_EQ(url.toString().toStdString(), a.url.toString().toStdString());
+    return true;
+}

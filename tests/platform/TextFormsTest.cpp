@@ -1,0 +1,114 @@
+#include "platform/Cp1252.h"
+#include "platform/TextForms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+TEST(Cp1252, EncodesTheCodePageAndReplacesTheRest)
+{
+    EXPECT_EQ(Cp1252::encode(QStringLiteral("Città")), QByteArray("\x43\x69\x74\x74\xE0"));
+    EXPECT_EQ(Cp1252::encode(QStringLiteral("€.")), QByteArray("\x80\x2E"));
+    EXPECT_EQ(Cp1252::encode(QStringLiteral("ŒŸ’")), QByteArray("\x8C\x9F\x92"));
+    // Outside the code page: one '?' per character, also for a surrogate pair.
+    EXPECT_EQ(Cp1252::encode(QStringLiteral("a日b")), QByteArray("a?b"));
+    EXPECT_EQ(Cp1252::encode(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y"));
+    EXPECT_FALSE(Cp1252::canEncode(QStringLiteral("日")));
+    EXPECT_TRUE(Cp1252::canEncode(QStringLiteral("Perché €")));
+}
+
+TEST(Cp1252, DecodesEveryByte)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    const QString text = Cp1252::decode(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text[0x80], QChar(0x20AC));
+    EXPECT_EQ(text[0xE0], QChar(0xE0));
+    EXPECT_EQ(Cp1252::encode(text), all);
+}
+
+class TextFormsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+};
+
+TEST_F(TextFormsTest, FormatsFloatsInTheGeneralForm)
+{
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        {12.5, "12,5"},     {0, "0"},          {-2.5, "-2,5"},       {1e20, "1E20"},
+        {1e15, "1E15"},     {123456789012345.0, "123456789012345"}, {0.1 + 0.2, "0,3"},
+        {0.00001, "0,00001"}, {1.5e-7, "1,5E-7"}, {1234567.89, "1234567,89"}, {100, "100"},
+        {2.0 / 3.0, "0,666666666666667"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(s(TextForms::formatFloat(c.value)), c.text) << c.value;
+}
+
+TEST_F(TextFormsTest, FormatsDatesWithAFourDigitYear)
+{
+    EXPECT_EQ(s(TextForms::formatDate(QDate(2024, 3, 5))), "05/03/2024");
+    EXPECT_EQ(TextForms::dateToDays(QDate(2024, 3, 5)), 45356);
+    EXPECT_EQ(TextForms::daysToDate(45356), QDate(2024, 3, 5));
+    EXPECT_EQ(TextForms::parseDate(u"05/03/2024"), QDate(2024, 3, 5));
+    EXPECT_EQ(TextForms::parseDate(u"5/3/2024"), QDate(2024, 3, 5));
+    EXPECT_FALSE(TextForms::parseDate(u"31/02/2024"));
+    EXPECT_FALSE(TextForms::parseDate(u"2024-03-05"));
+}
+
+TEST_F(TextFormsTest, ReadsNumbersAsTyped)
+{
+    const struct
+    {
+        const char16_t *text;
+        std::optional<double> value;
+    } cases[] = {
+        {u" 7 ", 7},       {u"12,5", 12.5}, {u"-12,5", -12.5}, {u"+3", 3},      {u",5", 0.5},
+        {u"1,5e3", 1500},  {u"2E-2", 0.02}, {u"12.5", {}},     {u"1.000", {}},  {u"1 000", {}},
+        {u"-", {}},        {u"+", {}},      {u"", {}},         {u"  ", {}},     {u"1e", {}},
+        {u"1,2,3", {}},    {u"abc", {}},    {u"1e999", {}},
+    };
+    for (const auto &c : cases) {
+        const auto got = TextForms::parseFloat(c.text);
+        EXPECT_EQ(got.has_value(), c.value.has_value()) << QString::fromUtf16(c.text).toStdString();
+        if (got && c.value)
+            EXPECT_DOUBLE_EQ(*got, *c.value);
+    }
+    EXPECT_EQ(TextForms::parseInteger(u" -42 "), -42);
+    EXPECT_FALSE(TextForms::parseInteger(u"4,2"));
+    EXPECT_FALSE(TextForms::parseInteger(u"2147483648"));
+    EXPECT_EQ(TextForms::parseInteger(u"-2147483648"), INT32_MIN);
+}
+
+TEST_F(TextFormsTest, FixedNotationRoundsTheDecimalHalfAwayFromZero)
+{
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        {2.675, "2,68"}, {1.005, "1,01"}, {-1.005, "-1,01"}, {0.3, "0,30"}, {1234567.89, "1234567,89"},
+        {9.995, "10,00"}, {-0.001, "0,00"}, {25, "25,00"}, {0.125, "0,13"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(s(TextForms::formatFixed(c.value, 2)), c.text) << c.value;
+}
+
+TEST(TextFormsLocale, ItalianWhenTheSystemSaysC)
+{
+    if (QLocale::system().language() != QLocale::C)
+        GTEST_SKIP() << "system locale is " << QLocale::system().name().toStdString();
+    EXPECT_EQ(TextForms::locale().language(), QLocale::Italian);
+    EXPECT_EQ(TextForms::decimalSeparator(), QChar(u','));
+}
+
+} // namespace

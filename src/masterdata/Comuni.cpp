@@ -1,0 +1,64 @@
+#include "masterdata/Comuni.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QPushButton>
+
+namespace MasterData {
+
+QPlainTextEdit *creaAiuto(QWidget *parent, const QStringList &righe)
+{
+    auto *aiuto = new QPlainTextEdit(parent);
+    aiuto->setObjectName(QStringLiteral("Aiuto"));
+    aiuto->setPlainText(righe.join(u'\n'));
+    aiuto->setReadOnly(true);
+    aiuto->setEnabled(false);
+    aiuto->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    aiuto->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    aiuto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    aiuto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    aiuto->setFocusPolicy(Qt::NoFocus);
+    // The lines were set for a small dialog font; a smaller one keeps them on few lines.
+    QFont f = aiuto->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    aiuto->setFont(f);
+    aiuto->document()->setDocumentMargin(2);
+    return aiuto;
+}
+
+QPushButton *creaPulsante(QWidget *parent, const QString &nome, const QString &testo)
+{
+    auto *p = new QPushButton(testo, parent);
+    p->setObjectName(nome);
+    p->setAutoDefault(false);
+    p->setDefault(false);
+    return p;
+}
+
+QLineEdit *creaEdit(QWidget *parent, const QString &nome, int lunghezzaMassima)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nome);
+    if (lunghezzaMassima > 0)
+        e->setMaxLength(lunghezzaMassima);
+    return e;
+}
+
+QLabel *creaEtichetta(QWidget *parent, const QString &testo, QWidget *compagno)
+{
+    auto *l = new QLabel(testo, parent);
+    l->setBuddy(compagno);
+    return l;
+}
+
+QValidator::State ValidatoreMaiuscole::validate(QString &input, int &) const
+{
+    input = input.toUpper();
+    return Acceptable;
+}
+
+void ValidatoreMaiuscole::fixup(QString &input) const { input = input.toUpper(); }
+
+} // namespace MasterData

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+#include <QValidator>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// Pieces the master-data dialogs share.
+namespace MasterData {
+
+// The help panel Aiuto: the lines as given (their blanks matter), read-only and disabled
+// on a sunken panel.
+QPlainTextEdit *creaAiuto(QWidget *parent, const QStringList &righe);
+
+// A button that Enter in an edit field does not press: these dialogs have no default
+// button, and an accidental Enter must not add or save anything.
+QPushButton *creaPulsante(QWidget *parent, const QString &nome, const QString &testo);
+
+QLineEdit *creaEdit(QWidget *parent, const QString &nome, int lunghezzaMassima = 0);
+QLabel *creaEtichetta(QWidget *parent, const QString &testo, QWidget *compagno);
+
+// Turns what is typed into upper case (the province abbreviation).
+class ValidatoreMaiuscole : public QValidator
+{
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+};
+
+} // namespace MasterData

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QIdentityProxyModel>
+#include <QStringList>
+
+class DataSource;
+class Interazione;
+class Posizionamento;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class Registro;
+class TDC;
+class Table;
+
+// Titles of its own over a table's fields; the list hides the fields not listed here.
+class ColonneGriglia : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    struct Colonna
+    {
+        QString campo;
+        QString titolo;
+        int larghezza = 0; // 0: the list's default for the field
+    };
+
+    ColonneGriglia(QList<Colonna> colonne, QObject *parent = nullptr);
+    const QList<Colonna> &colonne() const { return m_colonne; }
+    // The column's entry, or nullptr for a column not listed. By field name, because a
+    // loaded file decides which fields the table has and where they are.
+    const Colonna *colonna(int column) const;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<Colonna> m_colonne;
+};
+
+// What the customer and article registers share: a table kept for the whole run, loaded
+// once when the dialog is created, listed in Griglia, edited through the fields below it
+// and saved to its file every time the dialog closes.
+class DialogoArchivio : public QDialog
+{
+    Q_OBJECT
+public:
+    // The close step: creates Data/ when missing, saves the register, hides. On a save
+    // failure the error is shown, the dialog stays as it was and the result is false.
+    bool chiudi();
+
+    QPlainTextEdit *Aiuto;
+    QTableView *Griglia;
+    QPushButton *PulsanteConferma; // "Aggiungi"
+    QPushButton *PulsanteModifica; // "Aggiorna"
+    QPushButton *PulsanteElimina;
+    QStatusBar *BarraStato;
+
+    void PulsanteConfermaClick();
+    void PulsanteModificaClick();
+    void PulsanteEliminaClick();
+
+public slots:
+    void reject() override;
+
+protected:
+    DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table &tabella, DataSource &source,
+                    const QString &nomeFile, const QString &sottochiave, QList<ColonneGriglia::Colonna> colonne,
+                    QWidget *parent);
+
+    // The fields from the current row (all empty on an empty register).
+    virtual void riempiCampi() = 0;
+    // The pending row from the fields; may throw Errore.
+    virtual void scriviCampi() = 0;
+
+    // The creation step: empties the table and loads the file when present. Throws Errore.
+    void caricaArchivio();
+    // Puts help, list, the given group and the status bar one under the other.
+    void componi(const QStringList &righeAiuto, QWidget *gruppo);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    TDC &m_dc;
+    Interazione &m_ui;
+    Table &m_tabella;
+
+private:
+    void scrivi(bool nuovaRiga);
+    bool salvaArchivio();
+    void GrigliaCellClick(const QModelIndex &index);
+    void selezionaCorrente();
+    void applicaLarghezze();
+    void chiediEliminazione();
+
+    DataSource &m_source;
+    ColonneGriglia *m_colonne;
+    QString m_nomeFile;
+    Posizionamento *m_posizionamento;
+    QHash<QString, int> m_larghezze; // by field name
+    bool m_sincronizzando = false;
+};

@@ -1,0 +1,111 @@
+#include "masterdata/TFormDatiArticoli.h"
+
+#include "data/TDC.h"
+#include "masterdata/Comuni.h"
+#include "platform/TextForms.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace MasterData;
+
+namespace {
+
+QList<ColonneGriglia::Colonna> colonne()
+{
+    return {{QStringLiteral("Nome"), QStringLiteral("Nome"), 120},
+            {QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), 200},
+            {QStringLiteral("Misura"), QStringLiteral("Misura"), 60},
+            {QStringLiteral("Prezzo"), QStringLiteral("Prezzo"), 0}};
+}
+
+} // namespace
+
+TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QWidget *parent)
+    : DialogoArchivio(dc, ui, reg, dc.TabellaArticoli, dc.SourceArticoli, QStringLiteral("Articoli.DAT"),
+                      QStringLiteral("DatiArticoli"), colonne(), parent)
+{
+    setObjectName(QStringLiteral("FormDatiArticoli"));
+    setWindowTitle(QStringLiteral("Dati articoli"));
+
+    // The narrow indicator column at the left marks the current row.
+    Griglia->verticalHeader()->setVisible(true);
+    Griglia->verticalHeader()->setFixedWidth(14);
+
+    auto *gruppo = new QGroupBox(QStringLiteral("Dati articolo"), this);
+    Nome = creaEdit(gruppo, QStringLiteral("Nome"));
+    Misura = new QComboBox(gruppo);
+    Misura->setObjectName(QStringLiteral("Misura"));
+    Misura->setEditable(true);
+    // The list is fixed: what is typed is a value, not a new entry.
+    Misura->setInsertPolicy(QComboBox::NoInsert);
+    Misura->addItems({QStringLiteral("pz."), QStringLiteral("ore "), QStringLiteral("mt."), QStringLiteral("mtq."),
+                      QStringLiteral("mtc."), QStringLiteral("lt."), QStringLiteral("gr."), QStringLiteral("Kg."),
+                      QStringLiteral("Ql.")});
+    Misura->setCurrentIndex(-1);
+    Descrizione = creaEdit(gruppo, QStringLiteral("Descrizione"));
+    Prezzo = creaEdit(gruppo, QStringLiteral("Prezzo"));
+    PulsanteConferma->setParent(gruppo);
+    PulsanteModifica->setParent(gruppo);
+    PulsanteElimina->setParent(gruppo);
+
+    auto *g = new QGridLayout(gruppo);
+    g->setVerticalSpacing(1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Nome Articolo"), Nome), 0, 0);
+    g->addWidget(Nome, 1, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Descrizione Articolo:"), Descrizione), 3, 0);
+    g->addWidget(Descrizione, 4, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Unità di misura"), Misura), 0, 1);
+    g->addWidget(Misura, 1, 1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Prezzo unitario:"), Prezzo), 3, 1);
+    g->addWidget(Prezzo, 4, 1);
+    g->addWidget(PulsanteConferma, 1, 2);
+    g->addWidget(PulsanteModifica, 2, 2, 2, 1);
+    g->addWidget(PulsanteElimina, 4, 2);
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(1, 1);
+
+    componi({QStringLiteral(" Inserire i dati dell'articolo nei campi sottostanti. Premere aggiungi per inserire "
+                            "nell'archivio l'articolo "),
+             QStringLiteral(" specificato."),
+             QStringLiteral(" Per modificare i dati di un'articolo, selezionarlo nell'elenco e modificare i dati "
+                            "direttamente nei campi "),
+             QStringLiteral(" sottostanti. Premere 'Aggiorna' per rendere effettive le modifiche."),
+             QStringLiteral(" Cliccare 'Elimina' per cancellare l'articolo attualmente selezionato.")},
+            gruppo);
+    Aiuto->setFixedHeight(86);
+
+    QWidget *ordine[] = {Nome, Misura, Descrizione, Prezzo, PulsanteConferma, PulsanteModifica, PulsanteElimina};
+    for (size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+
+    setFixedSize(516, 470);
+
+    caricaArchivio();
+}
+
+void TFormDatiArticoli::riempiCampi()
+{
+    Nome->setText(m_tabella.fieldByName(QStringLiteral("Nome")).asString());
+    Descrizione->setText(m_tabella.fieldByName(QStringLiteral("Descrizione")).asString());
+    Misura->setCurrentText(m_tabella.fieldByName(QStringLiteral("Misura")).asString());
+    // An empty price reads as 0 here, while the list leaves it blank.
+    Prezzo->setText(TextForms::formatFloat(m_tabella.fieldByName(QStringLiteral("Prezzo")).asFloat()));
+}
+
+void TFormDatiArticoli::scriviCampi()
+{
+    m_tabella.fieldByName(QStringLiteral("Nome")).setAsString(Nome->text());
+    m_tabella.fieldByName(QStringLiteral("Descrizione")).setAsString(Descrizione->text());
+    m_tabella.fieldByName(QStringLiteral("Misura")).setAsString(Misura->currentText());
+    // Empty clears the price; any other text must be a number in the user's notation,
+    // and the field's own message names the text and the field when it is not.
+    m_tabella.fieldByName(QStringLiteral("Prezzo")).setAsString(Prezzo->text());
+}

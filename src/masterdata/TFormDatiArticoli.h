@@ -1,0 +1,25 @@
+#pragma once
+
+#include "masterdata/DialogoArchivio.h"
+
+class QComboBox;
+class QLineEdit;
+
+// The article register (TabellaArticoli, Data/Articoli.DAT). Created once at start-up,
+// hidden, and shown modally by its command.
+class TFormDatiArticoli : public DialogoArchivio
+{
+    Q_OBJECT
+public:
+    // Loads Data/Articoli.DAT when present; a bad file throws Errore.
+    TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QWidget *parent = nullptr);
+
+    QLineEdit *Nome;
+    QComboBox *Misura;
+    QLineEdit *Descrizione;
+    QLineEdit *Prezzo;
+
+protected:
+    void riempiCampi() override;
+    void scriviCampi() override;
+};

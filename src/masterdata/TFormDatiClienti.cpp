@@ -1,0 +1,123 @@
+#include "masterdata/TFormDatiClienti.h"
+
+#include "data/TDC.h"
+#include "masterdata/Comuni.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace MasterData;
+
+namespace {
+
+// The fields of TabellaClienti in the order of campi().
+const QStringList kCampi = {QStringLiteral("Denominazione"), QStringLiteral("CodiceFiscale"),
+                            QStringLiteral("PartitaIVA"),    QStringLiteral("Indirizzo"),
+                            QStringLiteral("Città"),         QStringLiteral("CAP"),
+                            QStringLiteral("Provincia"),     QStringLiteral("IndirizzoMail")};
+
+QList<ColonneGriglia::Colonna> colonne()
+{
+    return {{QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), 120},
+            {QStringLiteral("CodiceFiscale"), QStringLiteral("Codice Fiscale"), 0},
+            {QStringLiteral("PartitaIVA"), QStringLiteral("Partita IVA"), 0},
+            {QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo"), 120},
+            {QStringLiteral("Città"), QStringLiteral("Città"), 76},
+            {QStringLiteral("CAP"), QStringLiteral("CAP"), 46},
+            {QStringLiteral("Provincia"), QStringLiteral("PV"), 30}};
+}
+
+} // namespace
+
+TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWidget *parent)
+    : DialogoArchivio(dc, ui, reg, dc.TabellaClienti, dc.SourceClienti, QStringLiteral("Clienti.DAT"),
+                      QStringLiteral("DatiClienti"), colonne(), parent)
+{
+    setObjectName(QStringLiteral("FormDatiClienti"));
+    setWindowTitle(QStringLiteral("FormDatiClienti"));
+
+    auto *gruppo = new QGroupBox(QStringLiteral("Inserimento Cliente"), this);
+    EditDenominazione = creaEdit(gruppo, QStringLiteral("EditDenominazione"));
+    EditCodiceFiscale = creaEdit(gruppo, QStringLiteral("EditCodiceFiscale"), 16);
+    EditPartitaIVA = creaEdit(gruppo, QStringLiteral("EditPartitaIVA"), 16);
+    EditIndirizzo = creaEdit(gruppo, QStringLiteral("EditIndirizzo"));
+    EditCitta = creaEdit(gruppo, QStringLiteral("EditCitta"));
+    EditCAP = creaEdit(gruppo, QStringLiteral("EditCAP"), 5);
+    EditProvincia = creaEdit(gruppo, QStringLiteral("EditProvincia"), 2);
+    EditProvincia->setValidator(new ValidatoreMaiuscole(EditProvincia));
+    EditIndirizzoMail = creaEdit(gruppo, QStringLiteral("EditIndirizzoMail"));
+    PulsanteConferma->setParent(gruppo);
+    PulsanteModifica->setParent(gruppo);
+    PulsanteElimina->setParent(gruppo);
+
+    auto *g = new QGridLayout(gruppo);
+    g->setVerticalSpacing(1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Denominazione Cliente"), EditDenominazione), 0, 0);
+    g->addWidget(EditDenominazione, 1, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Codice Fiscale"), EditCodiceFiscale), 2, 0);
+    g->addWidget(EditCodiceFiscale, 3, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Partita IVA"), EditPartitaIVA), 4, 0);
+    g->addWidget(EditPartitaIVA, 5, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Indirizzo"), EditIndirizzo), 0, 1, 1, 3);
+    g->addWidget(EditIndirizzo, 1, 1, 1, 3);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Città"), EditCitta), 2, 1);
+    g->addWidget(EditCitta, 3, 1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("C.A.P."), EditCAP), 2, 2);
+    g->addWidget(EditCAP, 3, 2);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Provincia"), EditProvincia), 2, 3);
+    g->addWidget(EditProvincia, 3, 3);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Indirizzo E-Mail"), EditIndirizzoMail), 4, 1, 1, 3);
+    g->addWidget(EditIndirizzoMail, 5, 1, 1, 3);
+    g->addWidget(PulsanteConferma, 1, 4);
+    g->addWidget(PulsanteModifica, 3, 4);
+    g->addWidget(PulsanteElimina, 5, 4);
+    g->setColumnStretch(0, 4);
+    g->setColumnStretch(1, 3);
+    g->setColumnStretch(2, 1);
+    g->setColumnStretch(3, 1);
+
+    componi({QStringLiteral(" Inserire i dati del cliente nei campi sottostanti. Premere aggiungi per inserire "
+                            "nell'archivio il cliente specificato."),
+             QStringLiteral(" Per modificare i dati di un cliente, selezionarlo nell'elenco e modificare i dati "
+                            "direttamente nei campi  sottostanti. Premere "),
+             QStringLiteral(" 'Aggiorna' per rendere effettive le modifiche."),
+             QStringLiteral(" Cliccare 'Elimina' per cancellare il cliente attualmente selezionato.")},
+            gruppo);
+    Aiuto->setFixedHeight(74);
+
+    // Row by row, as the fields are laid out.
+    QWidget *ordine[] = {EditDenominazione, EditIndirizzo,     EditCodiceFiscale, EditCitta,
+                         EditCAP,           EditProvincia,     EditPartitaIVA,    EditIndirizzoMail,
+                         PulsanteConferma,  PulsanteModifica,  PulsanteElimina};
+    for (size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+
+    setFixedSize(612, 469);
+
+    caricaArchivio();
+}
+
+QList<QLineEdit *> TFormDatiClienti::campi() const
+{
+    return {EditDenominazione, EditCodiceFiscale, EditPartitaIVA, EditIndirizzo,
+            EditCitta,         EditCAP,           EditProvincia,  EditIndirizzoMail};
+}
+
+void TFormDatiClienti::riempiCampi()
+{
+    const QList<QLineEdit *> edit = campi();
+    for (qsizetype i = 0; i < edit.size(); ++i)
+        edit[i]->setText(m_tabella.fieldByName(kCampi[i]).asString());
+}
+
+void TFormDatiClienti::scriviCampi()
+{
+    const QList<QLineEdit *> edit = campi();
+    for (qsizetype i = 0; i < edit.size(); ++i)
+        m_tabella.fieldByName(kCampi[i]).setAsString(edit[i]->text());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "masterdata/DialogoArchivio.h"
+
+class QLineEdit;
+
+// The customer register (TabellaClienti, Data/Clienti.DAT). Created once at start-up,
+// hidden, and shown modally by its command.
+class TFormDatiClienti : public DialogoArchivio
+{
+    Q_OBJECT
+public:
+    // Loads Data/Clienti.DAT when present; a bad file throws Errore.
+    TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWidget *parent = nullptr);
+
+    QLineEdit *EditDenominazione;
+    QLineEdit *EditCodiceFiscale;
+    QLineEdit *EditPartitaIVA;
+    QLineEdit *EditIndirizzo;
+    QLineEdit *EditCitta;
+    QLineEdit *EditCAP;
+    QLineEdit *EditProvincia;
+    QLineEdit *EditIndirizzoMail;
+
+protected:
+    void riempiCampi() override;
+    void scriviCampi() override;
+
+private:
+    QList<QLineEdit *> campi() const;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+
+class Interazione;
+class Posizionamento;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class Registro;
+class TDC;
+
+// The business's own data: the one row of TabellaDitta, saved at once to Data/Ditta.DAT.
+// Created anew for each showing; the creator owns and deletes it.
+class TFormInserimentoDitta : public QDialog
+{
+    Q_OBJECT
+public:
+    TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro &reg, QWidget *parent = nullptr);
+
+    // Closing must be confirmed until Avanti has saved.
+    bool ConfermaChiusura = true;
+
+    QPlainTextEdit *Aiuto;
+    QLineEdit *EditDenominazione;
+    QLineEdit *EditCodiceFiscale;
+    QLineEdit *EditPartitaIVA;
+    QLineEdit *EditIndirizzo;
+    QLineEdit *EditCitta;
+    QLineEdit *EditCap;
+    QLineEdit *EditProvincia;
+    QLineEdit *EditNumeroTelefono;
+    QLineEdit *EditNumeroFax;
+    QLineEdit *EditIndirizzoMail;
+    QPushButton *PulsanteAvanti;
+    QStatusBar *BarraStato;
+
+    void PulsanteAvantiClick();
+
+public slots:
+    // Esc takes the same way as the window frame, so it asks too.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormShow();
+    QList<QLineEdit *> campi() const;
+
+    TDC &m_dc;
+    Interazione &m_ui;
+    Posizionamento *m_posizionamento;
+};

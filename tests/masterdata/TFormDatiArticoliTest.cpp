@@ -1,0 +1,162 @@
+#include "masterdata/AmbienteMasterData.h"
+#include "masterdata/TFormDatiArticoli.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kArticoli = QStringLiteral("Data/Articoli.DAT");
+
+class FormDatiArticoli : public AmbienteMasterData
+{
+protected:
+    void mostra(TFormDatiArticoli &form, std::function<void(TFormDatiArticoli *)> guida)
+    {
+        ui.attendiDialogo<TFormDatiArticoli>(std::move(guida));
+        ui.esegui(&form);
+    }
+};
+
+struct CasoPrezzo
+{
+    const char *nome;
+    QString testo;
+    std::optional<double> memorizzato; // nullopt: empty price
+    // Non-empty: refused with this report. It ends in a quote, which takes no full stop.
+    QString errore;
+};
+void PrintTo(const CasoPrezzo &caso, std::ostream *os) { *os << caso.nome; }
+
+class Prezzo : public FormDatiArticoli, public ::testing::WithParamInterface<CasoPrezzo>
+{
+};
+
+// Aggiungi, then Aggiorna over the row already there: both take the price the same way.
+TEST_P(Prezzo, ScrittoDalTestoDelCampo)
+{
+    const CasoPrezzo &caso = GetParam();
+    preparaFile(kArticoli, TDC::campiArticoli(),
+                {{QStringLiteral("Vite"), QStringLiteral("Vite M4"), QStringLiteral("pz."), QStringLiteral("0,1")}});
+    TFormDatiArticoli form(dc, ui, reg);
+    mostra(form, [&](TFormDatiArticoli *d) {
+        d->Nome->setText(QStringLiteral("Posa"));
+        d->Descrizione->setText(QStringLiteral("Posa in opera"));
+        d->Misura->setEditText(QStringLiteral("ore "));
+        d->Prezzo->setText(caso.testo);
+        if (!caso.errore.isEmpty())
+            ui.attendiMessaggio(caso.errore);
+        d->PulsanteConferma->click();
+        dc.TabellaArticoli.first();
+        if (!caso.errore.isEmpty())
+            ui.attendiMessaggio(caso.errore);
+        d->PulsanteModifica->click();
+        d->close();
+    });
+    auto t = leggi(kArticoli, TDC::campiArticoli());
+    if (!caso.errore.isEmpty()) {
+        // Nothing of the refused text is stored, and the row that was there stays as it was.
+        ASSERT_EQ(t->rowCount(), 1);
+        EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("Nome")), QStringLiteral("Vite"));
+        EXPECT_EQ(t->fieldByName(QStringLiteral("Prezzo")).asFloat(), 0.1);
+        ASSERT_EQ(ui.messaggi.size(), 2);
+        EXPECT_EQ(ui.messaggi[0].didascalia, QStringLiteral("Velbora 2.2"));
+        return;
+    }
+    ASSERT_EQ(t->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        t->moveTo(r);
+        EXPECT_EQ(t->fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("Posa"));
+        const Field prezzo = t->fieldByName(QStringLiteral("Prezzo"));
+        EXPECT_EQ(prezzo.isNull(), !caso.memorizzato.has_value()) << r;
+        if (caso.memorizzato)
+            EXPECT_EQ(prezzo.asFloat(), *caso.memorizzato) << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Prezzo,
+    ::testing::Values(
+        CasoPrezzo{"VirgolaDecimale", QStringLiteral("12,5"), 12.5, {}},
+        CasoPrezzo{"SpaziAttorno", QStringLiteral(" 7 "), 7.0, {}},
+        CasoPrezzo{"Vuoto", QString(), std::nullopt, {}},
+        CasoPrezzo{"PuntoDecimaleRifiutato", QStringLiteral("12.5"), std::nullopt,
+                   QStringLiteral("'12.5' is not a valid floating point value for field 'Prezzo'")},
+        CasoPrezzo{"SoloSpaziRifiutato", QStringLiteral("  "), std::nullopt,
+                   QStringLiteral("'  ' is not a valid floating point value for field 'Prezzo'")}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(FormDatiArticoli, PrezzoVuotoNienteNellElencoEZeroNelCampo)
+{
+    preparaFile(kArticoli, TDC::campiArticoli(),
+                {{QStringLiteral("Chiodo"), {}, QStringLiteral("Kg."), QStringLiteral("12,5")},
+                 {QStringLiteral("Consulenza"), QStringLiteral("Ora di consulenza"), QStringLiteral("ore ")}});
+    TFormDatiArticoli form(dc, ui, reg);
+    mostra(form, [this](TFormDatiArticoli *d) {
+        const int colPrezzo = colonnaDi(d->Griglia, dc.TabellaArticoli, QStringLiteral("Prezzo"));
+        const QAbstractItemModel *m = d->Griglia->model();
+        EXPECT_EQ(m->data(m->index(0, colPrezzo)).toString(), QStringLiteral("12,5"));
+        EXPECT_EQ(m->data(m->index(1, colPrezzo)).toString(), QString());
+        EXPECT_EQ(d->Prezzo->text(), QStringLiteral("12,5"));
+
+        clicca(d->Griglia, 1, colonnaDi(d->Griglia, dc.TabellaArticoli, QStringLiteral("Nome")));
+        EXPECT_EQ(d->Nome->text(), QStringLiteral("Consulenza"));
+        EXPECT_EQ(d->Descrizione->text(), QStringLiteral("Ora di consulenza"));
+        EXPECT_EQ(d->Misura->currentText(), QStringLiteral("ore "));
+        EXPECT_EQ(d->Prezzo->text(), QStringLiteral("0"));
+        d->close();
+    });
+    EXPECT_TRUE(reg.esisteSottochiave(QStringLiteral("DatiArticoli")));
+}
+
+struct CasoMisura
+{
+    const char *nome;
+    int voce;          // entry chosen from the list, or -1
+    QString digitato;  // typed instead
+    QString memorizzato;
+};
+void PrintTo(const CasoMisura &caso, std::ostream *os) { *os << caso.nome; }
+
+class Misura : public FormDatiArticoli, public ::testing::WithParamInterface<CasoMisura>
+{
+};
+
+TEST_P(Misura, MemorizzataComeSceltaOTagliataAQuattroCaratteri)
+{
+    const CasoMisura &caso = GetParam();
+    TFormDatiArticoli form(dc, ui, reg);
+    mostra(form, [&](TFormDatiArticoli *d) {
+        d->Nome->setText(QStringLiteral("Articolo"));
+        if (caso.voce >= 0) {
+            d->Misura->setCurrentIndex(caso.voce);
+        } else {
+            d->Misura->lineEdit()->clear();
+            digita(d->Misura->lineEdit(), caso.digitato);
+        }
+        d->PulsanteConferma->click();
+        d->close();
+    });
+    auto t = leggi(kArticoli, TDC::campiArticoli());
+    ASSERT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("Misura")), caso.memorizzato);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Misura,
+                         ::testing::Values(CasoMisura{"OreConLoSpazio", 1, {}, QStringLiteral("ore ")},
+                                           CasoMisura{"Digitata", -1, QStringLiteral("metri"),
+                                                      QStringLiteral("metr")}),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(FormDatiArticoli, VociDellUnitaDiMisura)
+{
+    TFormDatiArticoli form(dc, ui, reg);
+    QStringList voci;
+    for (int i = 0; i < form.Misura->count(); ++i)
+        voci << form.Misura->itemText(i);
+    EXPECT_EQ(voci, QStringList({"pz.", "ore ", "mt.", "mtq.", "mtc.", "lt.", "gr.", "Kg.", "Ql."}));
+    EXPECT_TRUE(form.Misura->isEditable());
+}
+
+} // namespace

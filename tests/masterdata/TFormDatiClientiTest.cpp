@@ -1,0 +1,274 @@
+#include "masterdata/AmbienteMasterData.h"
+#include "masterdata/TFormDatiClienti.h"
+
+#include "platform/Errore.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kClienti = QStringLiteral("Data/Clienti.DAT");
+
+QStringList riga(Table &t, int r)
+{
+    QStringList testi;
+    t.moveTo(r);
+    for (int c = 0; c < t.fieldCount(); ++c)
+        testi << t.field(c).asString();
+    return testi;
+}
+
+class FormDatiClienti : public AmbienteMasterData
+{
+protected:
+    // Created as start-up does it, then shown through the seam as the command does.
+    void mostra(TFormDatiClienti &form, std::function<void(TFormDatiClienti *)> guida)
+    {
+        ui.attendiDialogo<TFormDatiClienti>(std::move(guida));
+        ui.esegui(&form);
+    }
+};
+
+TEST_F(FormDatiClienti, PrimoUsoAggiungiSoloNomeEChiusuraCreanoIlFile)
+{
+    TFormDatiClienti form(dc, ui, reg);
+    mostra(form, [this](TFormDatiClienti *d) {
+        EXPECT_EQ(d->Griglia->model()->rowCount(), 0);
+        EXPECT_EQ(d->EditDenominazione->text(), QString());
+        d->EditDenominazione->setText(QStringLiteral("Rossi Mario"));
+        d->PulsanteConferma->click();
+        // Nothing reaches the file before the dialog closes.
+        EXPECT_FALSE(QFile::exists(percorso(kClienti)));
+        d->close();
+    });
+    auto t = leggi(kClienti, TDC::campiClienti());
+    ASSERT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(riga(*t, 0), QStringList({QStringLiteral("Rossi Mario"), {}, {}, {}, {}, {}, {}, {}}));
+    EXPECT_TRUE(reg.esisteSottochiave(QStringLiteral("DatiClienti")));
+}
+
+struct CasoScrittura
+{
+    const char *nome;
+    QList<QPushButton *TFormDatiClienti::*> pulsanti;
+    int righeAttese;
+};
+void PrintTo(const CasoScrittura &caso, std::ostream *os) { *os << caso.nome; }
+
+class ScritturaRegistro : public FormDatiClienti, public ::testing::WithParamInterface<CasoScrittura>
+{
+};
+
+TEST_P(ScritturaRegistro, RigheMemorizzateComeDigitate)
+{
+    TFormDatiClienti form(dc, ui, reg);
+    mostra(form, [](TFormDatiClienti *d) {
+        d->EditDenominazione->setText(QStringLiteral("Bianchi"));
+        d->EditIndirizzo->setText(QStringLiteral("Via Roma 1"));
+        d->EditCitta->setText(QStringLiteral("Milano"));
+        digita(d->EditCAP, QStringLiteral("201234"));
+        digita(d->EditProvincia, QStringLiteral("mi"));
+        d->EditCodiceFiscale->setText(QStringLiteral("BNCMRA80A01F205X"));
+        d->EditPartitaIVA->setText(QStringLiteral("01234567890"));
+        d->EditIndirizzoMail->setText(QStringLiteral("b@example.it"));
+        EXPECT_EQ(d->EditCAP->text(), QStringLiteral("20123"));
+        EXPECT_EQ(d->EditProvincia->text(), QStringLiteral("MI"));
+        for (auto pulsante : GetParam().pulsanti)
+            (d->*pulsante)->click();
+        // The new row is the one selected in the list.
+        EXPECT_EQ(d->Griglia->currentIndex().row(), d->Griglia->model()->rowCount() - 1);
+        d->close();
+    });
+    auto t = leggi(kClienti, TDC::campiClienti());
+    ASSERT_EQ(t->rowCount(), GetParam().righeAttese);
+    const QStringList attesa = {QStringLiteral("Bianchi"),    QStringLiteral("BNCMRA80A01F205X"),
+                                QStringLiteral("01234567890"), QStringLiteral("Via Roma 1"),
+                                QStringLiteral("Milano"),     QStringLiteral("20123"),
+                                QStringLiteral("MI"),         QStringLiteral("b@example.it")};
+    for (int r = 0; r < t->rowCount(); ++r)
+        EXPECT_EQ(riga(*t, r), attesa) << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ScritturaRegistro,
+    ::testing::Values(CasoScrittura{"AggiungiDueVolte",
+                                    {&TFormDatiClienti::PulsanteConferma, &TFormDatiClienti::PulsanteConferma},
+                                    2},
+                      // With an empty register the edit starts a new row.
+                      CasoScrittura{"AggiornaSuRegistroVuoto", {&TFormDatiClienti::PulsanteModifica}, 1}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(FormDatiClienti, EliminaSuRegistroVuotoMostraLErroreDellaTabella)
+{
+    TFormDatiClienti form(dc, ui, reg);
+    mostra(form, [this](TFormDatiClienti *d) {
+        ui.attendiMessaggio(QStringLiteral("Cannot perform this operation on an empty dataset."));
+        d->PulsanteElimina->click();
+        EXPECT_TRUE(d->isVisible());
+        d->close();
+    });
+    ASSERT_EQ(ui.messaggi.size(), 1);
+    EXPECT_EQ(ui.messaggi[0].didascalia, QStringLiteral("Velbora 2.2"));
+    EXPECT_EQ(dc.TabellaClienti.rowCount(), 0);
+}
+
+TEST_F(FormDatiClienti, ClicSullaRigaLaRendeCorrenteERiempieICampiAggiornaScriveQuellaRiga)
+{
+    preparaFile(kClienti, TDC::campiClienti(),
+                {{QStringLiteral("Alfa"), QStringLiteral("CFALFA")},
+                 {QStringLiteral("Beta"), QStringLiteral("CFBETA"), {}, {}, QStringLiteral("Roma")},
+                 {QStringLiteral("Gamma")}});
+    TFormDatiClienti form(dc, ui, reg);
+    ASSERT_EQ(dc.TabellaClienti.rowCount(), 3);
+    mostra(form, [this](TFormDatiClienti *d) {
+        // Shown on the first row.
+        EXPECT_EQ(d->EditDenominazione->text(), QStringLiteral("Alfa"));
+        EXPECT_EQ(d->Griglia->currentIndex().row(), 0);
+        // Only the listed fields, under their own titles.
+        QHeaderView *h = d->Griglia->horizontalHeader();
+        QStringList titoli;
+        for (int c = 0; c < h->count(); ++c)
+            if (!d->Griglia->isColumnHidden(c))
+                titoli << d->Griglia->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titoli, QStringList({"Denominazione", "Codice Fiscale", "Partita IVA", "Indirizzo",
+                                       QStringLiteral("Città"), "CAP", "PV"}));
+
+        clicca(d->Griglia, 1, colonnaDi(d->Griglia, dc.TabellaClienti, QStringLiteral("Città")));
+        EXPECT_EQ(dc.TabellaClienti.currentIndex(), 1);
+        EXPECT_EQ(d->EditDenominazione->text(), QStringLiteral("Beta"));
+        EXPECT_EQ(d->EditCitta->text(), QStringLiteral("Roma"));
+        EXPECT_EQ(d->EditCodiceFiscale->text(), QStringLiteral("CFBETA"));
+
+        d->EditCitta->setText(QStringLiteral("Napoli"));
+        d->PulsanteModifica->click();
+        EXPECT_EQ(dc.TabellaClienti.rowCount(), 3);
+        EXPECT_EQ(d->Griglia->currentIndex().row(), 1);
+
+        // Moving the table moves the list's selection.
+        dc.TabellaClienti.last();
+        EXPECT_EQ(d->Griglia->currentIndex().row(), 2);
+        EXPECT_TRUE(d->Griglia->selectionModel()->isRowSelected(2, {}));
+        d->close();
+    });
+    auto t = leggi(kClienti, TDC::campiClienti());
+    ASSERT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(testoRiga(*t, 1, QStringLiteral("Città")), QStringLiteral("Napoli"));
+    EXPECT_EQ(testoRiga(*t, 1, QStringLiteral("Denominazione")), QStringLiteral("Beta"));
+    EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("Denominazione")), QStringLiteral("Alfa"));
+}
+
+TEST_F(FormDatiClienti, AperturaEChiusuraSenzaModificheRiscrivonoLeStesseRighe)
+{
+    const QList<QStringList> righe = {{QStringLiteral("Alfa"), QStringLiteral("CF1")},
+                                      {QStringLiteral("Alfa"), QStringLiteral("CF1")},
+                                      {QStringLiteral("Zeta"), {}, {}, {}, {}, QStringLiteral("00123")}};
+    preparaFile(kClienti, TDC::campiClienti(), righe);
+    QByteArray prima;
+    {
+        QFile f(percorso(kClienti));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        prima = f.readAll();
+    }
+    TFormDatiClienti form(dc, ui, reg);
+    // Gone from disk: only the close step can bring it back.
+    ASSERT_TRUE(QFile::remove(percorso(kClienti)));
+    mostra(form, [](TFormDatiClienti *d) {
+        EXPECT_EQ(d->Griglia->model()->rowCount(), 3);
+        d->close();
+    });
+    QFile f(percorso(kClienti));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), prima);
+}
+
+struct CasoCtrlCanc
+{
+    const char *nome;
+    int righe;
+    QMessageBox::StandardButton risposta; // NoButton: no question expected
+    QStringList restano;
+};
+void PrintTo(const CasoCtrlCanc &caso, std::ostream *os) { *os << caso.nome; }
+
+class CtrlCanc : public FormDatiClienti, public ::testing::WithParamInterface<CasoCtrlCanc>
+{
+};
+
+TEST_P(CtrlCanc, ChiedeEEliminaSoloSuOk)
+{
+    const CasoCtrlCanc &caso = GetParam();
+    const QStringList nomi = {QStringLiteral("Alfa"), QStringLiteral("Beta")};
+    QList<QStringList> righe;
+    for (int r = 0; r < caso.righe; ++r)
+        righe << QStringList{nomi[r]};
+    if (caso.righe > 0)
+        preparaFile(kClienti, TDC::campiClienti(), righe);
+    TFormDatiClienti form(dc, ui, reg);
+    mostra(form, [&](TFormDatiClienti *d) {
+        if (caso.righe > 0)
+            clicca(d->Griglia, 0, 0);
+        if (caso.risposta != QMessageBox::NoButton)
+            ui.attendiMessaggio(QStringLiteral("Delete record?"), caso.risposta);
+        premi(d->Griglia, Qt::Key_Delete, Qt::ControlModifier);
+        d->close();
+    });
+    QStringList restano;
+    for (int r = 0; r < dc.TabellaClienti.rowCount(); ++r)
+        restano << testoRiga(dc.TabellaClienti, r, QStringLiteral("Denominazione"));
+    EXPECT_EQ(restano, caso.restano);
+    if (caso.risposta != QMessageBox::NoButton) {
+        ASSERT_EQ(ui.messaggi.size(), 1);
+        EXPECT_EQ(ui.messaggi[0].pulsanti, QMessageBox::Ok | QMessageBox::Cancel);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CtrlCanc,
+    ::testing::Values(CasoCtrlCanc{"Annulla", 2, QMessageBox::Cancel, {"Alfa", "Beta"}},
+                      CasoCtrlCanc{"Ok", 2, QMessageBox::Ok, {"Beta"}},
+                      CasoCtrlCanc{"RegistroVuoto", 0, QMessageBox::NoButton, {}}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(FormDatiClienti, ChiusuraConSalvataggioFallitoMostraLErroreERestaAperta)
+{
+    TFormDatiClienti form(dc, ui, reg);
+    bloccaCartellaData();
+    const QString errore = QStringLiteral("Cannot create file %1.")
+                               .arg(QDir::toNativeSeparators(percorso(QStringLiteral("Data/Clienti.DAT"))));
+    mostra(form, [&](TFormDatiClienti *d) {
+        d->EditDenominazione->setText(QStringLiteral("Delta"));
+        d->PulsanteConferma->click();
+        ui.attendiMessaggio(errore);
+        d->close();
+        EXPECT_TRUE(d->isVisible());
+        // Once the folder can be made, the same close goes through.
+        ASSERT_TRUE(QFile::remove(percorso(QStringLiteral("Data"))));
+        d->close();
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(leggi(kClienti, TDC::campiClienti())->rowCount(), 1);
+
+    // The quit path closes the hidden dialog the same way.
+    QFile::remove(percorso(kClienti));
+    ASSERT_TRUE(QDir(percorso(QStringLiteral("Data"))).removeRecursively());
+    bloccaCartellaData();
+    ui.attendiMessaggio(errore);
+    EXPECT_FALSE(form.chiudi());
+    ASSERT_TRUE(QFile::remove(percorso(QStringLiteral("Data"))));
+    EXPECT_TRUE(form.chiudi());
+    EXPECT_EQ(leggi(kClienti, TDC::campiClienti())->rowCount(), 1);
+}
+
+TEST_F(FormDatiClienti, FileIlleggibileAllaCreazionePropagaLErrore)
+{
+    QDir(cartella).mkpath(QStringLiteral("Data"));
+    QFile f(percorso(kClienti));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("non una tabella");
+    f.close();
+    EXPECT_THROW(TFormDatiClienti(dc, ui, reg), Errore);
+}
+
+} // namespace

@@ -10,7 +10,7 @@ PKGS=(
   libzip-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth openbox wmctrl x11-utils
+  xvfb xauth openbox wmctrl x11-utils xdotool
   poppler-utils unzip python3 python3-aiosmtpd
   fonts-dejavu-core
 )

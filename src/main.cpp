@@ -1,11 +1,17 @@
+#include "app/Velbora.h"
+#include "platform/Interazione.h"
+#include "platform/Registro.h"
+#include "platform/Traduzione.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Velbora"));
-    w.showMaximized();
+    Traduzione::installaItaliano(app);
+
+    RegistroQt registro;
+    InterazioneQt interazione;
+    Velbora programma(QCoreApplication::applicationDirPath() + QStringLiteral("/"), registro, interazione);
     return app.exec();
 }

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -145,13 +146,18 @@ void DialogoArchivio::applicaLarghezze()
     }
 }
 
-void DialogoArchivio::caricaArchivio()
+void DialogoArchivio::FormCreate()
 {
     const QString percorso = m_dc.cartellaProgramma() + QStringLiteral("Data/") + m_nomeFile;
     if (!QFileInfo::exists(percorso))
         return;
     m_tabella.emptyTable();
-    m_dc.SaveFormat.load(m_tabella, percorso);
+    try {
+        m_dc.SaveFormat.load(m_tabella, percorso);
+    } catch (...) {
+        m_fileIlleggibile = true;
+        throw;
+    }
 }
 
 void DialogoArchivio::selezionaCorrente()
@@ -245,7 +251,16 @@ bool DialogoArchivio::salvaArchivio()
         const QString cartella = m_dc.cartellaProgramma() + QStringLiteral("Data");
         if (!QDir(cartella).exists())
             QDir().mkdir(cartella); // a failure shows up as the save's own error
-        m_dc.SaveFormat.save(m_tabella, cartella + u'/' + m_nomeFile);
+        const QString percorso = cartella + u'/' + m_nomeFile;
+        if (m_fileIlleggibile) {
+            // The file could not be read at start-up: keep it aside rather than write
+            // over what may still be recovered from it.
+            const QString copia = percorso + QStringLiteral(".illeggibile");
+            QFile::remove(copia);
+            QFile::rename(percorso, copia);
+            m_fileIlleggibile = false;
+        }
+        m_dc.SaveFormat.save(m_tabella, percorso);
     });
 }
 

@@ -58,6 +58,10 @@ public:
     QPushButton *PulsanteElimina;
     QStatusBar *BarraStato;
 
+    // The creation step, run once after construction: empties the table and loads the
+    // register file when present. Throws Errore on a bad file; the dialog stays usable.
+    void FormCreate();
+
     void PulsanteConfermaClick();
     void PulsanteModificaClick();
     void PulsanteEliminaClick();
@@ -75,8 +79,6 @@ protected:
     // The pending row from the fields; may throw Errore.
     virtual void scriviCampi() = 0;
 
-    // The creation step: empties the table and loads the file when present. Throws Errore.
-    void caricaArchivio();
     // Puts help, list, the given group and the status bar one under the other.
     void componi(const QStringList &righeAiuto, QWidget *gruppo);
 
@@ -102,4 +104,5 @@ private:
     Posizionamento *m_posizionamento;
     QHash<QString, int> m_larghezze; // by field name
     bool m_sincronizzando = false;
+    bool m_fileIlleggibile = false;
 };

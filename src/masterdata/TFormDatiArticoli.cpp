@@ -88,7 +88,6 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
 
     setFixedSize(516, 470);
 
-    caricaArchivio();
 }
 
 void TFormDatiArticoli::riempiCampi()

@@ -99,7 +99,6 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
 
     setFixedSize(612, 469);
 
-    caricaArchivio();
 }
 
 QList<QLineEdit *> TFormDatiClienti::campi() const

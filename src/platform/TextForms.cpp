@@ -1,6 +1,6 @@
 #include "platform/TextForms.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace TextForms {
@@ -93,46 +93,78 @@ QString formatInteger(qint64 value) { return QString::number(value); }
 
 QString formatDate(const QDate &date) { return locale().toString(date, shortDateFormat()); }
 
-QString formatFixed(double value, int decimals)
+namespace {
+
+// The value as a decimal of 15 significant digits, the precision a double holds
+// reliably: 2.675 (a hair below in binary) reads 2.67500000000000.
+void decimalOf(double value, QByteArray &intPart, QByteArray &frac)
 {
-    if (!std::isfinite(value))
-        return formatFloat(value);
-    // The shortest form that reads back as the same double is the decimal the user meant.
-    QByteArray s = QByteArray::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    const bool negative = value < 0;
-    qsizetype dot = s.indexOf('.');
-    QByteArray intPart = dot < 0 ? s : s.left(dot);
-    QByteArray frac = dot < 0 ? QByteArray() : s.mid(dot + 1);
+    const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14);
+    const qsizetype ePos = e.indexOf('e');
+    const QByteArray digits = e.left(1) + e.mid(2, ePos - 2);
+    const int exp10 = e.mid(ePos + 1).toInt();
+    if (exp10 < 0) {
+        intPart = "0";
+        frac = QByteArray(-exp10 - 1, '0') + digits;
+    } else if (exp10 + 1 >= digits.size()) {
+        intPart = digits + QByteArray(exp10 + 1 - digits.size(), '0');
+        frac.clear();
+    } else {
+        intPart = digits.left(exp10 + 1);
+        frac = digits.mid(exp10 + 1);
+    }
+}
+
+// Rounds half away from zero at the given decimals; gives plain digits with '.'.
+QByteArray roundedDecimal(double value, int decimals, bool *isZero)
+{
+    QByteArray intPart, frac;
+    decimalOf(value, intPart, frac);
     if (frac.size() > decimals) {
         const bool roundUp = frac[decimals] >= '5';
         frac.truncate(decimals);
         if (roundUp) {
             QByteArray all = intPart + frac;
             qsizetype i = all.size() - 1;
-            while (i >= 0) {
-                if (all[i] == '9') {
-                    all[i] = '0';
-                    --i;
-                } else {
-                    all[i] = char(all[i] + 1);
-                    break;
-                }
-            }
+            while (i >= 0 && all[i] == '9')
+                all[i--] = '0';
             if (i < 0)
                 all.prepend('1');
+            else
+                all[i] = char(all[i] + 1);
             intPart = all.left(all.size() - decimals);
             frac = all.right(decimals);
         }
     }
     while (frac.size() < decimals)
         frac.append('0');
-    QString out = QString::fromLatin1(intPart);
+    *isZero = !std::any_of(intPart.begin(), intPart.end(), [](char c) { return c != '0'; }) &&
+              !std::any_of(frac.begin(), frac.end(), [](char c) { return c != '0'; });
+    return decimals > 0 ? intPart + '.' + frac : intPart;
+}
+
+} // namespace
+
+QString formatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return formatFloat(value);
+    bool zero = false;
+    QString out = QString::fromLatin1(roundedDecimal(value, decimals, &zero));
     if (decimals > 0)
-        out += decimalSeparator() + QString::fromLatin1(frac);
-    const bool allZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (negative && !allZero)
+        out.replace(u'.', decimalSeparator());
+    if (value < 0 && !zero)
         out.prepend(u'-');
     return out;
+}
+
+double roundDecimal(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals > 15)
+        return value;
+    bool zero = false;
+    const double r = roundedDecimal(value, decimals, &zero).toDouble();
+    return zero ? 0.0 : (value < 0 ? -r : r);
 }
 
 std::optional<QString> parseDecimalText(QStringView text)

@@ -21,9 +21,11 @@ QString shortDateFormat();
 QString formatFloat(double value);
 QString formatInteger(qint64 value);
 QString formatDate(const QDate &date);
-// Fixed notation with the given decimals, rounded half away from zero on the shortest
-// decimal form of the value (2.675 -> "2,68"), no digit grouping.
+// Fixed notation with the given decimals, rounded half away from zero on the value's
+// 15-digit decimal form (2.675 -> "2,68"), no digit grouping.
 QString formatFixed(double value, int decimals);
+// The same rounding, as a number: roundDecimal(1.005, 2) == 1.01.
+double roundDecimal(double value, int decimals);
 
 // Blanks around, optional sign, one decimal separator, optional exponent, no grouping.
 std::optional<double> parseFloat(QStringView text);

@@ -40,6 +40,7 @@ TEST_P(Prezzo, ScrittoDalTestoDelCampo)
     preparaFile(kArticoli, TDC::campiArticoli(),
                 {{QStringLiteral("Vite"), QStringLiteral("Vite M4"), QStringLiteral("pz."), QStringLiteral("0,1")}});
     TFormDatiArticoli form(dc, ui, reg);
+    form.FormCreate();
     mostra(form, [&](TFormDatiArticoli *d) {
         d->Nome->setText(QStringLiteral("Posa"));
         d->Descrizione->setText(QStringLiteral("Posa in opera"));
@@ -93,6 +94,7 @@ TEST_F(FormDatiArticoli, PrezzoVuotoNienteNellElencoEZeroNelCampo)
                 {{QStringLiteral("Chiodo"), {}, QStringLiteral("Kg."), QStringLiteral("12,5")},
                  {QStringLiteral("Consulenza"), QStringLiteral("Ora di consulenza"), QStringLiteral("ore ")}});
     TFormDatiArticoli form(dc, ui, reg);
+    form.FormCreate();
     mostra(form, [this](TFormDatiArticoli *d) {
         const int colPrezzo = colonnaDi(d->Griglia, dc.TabellaArticoli, QStringLiteral("Prezzo"));
         const QAbstractItemModel *m = d->Griglia->model();
@@ -127,6 +129,7 @@ TEST_P(Misura, MemorizzataComeSceltaOTagliataAQuattroCaratteri)
 {
     const CasoMisura &caso = GetParam();
     TFormDatiArticoli form(dc, ui, reg);
+    form.FormCreate();
     mostra(form, [&](TFormDatiArticoli *d) {
         d->Nome->setText(QStringLiteral("Articolo"));
         if (caso.voce >= 0) {
@@ -152,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(, Misura,
 TEST_F(FormDatiArticoli, VociDellUnitaDiMisura)
 {
     TFormDatiArticoli form(dc, ui, reg);
+    form.FormCreate();
     QStringList voci;
     for (int i = 0; i < form.Misura->count(); ++i)
         voci << form.Misura->itemText(i);

@@ -34,6 +34,7 @@ protected:
 TEST_F(FormDatiClienti, PrimoUsoAggiungiSoloNomeEChiusuraCreanoIlFile)
 {
     TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
     mostra(form, [this](TFormDatiClienti *d) {
         EXPECT_EQ(d->Griglia->model()->rowCount(), 0);
         EXPECT_EQ(d->EditDenominazione->text(), QString());
@@ -64,6 +65,7 @@ class ScritturaRegistro : public FormDatiClienti, public ::testing::WithParamInt
 TEST_P(ScritturaRegistro, RigheMemorizzateComeDigitate)
 {
     TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
     mostra(form, [](TFormDatiClienti *d) {
         d->EditDenominazione->setText(QStringLiteral("Bianchi"));
         d->EditIndirizzo->setText(QStringLiteral("Via Roma 1"));
@@ -103,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormDatiClienti, EliminaSuRegistroVuotoMostraLErroreDellaTabella)
 {
     TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
     mostra(form, [this](TFormDatiClienti *d) {
         ui.attendiMessaggio(QStringLiteral("Cannot perform this operation on an empty dataset."));
         d->PulsanteElimina->click();
@@ -121,6 +124,7 @@ TEST_F(FormDatiClienti, ClicSullaRigaLaRendeCorrenteERiempieICampiAggiornaScrive
                  {QStringLiteral("Beta"), QStringLiteral("CFBETA"), {}, {}, QStringLiteral("Roma")},
                  {QStringLiteral("Gamma")}});
     TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
     ASSERT_EQ(dc.TabellaClienti.rowCount(), 3);
     mostra(form, [this](TFormDatiClienti *d) {
         // Shown on the first row.
@@ -172,6 +176,7 @@ TEST_F(FormDatiClienti, AperturaEChiusuraSenzaModificheRiscrivonoLeStesseRighe)
         prima = f.readAll();
     }
     TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
     // Gone from disk: only the close step can bring it back.
     ASSERT_TRUE(QFile::remove(percorso(kClienti)));
     mostra(form, [](TFormDatiClienti *d) {
@@ -206,6 +211,7 @@ TEST_P(CtrlCanc, ChiedeEEliminaSoloSuOk)
     if (caso.righe > 0)
         preparaFile(kClienti, TDC::campiClienti(), righe);
     TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
     mostra(form, [&](TFormDatiClienti *d) {
         if (caso.righe > 0)
             clicca(d->Griglia, 0, 0);
@@ -234,6 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormDatiClienti, ChiusuraConSalvataggioFallitoMostraLErroreERestaAperta)
 {
     TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
     bloccaCartellaData();
     const QString errore = QStringLiteral("Cannot create file %1.")
                                .arg(QDir::toNativeSeparators(percorso(QStringLiteral("Data/Clienti.DAT"))));
@@ -268,7 +275,8 @@ TEST_F(FormDatiClienti, FileIlleggibileAllaCreazionePropagaLErrore)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("non una tabella");
     f.close();
-    EXPECT_THROW(TFormDatiClienti(dc, ui, reg), Errore);
+    TFormDatiClienti form(dc, ui, reg);
+    EXPECT_THROW(form.FormCreate(), Errore);
 }
 
 } // namespace

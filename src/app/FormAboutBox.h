@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <QTimer>
+
+class Interazione;
+class Posizionamento;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class Registro;
+
+// A panel that scrolls its lines upwards in an endless cycle while it is shown.
+class PannelloCrediti : public QWidget
+{
+    Q_OBJECT
+  public:
+    PannelloCrediti(const QStringList &righe, QWidget *parent = nullptr);
+
+    const QStringList &righe() const { return m_righe; }
+    // Pixels scrolled so far in the current cycle.
+    int scostamento() const { return m_scostamento; }
+    // One full cycle: the lines enter at the bottom and leave at the top.
+    int lunghezzaCiclo() const;
+    // One step of the scroll, as the timer does.
+    void avanza();
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+  private:
+    int altezzaRiga() const;
+
+    QStringList m_righe;
+    int m_scostamento = 0;
+    QTimer m_timer;
+};
+
+// "Autore": who made the program and how to reach us. Created anew for each showing.
+class TFormAboutBox : public QDialog
+{
+    Q_OBJECT
+  public:
+    TFormAboutBox(Interazione &ui, Registro &reg, QWidget *parent = nullptr);
+
+    static const QString kMail;
+    static const QString kSitoWeb;
+
+    QPlainTextEdit *Contributi;
+    QLabel *Immagine;
+    PannelloCrediti *Crediti;
+    QLabel *LabelSegnalazioni;
+    QLabel *LabelMail;
+    QLabel *LabelDonazione;
+    QLabel *LabelSitoWeb;
+    QPushButton *PulsanteOK;
+
+  private:
+    Interazione &m_ui;
+    Posizionamento *m_posizionamento;
+};

@@ -1,0 +1,495 @@
+#include "app/FormAnteprimaFattura.h"
+
+#include "app/Disegni.h"
+#include "app/FormAboutBox.h"
+#include "app/Velbora.h"
+#include "masterdata/TFormDatiArticoli.h"
+#include "masterdata/TFormDatiClienti.h"
+#include "masterdata/TFormImpostaValuta.h"
+#include "masterdata/TFormInserimentoDitta.h"
+#include "platform/Impostazioni.h"
+#include "platform/Interazione.h"
+#include "platform/RapportoErrori.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+const QString TFormAnteprimaFattura::kPaginaWeb = QStringLiteral("https://www.velbora.example/guida/");
+
+namespace {
+
+constexpr int kAltezzaBarra = 58;
+constexpr int kLarghezzaPulsante = 54;
+constexpr int kAltezzaPulsante = 50;
+constexpr int kMargineEsci = 12;
+constexpr int kAltezzaStato = 21;
+
+// The empty preview shown until an invoice is composed or loaded.
+QWidget *anteprimaVuota()
+{
+    auto *vuota = new QFrame;
+    vuota->setFrameShape(QFrame::StyledPanel);
+    vuota->setFrameShadow(QFrame::Sunken);
+    vuota->setBackgroundRole(QPalette::Dark);
+    vuota->setAutoFillBackground(true);
+    return vuota;
+}
+
+} // namespace
+
+TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent)
+    : QMainWindow(parent), m_programma(programma)
+{
+    setObjectName(QStringLiteral("FormAnteprimaFattura"));
+    setWindowTitle(QStringLiteral("Velbora"));
+    // The normal size; start-up shows the window maximised.
+    resize(784, 520);
+
+    creaPulsanti();
+    creaMenu();
+    creaMenuAnteprima();
+    creaBarraStato();
+
+    auto *vuota = anteprimaVuota();
+    vuota->setObjectName(QStringLiteral("ReportPreview"));
+    sostituisciAnteprima(vuota);
+}
+
+TFormAnteprimaFattura::~TFormAnteprimaFattura() = default;
+
+void TFormAnteprimaFattura::FormCreate()
+{
+    const Impostazioni::Generali g = Impostazioni::leggiGenerali(m_programma.registro);
+    SmtpHost = g.SmtpHost;
+    SmtpPort = g.SmtpPort;
+    ValutaPredefinita = g.ValutaPredefinita;
+}
+
+void TFormAnteprimaFattura::creaPulsanti()
+{
+    BarraPulsanti = new QToolBar(this);
+    BarraPulsanti->setObjectName(QStringLiteral("BarraPulsanti"));
+    BarraPulsanti->setMovable(false);
+    BarraPulsanti->setFloatable(false);
+    BarraPulsanti->setFixedHeight(kAltezzaBarra);
+    BarraPulsanti->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, BarraPulsanti);
+
+    struct Def
+    {
+        QToolButton **pulsante;
+        const char *nome;
+        const char *didascalia;
+        const char *suggerimento;
+        void (TFormAnteprimaFattura::*comando)();
+        bool separatore;
+    };
+    const Def defs[] = {
+        {&PulsanteNuovo, "PulsanteNuovo", "Nuova", "Avvia l'autocomposizione di una fattura",
+         &TFormAnteprimaFattura::PulsanteNuovoClick, false},
+        {&PulsanteModifica, "PulsanteModifica", "Modifica",
+         "Permette di modificare una fattura caricata in precedenza",
+         &TFormAnteprimaFattura::PulsanteModificaClick, false},
+        {&PulsanteCarica, "PulsanteCarica", "Carica",
+         "Permette di caricare delle fatture memorizzate in precedenza",
+         &TFormAnteprimaFattura::PulsanteCaricaClick, true},
+        {&PulsanteStampa, "PulsanteStampa", "Stampa", "Stampa la fattura generata",
+         &TFormAnteprimaFattura::StampaClick, false},
+        {&ImpostaStampante, "ImpostaStampante", "Imposta", "Imposta la stampante",
+         &TFormAnteprimaFattura::ImpostaStampanteClick, true},
+        {&AvantiBottone, "AvantiBottone", "Avanti", "Ingrandisce la fattura sullo schermo",
+         &TFormAnteprimaFattura::ZoomAvantiClick, false},
+        {&Normale, "Normale", "Normale", "Setta la fattura alla larghezza standard",
+         &TFormAnteprimaFattura::LarghezzaPaginaClick, false},
+        {&IndietroBottone, "IndietroBottone", "Indietro", "Riduce la fattura sullo schermo",
+         &TFormAnteprimaFattura::ZoomIndietroClick, true},
+        {&InfoPersonali, "InfoPersonali", "Ditta",
+         "Consente di modificare il informazioni della propria azienda",
+         &TFormAnteprimaFattura::DatiAziendaClick, false},
+        {&PulsanteClienti, "PulsanteClienti", "Clienti", "Consente di gestire la propria lista clienti",
+         &TFormAnteprimaFattura::ClientiClick, false},
+        {&PulsanteArticoli, "PulsanteArticoli", "Articoli", "Consente di gestire la propria lista articoli",
+         &TFormAnteprimaFattura::ArticoliClick, false},
+        {&PulsanteValuta, "PulsanteValuta", "Valuta", "Consente di impostare la valuta monetari di default",
+         &TFormAnteprimaFattura::ValutaClick, false},
+        {&Esci, "Esci", "Esci", "Esce da Dorvat", &TFormAnteprimaFattura::EsciClick, false},
+    };
+
+    for (const Def &d : defs) {
+        const QString nome = QString::fromLatin1(d.nome);
+        auto *b = new QToolButton(BarraPulsanti);
+        b->setObjectName(nome);
+        b->setText(QString::fromUtf8(d.didascalia));
+        // Kept with the button, as the hint; the window shows no tooltips.
+        b->setProperty("Hint", QString::fromUtf8(d.suggerimento));
+        b->setIcon(Disegni::pulsante(nome));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(kLarghezzaPulsante, kAltezzaPulsante);
+        *d.pulsante = b;
+        collega(b, d.comando);
+        // Esci is not laid out by the toolbar: it is pinned to the right end by posizionaEsci().
+        if (b == Esci)
+            continue;
+        BarraPulsanti->addWidget(b);
+        if (d.separatore)
+            BarraPulsanti->addSeparator();
+    }
+    Esci->move(0, (kAltezzaBarra - kAltezzaPulsante) / 2);
+    Esci->raise();
+
+    // Nothing to modify until an invoice is committed or loaded; Qt draws the picture grey.
+    PulsanteModifica->setEnabled(false);
+}
+
+QAction *TFormAnteprimaFattura::voce(QMenu *menu, const char *nome, const QString &testo,
+                                     void (TFormAnteprimaFattura::*comando)())
+{
+    QAction *a = menu->addAction(testo);
+    a->setObjectName(QString::fromLatin1(nome));
+    if (comando)
+        connect(a, &QAction::triggered, this, [this, comando] { (this->*comando)(); });
+    return a;
+}
+
+void TFormAnteprimaFattura::collega(QToolButton *pulsante, void (TFormAnteprimaFattura::*comando)())
+{
+    connect(pulsante, &QToolButton::clicked, this, [this, comando] { (this->*comando)(); });
+}
+
+void TFormAnteprimaFattura::creaMenu()
+{
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    setMenuBar(MainMenu);
+
+    auto separatore = [](QMenu *m, const char *nome) {
+        m->addSeparator()->setObjectName(QString::fromLatin1(nome));
+    };
+    auto sottomenu = [](QMenu *m, const char *nome, const QString &titolo) {
+        QMenu *s = m->addMenu(titolo);
+        s->setObjectName(QString::fromLatin1(nome));
+        s->menuAction()->setObjectName(QString::fromLatin1(nome));
+        return s;
+    };
+    auto menu = [this](const char *nome, const QString &titolo) {
+        QMenu *m = MainMenu->addMenu(titolo);
+        m->setObjectName(QString::fromLatin1(nome));
+        return m;
+    };
+
+    QMenu *fattura = menu("Fattura1", QStringLiteral("&Fattura"));
+    voce(fattura, "PopupAutocomposizioneFattura", QStringLiteral("&Autocomposizione Fattura..."),
+         &TFormAnteprimaFattura::PulsanteNuovoClick);
+    voce(fattura, "PopupRiepilogoFatture", QStringLiteral("Riepilogo fatture..."),
+         &TFormAnteprimaFattura::RiepilogoFattureClick);
+    separatore(fattura, "N3");
+    voce(fattura, "ImpostaStampante1", QStringLiteral("Imposta Stam&pante..."),
+         &TFormAnteprimaFattura::ImpostaStampanteClick);
+    voce(fattura, "Stampa1", QStringLiteral("S&tampa Fattura..."), &TFormAnteprimaFattura::StampaClick);
+    separatore(fattura, "N4");
+    voce(fattura, "PopupEsportaFattura", QStringLiteral("Esporta Fattura..."),
+         &TFormAnteprimaFattura::EsportaFatturaClick);
+    voce(fattura, "InviaFattura1", QStringLiteral("Invia Fattura..."),
+         &TFormAnteprimaFattura::InviaFatturaClick);
+    separatore(fattura, "N6");
+    QMenu *backup = sottomenu(fattura, "Backup1", QStringLiteral("&Backup"));
+    voce(backup, "PopupImportaArchivio", QStringLiteral("Importa Archivio..."),
+         &TFormAnteprimaFattura::ImportaArchivioClick);
+    voce(backup, "PopupEsportaArchivio", QStringLiteral("Esporta Archivio..."),
+         &TFormAnteprimaFattura::EsportaArchivioClick);
+    separatore(fattura, "N7");
+    voce(fattura, "Esci1", QStringLiteral("&Esci..."), &TFormAnteprimaFattura::EsciClick);
+
+    QMenu *tabelle = menu("Tabelle1", QStringLiteral("&Tabelle"));
+    voce(tabelle, "Clienti1", QStringLiteral("&Clienti..."), &TFormAnteprimaFattura::ClientiClick);
+    voce(tabelle, "Articoli1", QStringLiteral("&Articoli"), &TFormAnteprimaFattura::ArticoliClick);
+
+    QMenu *impostazioni = menu("Impostazioni1", QStringLiteral("&Impostazioni"));
+    voce(impostazioni, "Datiazienda1", QStringLiteral("&Dati azienda..."),
+         &TFormAnteprimaFattura::DatiAziendaClick);
+    voce(impostazioni, "Valuta1", QStringLiteral("&Valuta..."), &TFormAnteprimaFattura::ValutaClick);
+    voce(impostazioni, "ServerSMTP1", QStringLiteral("&Server SMTP..."),
+         &TFormAnteprimaFattura::ServerSmtpClick);
+
+    QMenu *zoom = menu("Zoom1", QStringLiteral("&Zoom"));
+    voce(zoom, "Avanti1", QStringLiteral("Avanti..."), &TFormAnteprimaFattura::ZoomAvantiClick);
+    voce(zoom, "Indietro1", QStringLiteral("Indietro..."), &TFormAnteprimaFattura::ZoomIndietroClick);
+    QMenu *percentuale = sottomenu(zoom, "Percentuale1", QStringLiteral("Percentuale..."));
+    for (const int p : {10, 25, 50, 75, 100, 150, 200, 300, 400, 500}) {
+        QAction *a = percentuale->addAction(QStringLiteral("%1%").arg(p));
+        a->setObjectName(QStringLiteral("Percentuale%1").arg(p));
+        a->setData(p);
+        connect(a, &QAction::triggered, this, [this, p] { PercentualeClick(p); });
+    }
+    voce(zoom, "LarghezzaMargini1", QStringLiteral("Larghezza Margini..."),
+         &TFormAnteprimaFattura::LarghezzaPaginaClick);
+
+    QMenu *help = menu("Help1", QStringLiteral("&Help"));
+    voce(help, "GuidadiVelboraLite1", QStringLiteral("Guida di Velbora Lite!..."),
+         &TFormAnteprimaFattura::GuidaClick);
+    voce(help, "PopupAutore", QStringLiteral("Autore..."), &TFormAnteprimaFattura::AutoreClick);
+    voce(help, "Donazioni1", QStringLiteral("Donazioni..."), &TFormAnteprimaFattura::AutoreClick);
+}
+
+void TFormAnteprimaFattura::creaMenuAnteprima()
+{
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    voce(PopupMenu, "PaginaPrecedente1", QStringLiteral("Pagina Precedente"),
+         &TFormAnteprimaFattura::PaginaPrecedenteClick);
+    voce(PopupMenu, "PaginaSuccessiva1", QStringLiteral("Pagina Successiva"),
+         &TFormAnteprimaFattura::PaginaSuccessivaClick);
+    PopupMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    voce(PopupMenu, "ZoomAvanti1", QStringLiteral("Zoom Avanti"), &TFormAnteprimaFattura::ZoomAvantiClick);
+    voce(PopupMenu, "ZoomIndietro1", QStringLiteral("Zoom Indietro"),
+         &TFormAnteprimaFattura::ZoomIndietroClick);
+    voce(PopupMenu, "ZoomMargini1", QStringLiteral("Zoom Margini"),
+         &TFormAnteprimaFattura::LarghezzaPaginaClick);
+    PopupMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    voce(PopupMenu, "Stampa2", QStringLiteral("Stampa"), &TFormAnteprimaFattura::StampaClick);
+    voce(PopupMenu, "ImpostaStampante2", QStringLiteral("Imposta Stampante"),
+         &TFormAnteprimaFattura::ImpostaStampanteClick);
+}
+
+void TFormAnteprimaFattura::creaBarraStato()
+{
+    BarraStato = new QStatusBar(this);
+    BarraStato->setObjectName(QStringLiteral("BarraStato"));
+    BarraStato->setFixedHeight(kAltezzaStato);
+    BarraStato->setSizeGripEnabled(false);
+    setStatusBar(BarraStato);
+
+    auto *pannello = new QWidget(BarraStato);
+    pannello->setObjectName(QStringLiteral("PannelloMail"));
+    auto *riga = new QHBoxLayout(pannello);
+    riga->setContentsMargins(2, 0, 2, 0);
+    riga->setSpacing(4);
+
+    // The three lights share one place; the mail subsystem shows one at a time.
+    auto *luce = new QWidget(pannello);
+    luce->setFixedSize(14, 14);
+    auto creaLed = [luce](const char *nome, const QColor &colore) {
+        auto *l = new QLabel(luce);
+        l->setObjectName(QString::fromLatin1(nome));
+        l->setGeometry(0, 0, 14, 14);
+        l->setPixmap(Disegni::led(colore));
+        return l;
+    };
+    LedGreen = creaLed("LedGreen", QColor(40, 190, 60));
+    LedRed = creaLed("LedRed", QColor(220, 40, 30));
+    LedYellow = creaLed("LedYellow", QColor(240, 200, 20));
+    LedRed->hide();
+    LedYellow->hide();
+    riga->addWidget(luce);
+
+    MailMessage = new QLabel(QStringLiteral("Nessuna mail inviata"), pannello);
+    MailMessage->setObjectName(QStringLiteral("MailMessage"));
+    riga->addWidget(MailMessage);
+
+    BarraStato->addWidget(pannello, 1);
+}
+
+void TFormAnteprimaFattura::sostituisciAnteprima(QWidget *anteprima)
+{
+    ReportPreview = anteprima;
+    if (ReportPreview->objectName().isEmpty())
+        ReportPreview->setObjectName(QStringLiteral("ReportPreview"));
+    ReportPreview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ReportPreview, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu->popup(ReportPreview->mapToGlobal(p)); });
+    setCentralWidget(ReportPreview); // deletes the previous one
+}
+
+void TFormAnteprimaFattura::attivaModifica()
+{
+    PulsanteModifica->setEnabled(true);
+}
+
+bool TFormAnteprimaFattura::modificaAttiva() const
+{
+    return PulsanteModifica->isEnabled();
+}
+
+QString TFormAnteprimaFattura::percorsoPdfMail() const
+{
+    return m_programma.CartellaProgramma + QStringLiteral("Exp") + NomeFattura + QStringLiteral(".pdf");
+}
+
+void TFormAnteprimaFattura::eliminaPdfMail() const
+{
+    // A missing file is no error.
+    QFile::remove(percorsoPdfMail());
+}
+
+void TFormAnteprimaFattura::posizionaEsci()
+{
+    Esci->move(frameGeometry().width() - Esci->width() - kMargineEsci, Esci->y());
+    Esci->raise();
+}
+
+void TFormAnteprimaFattura::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    posizionaEsci();
+}
+
+void TFormAnteprimaFattura::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    posizionaEsci();
+}
+
+bool TFormAnteprimaFattura::esegui(const std::function<void()> &azione)
+{
+    return RapportoErrori::protetto(m_programma.interazione, this, azione);
+}
+
+// --- Commands --------------------------------------------------------------------------
+
+void TFormAnteprimaFattura::PulsanteNuovoClick()
+{
+    esegui([this] {
+        eliminaPdfMail();
+        m_programma.DC.TabellaClienteInFattura.emptyTable();
+        m_programma.DC.TabellaArticoliInFattura.emptyTable();
+        InModifica = false;
+        apriAutocomposizione();
+    });
+}
+
+void TFormAnteprimaFattura::PulsanteModificaClick()
+{
+    if (!modificaAttiva())
+        return;
+    esegui([this] {
+        InModifica = true;
+        apriAutocomposizione();
+    });
+}
+
+void TFormAnteprimaFattura::apriAutocomposizione()
+{
+    // Hook: the invoice composition subsystem creates wizard step 1 anew here and shows
+    // it through m_programma.interazione.esegui().
+}
+
+void TFormAnteprimaFattura::PulsanteCaricaClick()
+{
+    esegui([this] {
+        eliminaPdfMail();
+        // Hook: the archive subsystem shows m_programma.FormCaricaFattura here.
+    });
+}
+
+void TFormAnteprimaFattura::DatiAziendaClick()
+{
+    esegui([this] {
+        auto dialogo = std::make_unique<TFormInserimentoDitta>(m_programma.DC, m_programma.interazione,
+                                                               m_programma.registro, this);
+        m_programma.interazione.esegui(dialogo.get());
+    });
+}
+
+void TFormAnteprimaFattura::ValutaClick()
+{
+    esegui([this] {
+        auto dialogo = std::make_unique<TFormImpostaValuta>(ValutaPredefinita, m_programma.registro, this);
+        m_programma.interazione.esegui(dialogo.get());
+    });
+}
+
+void TFormAnteprimaFattura::AutoreClick()
+{
+    esegui([this] {
+        auto dialogo = std::make_unique<TFormAboutBox>(m_programma.interazione, m_programma.registro, this);
+        m_programma.interazione.esegui(dialogo.get());
+    });
+}
+
+void TFormAnteprimaFattura::ClientiClick()
+{
+    esegui([this] {
+        if (m_programma.FormDatiClienti)
+            m_programma.interazione.esegui(m_programma.FormDatiClienti.get());
+    });
+}
+
+void TFormAnteprimaFattura::ArticoliClick()
+{
+    esegui([this] {
+        if (m_programma.FormDatiArticoli)
+            m_programma.interazione.esegui(m_programma.FormDatiArticoli.get());
+    });
+}
+
+void TFormAnteprimaFattura::GuidaClick()
+{
+    // Whether a browser opened or not, there is nothing to tell the user.
+    m_programma.interazione.apri(QUrl(kPaginaWeb));
+}
+
+void TFormAnteprimaFattura::EsciClick()
+{
+    close();
+}
+
+// Hooks filled by the preview subsystem.
+void TFormAnteprimaFattura::StampaClick() {}
+void TFormAnteprimaFattura::ImpostaStampanteClick() {}
+void TFormAnteprimaFattura::ZoomAvantiClick() {}
+void TFormAnteprimaFattura::ZoomIndietroClick() {}
+void TFormAnteprimaFattura::LarghezzaPaginaClick() {}
+void TFormAnteprimaFattura::PercentualeClick(int percento)
+{
+    Q_UNUSED(percento);
+}
+void TFormAnteprimaFattura::PaginaPrecedenteClick() {}
+void TFormAnteprimaFattura::PaginaSuccessivaClick() {}
+void TFormAnteprimaFattura::EsportaFatturaClick() {}
+// Hook filled by the mail subsystem.
+void TFormAnteprimaFattura::InviaFatturaClick() {}
+// Hook filled by the summary subsystem: shows m_programma.FormSceltaRiepilogo.
+void TFormAnteprimaFattura::RiepilogoFattureClick() {}
+// Hooks filled by the archive subsystem (backup).
+void TFormAnteprimaFattura::ImportaArchivioClick() {}
+void TFormAnteprimaFattura::EsportaArchivioClick() {}
+// Hook filled by the mail subsystem: shows m_programma.FormServerSmtp.
+void TFormAnteprimaFattura::ServerSmtpClick() {}
+
+// --- Quit ------------------------------------------------------------------------------
+
+bool TFormAnteprimaFattura::confermaUscita()
+{
+    const auto risposta = m_programma.interazione.messaggio(
+        this, QStringLiteral("Conferma"), QStringLiteral("Sicuri di voler uscire dal programma?"),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (risposta != QMessageBox::Yes)
+        return false;
+    bool chiusi = false;
+    esegui([&] {
+        eliminaPdfMail();
+        chiusi = m_programma.chiudiFinestre();
+    });
+    return chiusi;
+}
+
+void TFormAnteprimaFattura::closeEvent(QCloseEvent *event)
+{
+    if (confermaUscita())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class Velbora;
+
+// The main window: the preview of the current invoice, with the toolbar, the main menu,
+// the preview's context menu and the status bar from which every command starts.
+class TFormAnteprimaFattura : public QMainWindow
+{
+    Q_OBJECT
+  public:
+    explicit TFormAnteprimaFattura(Velbora &programma, QWidget *parent = nullptr);
+    ~TFormAnteprimaFattura() override;
+
+    Velbora &programma() const { return m_programma; }
+
+    // The creation step: reads the settings (SmtpHost, SmtpPort, Valuta).
+    void FormCreate();
+
+    // Run-time state read and written by the other subsystems.
+    bool InModifica = false;
+    QString ValutaPredefinita;
+    QString NomeFattura;
+    QString SmtpHost;
+    QString SmtpPort;
+
+    void setCaption(const QString &testo) { setWindowTitle(testo); }
+    // Makes "Modifica" usable; once active it stays so until the program ends.
+    void attivaModifica();
+    bool modificaAttiva() const;
+
+    // CartellaProgramma + "Exp" + NomeFattura + ".pdf": the attachment of the e-mail.
+    QString percorsoPdfMail() const;
+
+    // Puts `anteprima` in place of the current preview (the window takes it over and
+    // deletes the old one); the context menu follows it.
+    void sostituisciAnteprima(QWidget *anteprima);
+
+    // Keeps Esci at the right end of the toolbar: outer width - button width - 12.
+    void posizionaEsci();
+
+    // --- Commands. Each one shows its own errors through the general error report. ---
+    void PulsanteNuovoClick();    // PulsanteNuovo, PopupAutocomposizioneFattura
+    void PulsanteModificaClick(); // PulsanteModifica
+    void PulsanteCaricaClick();   // PulsanteCarica
+    void DatiAziendaClick();      // InfoPersonali, Datiazienda1
+    void ClientiClick();          // PulsanteClienti, Clienti1
+    void ArticoliClick();         // PulsanteArticoli, Articoli1
+    void ValutaClick();           // PulsanteValuta, Valuta1
+    void AutoreClick();           // PopupAutore, Donazioni1
+    void GuidaClick();            // GuidadiVelboraLite1
+    void EsciClick();             // Esci, Esci1: the same path as closing by the frame
+
+    // Commands whose work belongs to the preview, archive, summary and mail subsystems.
+    void StampaClick();                  // PulsanteStampa, Stampa1, PopupMenu "Stampa"
+    void ImpostaStampanteClick();        // ImpostaStampante, ImpostaStampante1, PopupMenu "Imposta Stampante"
+    void ZoomAvantiClick();              // AvantiBottone, Avanti1, PopupMenu "Zoom Avanti"
+    void ZoomIndietroClick();            // IndietroBottone, Indietro1, PopupMenu "Zoom Indietro"
+    void LarghezzaPaginaClick();         // Normale, LarghezzaMargini1, PopupMenu "Zoom Margini"
+    void PercentualeClick(int percento); // the fixed zooms of Percentuale1
+    void PaginaPrecedenteClick();        // PopupMenu "Pagina Precedente"
+    void PaginaSuccessivaClick();        // PopupMenu "Pagina Successiva"
+    void EsportaFatturaClick();          // PopupEsportaFattura
+    void InviaFatturaClick();            // InviaFattura1
+    void RiepilogoFattureClick();        // PopupRiepilogoFatture: shows FormSceltaRiepilogo
+    void ImportaArchivioClick();         // PopupImportaArchivio
+    void EsportaArchivioClick();         // PopupEsportaArchivio
+    void ServerSmtpClick();              // ServerSMTP1: shows FormServerSmtp
+
+    // The window's parts, named as in the rest of the program.
+    QToolBar *BarraPulsanti = nullptr;
+    QToolButton *PulsanteNuovo = nullptr;
+    QToolButton *PulsanteModifica = nullptr;
+    QToolButton *PulsanteCarica = nullptr;
+    QToolButton *PulsanteStampa = nullptr;
+    QToolButton *ImpostaStampante = nullptr;
+    QToolButton *AvantiBottone = nullptr;
+    QToolButton *Normale = nullptr;
+    QToolButton *IndietroBottone = nullptr;
+    QToolButton *InfoPersonali = nullptr;
+    QToolButton *PulsanteClienti = nullptr;
+    QToolButton *PulsanteArticoli = nullptr;
+    QToolButton *PulsanteValuta = nullptr;
+    QToolButton *Esci = nullptr;
+
+    QMenuBar *MainMenu = nullptr;
+    QMenu *PopupMenu = nullptr;
+
+    QStatusBar *BarraStato = nullptr;
+    QLabel *LedGreen = nullptr;
+    QLabel *LedRed = nullptr;
+    QLabel *LedYellow = nullptr;
+    QLabel *MailMessage = nullptr;
+
+    QWidget *ReportPreview = nullptr;
+
+    static const QString kPaginaWeb;
+
+    // No menu for showing and hiding the toolbar: it is always there.
+    QMenu *createPopupMenu() override { return nullptr; }
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    void creaPulsanti();
+    void creaMenu();
+    void creaMenuAnteprima();
+    void creaBarraStato();
+    QAction *voce(QMenu *menu, const char *nome, const QString &testo,
+                  void (TFormAnteprimaFattura::*comando)());
+    void collega(QToolButton *pulsante, void (TFormAnteprimaFattura::*comando)());
+    // Runs a command; an error it raises goes to the general error report.
+    bool esegui(const std::function<void()> &azione);
+    // The quit question and the close steps; true when the window may close.
+    bool confermaUscita();
+    void eliminaPdfMail() const;
+    // Opens wizard step 1 anew (invoice composition subsystem).
+    void apriAutocomposizione();
+
+    Velbora &m_programma;
+};

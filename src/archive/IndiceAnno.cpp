@@ -1,0 +1,118 @@
+#include "archive/IndiceAnno.h"
+
+#include "data/TDC.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <algorithm>
+
+namespace IndiceAnno {
+
+QString percorsoIndice(const QString &cartellaProgramma, const QString &anno)
+{
+    return cartellaProgramma + QStringLiteral("Data/Elenco") + anno + QStringLiteral(".DAT");
+}
+
+int ProssimoNumeroFattura(TDC &dc, const QString &anno)
+{
+    const QString percorso = percorsoIndice(dc.cartellaProgramma(), anno);
+    Table &t = dc.TabellaFatture;
+    t.emptyTable();
+    if (!QFileInfo::exists(percorso))
+        return 1;
+    dc.SaveFormat.load(t, percorso);
+    if (t.isEmpty())
+        return 1;
+    t.last();
+    return t.fieldByName(QStringLiteral("Fattura")).asInteger() + 1;
+}
+
+QString nomeFattura(int numero, const QString &denominazione, const QDate &data)
+{
+    return QStringLiteral("Fattura%1 - %2 (%3-%4-%5)")
+        .arg(numero)
+        .arg(denominazione)
+        .arg(data.day())
+        .arg(data.month())
+        .arg(data.year(), 4, 10, QChar(u'0'));
+}
+
+QString nomeFileSicuro(const QString &denominazione)
+{
+    if (denominazione == u"." || denominazione == u"..")
+        return QString(denominazione.size(), u'_');
+    QString out = denominazione;
+    for (QChar &c : out)
+        if (c.unicode() < 32 || c.unicode() == 127 || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    return out;
+}
+
+QString nomeFileFattura(int numero, const QString &denominazione, const QDate &data)
+{
+    return nomeFattura(numero, nomeFileSicuro(denominazione), data);
+}
+
+QStringList anniDisponibili(const QString &cartellaProgramma, int annoCorrente)
+{
+    QList<int> anni;
+    for (int a = 2005; a <= annoCorrente + 1; ++a)
+        anni << a;
+    static const QRegularExpression re(QStringLiteral("^Elenco(\\d{4})\\.DAT$"), QRegularExpression::CaseInsensitiveOption);
+    const QStringList files = QDir(cartellaProgramma + QStringLiteral("Data")).entryList(QDir::Files);
+    for (const QString &f : files) {
+        const auto m = re.match(f);
+        if (m.hasMatch()) {
+            const int a = m.captured(1).toInt();
+            if (!anni.contains(a))
+                anni << a;
+        }
+    }
+    std::sort(anni.begin(), anni.end());
+    QStringList out;
+    for (int a : anni)
+        out << QString::number(a);
+    return out;
+}
+
+} // namespace IndiceAnno
+
+SelettoreAnno::SelettoreAnno(const QString &cartellaProgramma, QWidget *parent)
+    : QComboBox(parent), m_cartella(cartellaProgramma)
+{
+    setObjectName(QStringLiteral("EditAnno"));
+    setEditable(false);
+    aggiorna();
+    setCurrentIndex(-1);
+}
+
+void SelettoreAnno::aggiorna()
+{
+    const QString scelto = currentText();
+    const int indice = currentIndex();
+    const QStringList anni = IndiceAnno::anniDisponibili(m_cartella, QDate::currentDate().year());
+    bool uguale = anni.size() == count();
+    for (int i = 0; uguale && i < count(); ++i)
+        uguale = itemText(i) == anni[i];
+    if (uguale)
+        return;
+    const QSignalBlocker blocca(this);
+    clear();
+    addItems(anni);
+    setCurrentIndex(indice < 0 ? -1 : findText(scelto));
+}
+
+void SelettoreAnno::selezionaAnnoCorrente()
+{
+    if (currentIndex() < 0)
+        setAnno(QString::number(QDate::currentDate().year()));
+}
+
+void SelettoreAnno::setAnno(const QString &anno)
+{
+    const int i = findText(anno);
+    if (i >= 0)
+        setCurrentIndex(i);
+}

@@ -1,0 +1,227 @@
+#include "report/AnteprimaReport.h"
+
+#include "report/Painter.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+
+constexpr int kMargine = 10; // pixels around and between the pages
+const QColor kSfondo(128, 128, 128);
+
+} // namespace
+
+AnteprimaReport::AnteprimaReport(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    // With the vertical bar always there, the width the page width zoom fills does not
+    // change with the zoom it computes.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+    disponi();
+}
+
+void AnteprimaReport::setPrepared(const Report::Prepared &report)
+{
+    if (report.isEmpty())
+        return;
+    const double prima = m_zoom;
+    m_report = report;
+    m_corrente = 1;
+    m_zoom = 100;
+    m_larghezzaPagina = false;
+    disponi();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+    if (m_zoom != prima)
+        emit zoomCambiato(m_zoom);
+    emit paginaCambiata(m_corrente);
+}
+
+void AnteprimaReport::setZoom(double percento)
+{
+    if (percento > 0 && std::isfinite(percento))
+        impostaZoom(percento, false);
+}
+
+void AnteprimaReport::larghezzaPagina()
+{
+    impostaZoom(0, true);
+}
+
+void AnteprimaReport::zoomAvanti()
+{
+    if (m_zoom >= 800)
+        return;
+    impostaZoom(m_zoom + 20, false);
+}
+
+void AnteprimaReport::zoomIndietro()
+{
+    if (m_zoom <= 20)
+        return;
+    impostaZoom(m_zoom - 20, false);
+}
+
+void AnteprimaReport::mostraPagina(int numero)
+{
+    if (numero < 1 || numero > numeroPagine())
+        return;
+    const bool cambiata = numero != m_corrente;
+    m_corrente = numero;
+    verticalScrollBar()->setValue(qRound(m_pagine[numero - 1].top()) - kMargine);
+    viewport()->update();
+    if (cambiata)
+        emit paginaCambiata(m_corrente);
+}
+
+void AnteprimaReport::paginaPrecedente()
+{
+    mostraPagina(m_corrente - 1);
+}
+
+void AnteprimaReport::paginaSuccessiva()
+{
+    mostraPagina(m_corrente + 1);
+}
+
+QRect AnteprimaReport::rettangoloPagina(int numero) const
+{
+    if (numero < 1 || numero > m_pagine.size())
+        return {};
+    return m_pagine[numero - 1].translated(origine()).toAlignedRect();
+}
+
+int AnteprimaReport::paginaIn(const QPoint &puntoViewport) const
+{
+    const QPointF p = QPointF(puntoViewport - origine());
+    for (qsizetype i = 0; i < m_pagine.size(); ++i)
+        if (m_pagine[i].contains(p))
+            return int(i + 1);
+    return 0;
+}
+
+double AnteprimaReport::pixelPerPunto() const
+{
+    return m_zoom / 100.0 * viewport()->logicalDpiX() / 72.0;
+}
+
+double AnteprimaReport::zoomLarghezzaPagina() const
+{
+    const Report::Page tipo;
+    const QSizeF pagina = m_corrente >= 1 ? m_report.pages[m_corrente - 1].size : tipo.size;
+    const double larghezza = viewport()->width() - 2 * kMargine;
+    if (pagina.width() <= 0 || larghezza <= 0)
+        return m_zoom;
+    // Rounded down a little so the page never needs the horizontal bar.
+    return std::floor(larghezza / (pagina.width() * viewport()->logicalDpiX() / 72.0) * 100.0 * 1000.0) /
+           1000.0;
+}
+
+void AnteprimaReport::impostaZoom(double percento, bool larghezzaPagina)
+{
+    const double prima = m_zoom;
+    m_larghezzaPagina = larghezzaPagina;
+    m_zoom = larghezzaPagina ? zoomLarghezzaPagina() : percento;
+    if (m_zoom == prima)
+        return;
+    // Keep the middle of the view on the same spot of the pages.
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    const QSize vista = viewport()->size();
+    const double fx = m_contenuto.width() > 0 ? (h->value() + vista.width() / 2.0) / m_contenuto.width() : 0;
+    const double fy =
+        m_contenuto.height() > 0 ? (v->value() + vista.height() / 2.0) / m_contenuto.height() : 0;
+    disponi();
+    h->setValue(qRound(fx * m_contenuto.width() - vista.width() / 2.0));
+    v->setValue(qRound(fy * m_contenuto.height() - vista.height() / 2.0));
+    viewport()->update();
+    emit zoomCambiato(m_zoom);
+}
+
+void AnteprimaReport::disponi()
+{
+    const double ppp = pixelPerPunto();
+    m_pagine.clear();
+    double larghezzaMassima = 0;
+    for (const Report::Page &page : std::as_const(m_report.pages))
+        larghezzaMassima = qMax(larghezzaMassima, page.size.width() * ppp);
+    const double larghezza = std::ceil(larghezzaMassima) + 2 * kMargine;
+    double y = kMargine;
+    for (const Report::Page &page : std::as_const(m_report.pages)) {
+        const QSizeF dimensione(page.size.width() * ppp, page.size.height() * ppp);
+        m_pagine.append(QRectF(QPointF(std::floor((larghezza - dimensione.width()) / 2), y), dimensione));
+        y = std::ceil(y + dimensione.height()) + kMargine;
+    }
+    m_contenuto = m_pagine.isEmpty() ? QSize() : QSize(int(larghezza), int(y));
+    const QSize vista = viewport()->size();
+    horizontalScrollBar()->setRange(0, qMax(0, m_contenuto.width() - vista.width()));
+    horizontalScrollBar()->setPageStep(vista.width());
+    verticalScrollBar()->setRange(0, qMax(0, m_contenuto.height() - vista.height()));
+    verticalScrollBar()->setPageStep(vista.height());
+}
+
+QPoint AnteprimaReport::origine() const
+{
+    const int vistaL = viewport()->width();
+    // Narrower than the view: centred, no horizontal scrolling.
+    const int x =
+        m_contenuto.width() < vistaL ? (vistaL - m_contenuto.width()) / 2 : -horizontalScrollBar()->value();
+    return QPoint(x, -verticalScrollBar()->value());
+}
+
+void AnteprimaReport::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), kSfondo);
+    const QPointF o = origine();
+    for (qsizetype i = 0; i < m_pagine.size(); ++i) {
+        const QRectF r = m_pagine[i].translated(o);
+        if (!r.toAlignedRect().adjusted(-2, -2, 2, 2).intersects(event->rect()))
+            continue;
+        painter.fillRect(r.translated(2, 2), QColor(64, 64, 64)); // a thin shadow
+        painter.fillRect(r, Qt::white);
+        Report::paintPage(m_report.pages[i], painter, r);
+    }
+}
+
+void AnteprimaReport::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_larghezzaPagina)
+        impostaZoom(0, true);
+    disponi();
+}
+
+void AnteprimaReport::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const int pagina = paginaIn(event->position().toPoint());
+        if (pagina > 0 && pagina != m_corrente) {
+            m_corrente = pagina;
+            viewport()->update();
+            emit paginaCambiata(m_corrente);
+        }
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void AnteprimaReport::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (numeroPagine() == 0) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit menuContestuale(event->globalPos());
+}

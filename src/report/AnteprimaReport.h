@@ -1,0 +1,66 @@
+#pragma once
+
+#include "report/PreparedReport.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QRect>
+
+// The preview of prepared pages: pages stacked one below the other on a grey ground,
+// a zoom factor in percent (100 = natural size: a point is logicalDpiX/72 pixels) that
+// is either fixed or follows the width of the view, and a current page.
+class AnteprimaReport : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit AnteprimaReport(QWidget *parent = nullptr);
+
+    // Shows new pages: page 1, scrolled to the top left, fixed at 100 %. Pages that are
+    // no pages at all leave the preview as it was.
+    void setPrepared(const Report::Prepared &report);
+    const Report::Prepared &prepared() const { return m_report; }
+
+    double zoom() const { return m_zoom; }
+    bool modoLarghezzaPagina() const { return m_larghezzaPagina; }
+    void setZoom(double percento); // fixed mode
+    void larghezzaPagina();        // the current page fills the view's width, until another zoom
+    void zoomAvanti();             // +20 below 800, fixed
+    void zoomIndietro();           // -20 above 20, fixed
+
+    int paginaCorrente() const { return m_corrente; } // 0 while no page is shown
+    int numeroPagine() const { return int(m_report.pages.size()); }
+    void mostraPagina(int numero); // makes it current and scrolls to it; nothing outside 1..count
+    void paginaPrecedente();
+    void paginaSuccessiva();
+
+    // Where page `numero` (from 1) is drawn, in viewport coordinates.
+    QRect rettangoloPagina(int numero) const;
+    // The page (from 1) under a viewport point, 0 when none.
+    int paginaIn(const QPoint &puntoViewport) const;
+
+signals:
+    void zoomCambiato(double percento);
+    void paginaCambiata(int numero);
+    // Right click (or the menu key) while pages are shown.
+    void menuContestuale(const QPoint &posizioneGlobale);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    double pixelPerPunto() const;
+    double zoomLarghezzaPagina() const;
+    void impostaZoom(double percento, bool larghezzaPagina);
+    void disponi();
+    QPoint origine() const; // where content (0,0) is in the viewport
+
+    Report::Prepared m_report;
+    double m_zoom = 100;
+    bool m_larghezzaPagina = false;
+    int m_corrente = 0;
+    QList<QRectF> m_pagine; // in content coordinates
+    QSize m_contenuto;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "report/PreparedReport.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// Export of prepared pages to files. Each format is first rendered in memory, then
+// written in one go; a file is written atomically (QSaveFile) and an existing file is
+// replaced without asking. Errors: false plus a text in `error`:
+//   "Cannot create file <path>"  the file cannot be created (path in native separators)
+//   "Stream write error"         writing or completing the file failed
+namespace Report {
+
+// The order is the export dialog's file type index (from 1).
+enum class FormatoEsportazione { Pdf = 1, Rtf, Txt, Html, Csv };
+
+// ".pdf", ".rtf", ".txt", ".html", ".csv".
+QString estensione(FormatoEsportazione formato);
+
+bool esporta(FormatoEsportazione formato, const Prepared &report, const QString &path, QString *error);
+// The same content onto an open device (the file-name overload is a wrapper around it).
+bool esporta(FormatoEsportazione formato, const Prepared &report, QIODevice *device, QString *error);
+
+bool esportaPdf(const Prepared &report, const QString &path, QString *error);
+bool esportaRtf(const Prepared &report, const QString &path, QString *error);
+bool esportaTesto(const Prepared &report, const QString &path, QString *error);
+bool esportaHtml(const Prepared &report, const QString &path, QString *error);
+bool esportaCsv(const Prepared &report, const QString &path, QString *error);
+
+// The renderings themselves.
+// PDF: one page per prepared page at its size, real text, title = report.title.
+QByteArray inPdf(const Prepared &report);
+// RTF (Windows-1252): pages of their size, a page break between them; text in frames
+// positioned on the page, lines, rectangles, fills and borders as shapes behind the text.
+QByteArray inRtf(const Prepared &report);
+// Plain text, UTF-8 with BOM, CR LF: each page's text in reading order on a character
+// grid proportional to the positions; pages separated by a form feed.
+QByteArray inTesto(const Prepared &report);
+// HTML, UTF-8: each page a white sheet of its size with the items positioned in points.
+QByteArray inHtml(const Prepared &report);
+// CSV, UTF-8 with BOM, CR LF, ';' between fields: one line per printed row of the column
+// header (once), group header/footer, detail and summary bands.
+QByteArray inCsv(const Prepared &report);
+
+} // namespace Report

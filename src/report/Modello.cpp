@@ -1,0 +1,346 @@
+#include "report/Modello.h"
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace Report {
+
+namespace {
+
+struct Sbaglio
+{
+    qint64 riga;
+    QString messaggio;
+};
+
+class Lettore
+{
+public:
+    Lettore(const QByteArray &xml) : m_x(xml) {}
+
+    std::unique_ptr<Modello> leggi()
+    {
+        auto m = std::make_unique<Modello>();
+        while (!m_x.atEnd() && !m_x.isStartElement())
+            m_x.readNext();
+        if (m_x.hasError())
+            throw Sbaglio{m_x.lineNumber(), m_x.errorString()};
+        if (m_x.name() != u"report")
+            throw Sbaglio{m_x.lineNumber(), QStringLiteral("l'elemento principale deve essere <report>")};
+        m->titolo = m_x.attributes().value(QLatin1String("title")).toString();
+        while (m_x.readNextStartElement()) {
+            const auto n = m_x.name();
+            if (n == u"page")
+                pagina(*m);
+            else if (n == u"variable")
+                variabile(*m);
+            else if (n == u"band")
+                bandaInReport(*m);
+            else if (n == u"group")
+                gruppo(*m);
+            else
+                throw Sbaglio{m_x.lineNumber(), QStringLiteral("elemento sconosciuto <%1>").arg(n)};
+        }
+        if (m_x.hasError())
+            throw Sbaglio{m_x.lineNumber(), m_x.errorString()};
+        if (m->dettaglio && m->dettaglio->sorgente.isEmpty())
+            throw Sbaglio{m->dettaglio->riga, QStringLiteral("la banda detail richiede l'attributo source")};
+        if (!m->gruppi.empty() && !m->dettaglio)
+            throw Sbaglio{0, QStringLiteral("i gruppi richiedono una banda detail")};
+        segnaTotalePagine(*m);
+        return m;
+    }
+
+private:
+    double numero(const char *nome, double predefinito)
+    {
+        const auto v = m_x.attributes().value(QLatin1String(nome));
+        if (v.isEmpty())
+            return predefinito;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            throw Sbaglio{m_x.lineNumber(),
+                          QStringLiteral("valore numerico non valido per %1: \"%2\"").arg(QLatin1String(nome), v)};
+        return d;
+    }
+    bool vero(const char *nome, bool predefinito)
+    {
+        const auto v = m_x.attributes().value(QLatin1String(nome));
+        if (v.isEmpty())
+            return predefinito;
+        return v == u"true" || v == u"1" || v == u"yes";
+    }
+    QString testo(const char *nome) { return m_x.attributes().value(QLatin1String(nome)).toString(); }
+    std::unique_ptr<Nodo> espressione(const char *nome, bool obbligatoria = false)
+    {
+        const QString t = testo(nome);
+        if (t.isEmpty()) {
+            if (obbligatoria)
+                throw Sbaglio{m_x.lineNumber(), QStringLiteral("manca l'attributo %1").arg(QLatin1String(nome))};
+            return nullptr;
+        }
+        QString e;
+        auto n = analizza(t, &e);
+        if (!n)
+            throw Sbaglio{m_x.lineNumber(), QStringLiteral("espressione non valida \"%1\": %2").arg(t, e)};
+        return n;
+    }
+    QColor colore(const char *nome, const QColor &predefinito)
+    {
+        const QString t = testo(nome);
+        if (t.isEmpty())
+            return predefinito;
+        QColor c = QColor::fromString(t);
+        if (!c.isValid())
+            throw Sbaglio{m_x.lineNumber(), QStringLiteral("colore non valido \"%1\"").arg(t)};
+        return c;
+    }
+    int cornici()
+    {
+        const QString t = testo("frame");
+        if (t.isEmpty() || t == u"none")
+            return FrameNone;
+        if (t == u"all")
+            return FrameAll;
+        int f = 0;
+        for (QChar c : t) {
+            switch (c.unicode()) {
+            case 'l': f |= FrameLeft; break;
+            case 't': f |= FrameTop; break;
+            case 'r': f |= FrameRight; break;
+            case 'b': f |= FrameBottom; break;
+            default:
+                throw Sbaglio{m_x.lineNumber(), QStringLiteral("cornice non valida \"%1\"").arg(t)};
+            }
+        }
+        return f;
+    }
+    int allineamento()
+    {
+        int a = 0x0001 | 0x0020; // left, top
+        const QString t = testo("align");
+        if (t.isEmpty())
+            return a;
+        int h = 0x0001, v = 0x0020;
+        for (const QString &p : t.split(u',', Qt::SkipEmptyParts)) {
+            const QString w = p.trimmed();
+            if (w == u"left") h = 0x0001;
+            else if (w == u"right") h = 0x0002;
+            else if (w == u"center") h = 0x0004;
+            else if (w == u"justify") h = 0x0008;
+            else if (w == u"top") v = 0x0020;
+            else if (w == u"bottom") v = 0x0040;
+            else if (w == u"middle") v = 0x0080;
+            else
+                throw Sbaglio{m_x.lineNumber(), QStringLiteral("allineamento non valido \"%1\"").arg(w)};
+        }
+        return h | v;
+    }
+
+    void pagina(Modello &m)
+    {
+        const QString size = testo("size");
+        if (size.isEmpty() || size.compare(u"A4", Qt::CaseInsensitive) == 0)
+            m.pagina = QSizeF(595.2756, 841.8898);
+        else if (size.compare(u"A5", Qt::CaseInsensitive) == 0)
+            m.pagina = QSizeF(419.5276, 595.2756);
+        else if (size.compare(u"Letter", Qt::CaseInsensitive) == 0)
+            m.pagina = QSizeF(612, 792);
+        else
+            throw Sbaglio{m_x.lineNumber(), QStringLiteral("formato di pagina sconosciuto \"%1\"").arg(size)};
+        m.pagina = QSizeF(numero("width", m.pagina.width()), numero("height", m.pagina.height()));
+        if (testo("orientation") == u"landscape")
+            m.pagina.transpose();
+        m.margineSinistro = numero("margin-left", m.margineSinistro);
+        m.margineSuperiore = numero("margin-top", m.margineSuperiore);
+        m.margineDestro = numero("margin-right", m.margineDestro);
+        m.margineInferiore = numero("margin-bottom", m.margineInferiore);
+        if (m.pagina.width() <= m.margineSinistro + m.margineDestro ||
+            m.pagina.height() <= m.margineSuperiore + m.margineInferiore)
+            throw Sbaglio{m_x.lineNumber(), QStringLiteral("margini più grandi della pagina")};
+        m_x.skipCurrentElement();
+    }
+
+    void variabile(Modello &m)
+    {
+        Variabile v;
+        v.nome = testo("name");
+        if (v.nome.isEmpty())
+            throw Sbaglio{m_x.lineNumber(), QStringLiteral("variabile senza nome")};
+        v.espressione = espressione("expr", true);
+        m.variabili.push_back(std::move(v));
+        m_x.skipCurrentElement();
+    }
+
+    std::unique_ptr<Banda> banda()
+    {
+        auto b = std::make_unique<Banda>();
+        b->riga = int(m_x.lineNumber());
+        static const struct
+        {
+            const char *nome;
+            BandKind tipo;
+        } tipi[] = {{"pageheader", BandKind::PageHeader}, {"title", BandKind::Title},
+                    {"columnheader", BandKind::ColumnHeader}, {"groupheader", BandKind::GroupHeader},
+                    {"detail", BandKind::Detail}, {"groupfooter", BandKind::GroupFooter},
+                    {"summary", BandKind::Summary}, {"pagefooter", BandKind::PageFooter}};
+        const QString kind = testo("kind");
+        bool trovato = false;
+        for (const auto &t : tipi)
+            if (kind == QLatin1String(t.nome)) {
+                b->tipo = t.tipo;
+                trovato = true;
+            }
+        if (!trovato)
+            throw Sbaglio{m_x.lineNumber(), QStringLiteral("tipo di banda sconosciuto \"%1\"").arg(kind)};
+        b->altezza = numero("height", 0);
+        b->sorgente = testo("source");
+        b->visibile = espressione("visible");
+        while (m_x.readNextStartElement())
+            b->oggetti.push_back(oggetto());
+        return b;
+    }
+
+    Oggetto oggetto()
+    {
+        Oggetto o;
+        const auto n = m_x.name();
+        o.color = colore("color", Qt::black);
+        o.pen = numero("pen", 0.5);
+        o.visibile = espressione("visible");
+        if (n == u"line") {
+            o.tipo = Item::Kind::Line;
+            o.rect = QRectF(QPointF(numero("x1", 0), numero("y1", 0)), QPointF(numero("x2", 0), numero("y2", 0)));
+            m_x.skipCurrentElement();
+            return o;
+        }
+        o.rect = QRectF(numero("x", 0), numero("y", 0), numero("width", 0), numero("height", 0));
+        o.fill = colore("fill", QColor());
+        o.frames = cornici();
+        o.fullHeight = vero("fullheight", false);
+        if (n == u"rect") {
+            o.tipo = Item::Kind::Rect;
+            m_x.skipCurrentElement();
+            return o;
+        }
+        if (n != u"text")
+            throw Sbaglio{m_x.lineNumber(), QStringLiteral("oggetto sconosciuto <%1>").arg(n)};
+        o.tipo = Item::Kind::Text;
+        const QString font = testo("font");
+        if (!font.isEmpty())
+            o.fontFamily = font;
+        o.fontSize = numero("size", 9);
+        o.bold = vero("bold", false);
+        o.italic = vero("italic", false);
+        o.align = allineamento();
+        o.stretch = vero("stretch", false);
+        o.wrap = vero("wrap", o.stretch);
+        const qint64 riga = m_x.lineNumber();
+        const QString t = m_x.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_x.hasError())
+            throw Sbaglio{m_x.lineNumber(), m_x.errorString()};
+        QString e;
+        if (!analizzaTesto(t, o.testo, &e))
+            throw Sbaglio{riga, e};
+        return o;
+    }
+
+    void metti(std::unique_ptr<Banda> &dove, std::unique_ptr<Banda> b)
+    {
+        if (dove)
+            throw Sbaglio{b->riga, QStringLiteral("banda ripetuta")};
+        dove = std::move(b);
+    }
+
+    void bandaInReport(Modello &m)
+    {
+        auto b = banda();
+        switch (b->tipo) {
+        case BandKind::PageHeader: metti(m.intestazionePagina, std::move(b)); break;
+        case BandKind::Title: metti(m.titoloReport, std::move(b)); break;
+        case BandKind::ColumnHeader: metti(m.intestazioneColonne, std::move(b)); break;
+        case BandKind::Detail: metti(m.dettaglio, std::move(b)); break;
+        case BandKind::Summary: metti(m.riepilogo, std::move(b)); break;
+        case BandKind::PageFooter: metti(m.piePagina, std::move(b)); break;
+        default:
+            throw Sbaglio{b->riga, QStringLiteral("le bande di gruppo vanno dentro <group>")};
+        }
+    }
+
+    void gruppo(Modello &m)
+    {
+        Gruppo g;
+        g.chiave = espressione("expr", true);
+        g.visibile = espressione("visible");
+        while (m_x.readNextStartElement()) {
+            if (m_x.name() != u"band")
+                throw Sbaglio{m_x.lineNumber(), QStringLiteral("dentro <group> vanno solo bande")};
+            auto b = banda();
+            if (b->tipo == BandKind::GroupHeader)
+                metti(g.intestazione, std::move(b));
+            else if (b->tipo == BandKind::GroupFooter)
+                metti(g.pieDiPagina, std::move(b));
+            else
+                throw Sbaglio{b->riga, QStringLiteral("dentro <group> vanno solo groupheader e groupfooter")};
+        }
+        m.gruppi.push_back(std::move(g));
+    }
+
+    static void segnaTotalePagine(Modello &m)
+    {
+        auto usa = [&](const Nodo &n) {
+            if (n.tipo == Nodo::Tipo::Nome && n.sorgente.isEmpty() && n.campo == u"PAGES")
+                m.usaTotalePagine = true;
+        };
+        auto bande = [&](const Banda *b) {
+            if (!b)
+                return;
+            for (const Oggetto &o : b->oggetti)
+                for (const Segmento &s : o.testo)
+                    if (s.espressione)
+                        visita(*s.espressione, usa);
+        };
+        for (const Banda *b : {m.intestazionePagina.get(), m.titoloReport.get(), m.intestazioneColonne.get(),
+                               m.dettaglio.get(), m.riepilogo.get(), m.piePagina.get()})
+            bande(b);
+        for (const Gruppo &g : m.gruppi) {
+            bande(g.intestazione.get());
+            bande(g.pieDiPagina.get());
+        }
+        for (const Variabile &v : m.variabili)
+            visita(*v.espressione, usa);
+    }
+
+    QXmlStreamReader m_x;
+};
+
+} // namespace
+
+std::unique_ptr<Modello> Modello::daTesto(const QByteArray &xml, const QString &nomeFile, QString *errore)
+{
+    try {
+        return Lettore(xml).leggi();
+    } catch (const Sbaglio &s) {
+        if (errore)
+            *errore = QStringLiteral("Errore nel modello %1, riga %2: %3")
+                          .arg(QDir::toNativeSeparators(nomeFile))
+                          .arg(s.riga)
+                          .arg(s.messaggio);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Modello> Modello::daFile(const QString &percorso, QString *errore)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (errore)
+            *errore = QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(percorso));
+        return nullptr;
+    }
+    return daTesto(f.readAll(), percorso, errore);
+}
+
+} // namespace Report

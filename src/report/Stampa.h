@@ -1,0 +1,31 @@
+#pragma once
+
+#include "report/PreparedReport.h"
+
+#include <QList>
+
+class Interazione;
+class QPrinter;
+class QWidget;
+
+// Printing of prepared pages on a printer.
+namespace Report {
+
+// Asks for printer, pages and copies through the print dialog and prints. Nothing is
+// asked and nothing printed when there is no page or no printer installed, and nothing
+// printed when the dialog is cancelled: all these give true. False when printing fails;
+// the caller shows its own message. `paginaCorrente` (from 1) serves the "current page"
+// choice of the dialog.
+bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &printer,
+            int paginaCorrente = 1);
+
+// The pages (from 1, in printing order) that the printer's range selects among
+// `numeroPagine`: all, the current one, or the chosen numbers and ranges.
+QList<int> pagineScelte(const QPrinter &printer, int numeroPagine, int paginaCorrente);
+
+// Prints `pagine` (from 1) on a printer already chosen, in its number of copies, each
+// page at its natural size from the paper's corner (scaled down only when the paper is
+// smaller). False when the printer cannot be opened or fails.
+bool stampaPagine(const Prepared &report, QPrinter &printer, const QList<int> &pagine);
+
+} // namespace Report

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/FormAnteprimaFattura.h"
+#include "app/Velbora.h"
+#include "platform/Registro.h"
+#include "support/InterazioneScriptata.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The whole program started in a fresh folder, with settings in memory and every
+// question answered by the script.
+class ProgrammaTest : public ::testing::Test
+{
+  protected:
+    QString cartella() const { return dir.path() + u'/'; }
+    QString percorso(const QString &relativo) const { return cartella() + relativo; }
+
+    Velbora &avvia()
+    {
+        programma = std::make_unique<Velbora>(cartella(), reg, ui);
+        return *programma;
+    }
+    TFormAnteprimaFattura &finestra() { return *programma->FormAnteprimaFattura; }
+
+    // Every file and folder below the program folder, relative and sorted.
+    QStringList contenuto() const
+    {
+        QStringList voci;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            voci << QDir(dir.path()).relativeFilePath(it.next());
+        voci.sort();
+        return voci;
+    }
+
+    void scriviFile(const QString &relativo, const QByteArray &byte = "x")
+    {
+        QDir().mkpath(QFileInfo(percorso(relativo)).absolutePath());
+        QFile f(percorso(relativo));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(byte);
+    }
+
+    void rispondiUscita(QMessageBox::StandardButton risposta)
+    {
+        ui.attendiMessaggio(QStringLiteral("Sicuri di voler uscire dal programma?"), risposta);
+    }
+
+    QTemporaryDir dir;
+    RegistroMemoria reg;
+    InterazioneScriptata ui;
+    std::unique_ptr<Velbora> programma; // last, so it goes before what it refers to
+};

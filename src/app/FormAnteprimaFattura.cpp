@@ -3,6 +3,9 @@
 #include "app/Disegni.h"
 #include "app/FormAboutBox.h"
 #include "app/Velbora.h"
+#include "document/DocumentoFattura.h"
+#include "platform/Errore.h"
+#include "report/AnteprimaReport.h"
 #include "masterdata/TFormDatiArticoli.h"
 #include "masterdata/TFormDatiClienti.h"
 #include "masterdata/TFormImpostaValuta.h"
@@ -34,17 +37,6 @@ constexpr int kAltezzaPulsante = 50;
 constexpr int kMargineEsci = 12;
 constexpr int kAltezzaStato = 21;
 
-// The empty preview shown until an invoice is composed or loaded.
-QWidget *anteprimaVuota()
-{
-    auto *vuota = new QFrame;
-    vuota->setFrameShape(QFrame::StyledPanel);
-    vuota->setFrameShadow(QFrame::Sunken);
-    vuota->setBackgroundRole(QPalette::Dark);
-    vuota->setAutoFillBackground(true);
-    return vuota;
-}
-
 } // namespace
 
 TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent)
@@ -60,9 +52,10 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent
     creaMenuAnteprima();
     creaBarraStato();
 
-    auto *vuota = anteprimaVuota();
-    vuota->setObjectName(QStringLiteral("ReportPreview"));
-    sostituisciAnteprima(vuota);
+    Documento = new DocumentoFattura(m_programma.DC, m_programma.interazione, this);
+    sostituisciAnteprima(Documento->anteprima());
+    connect(Documento->anteprima(), &AnteprimaReport::menuContestuale, this,
+            [this](const QPoint &globale) { PopupMenu->popup(globale); });
 }
 
 TFormAnteprimaFattura::~TFormAnteprimaFattura() = default;
@@ -307,9 +300,6 @@ void TFormAnteprimaFattura::sostituisciAnteprima(QWidget *anteprima)
     ReportPreview = anteprima;
     if (ReportPreview->objectName().isEmpty())
         ReportPreview->setObjectName(QStringLiteral("ReportPreview"));
-    ReportPreview->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ReportPreview, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->popup(ReportPreview->mapToGlobal(p)); });
     setCentralWidget(ReportPreview); // deletes the previous one
 }
 
@@ -446,19 +436,26 @@ void TFormAnteprimaFattura::EsciClick()
     close();
 }
 
-// Hooks filled by the preview subsystem.
-void TFormAnteprimaFattura::StampaClick() {}
-void TFormAnteprimaFattura::ImpostaStampanteClick() {}
-void TFormAnteprimaFattura::ZoomAvantiClick() {}
-void TFormAnteprimaFattura::ZoomIndietroClick() {}
-void TFormAnteprimaFattura::LarghezzaPaginaClick() {}
-void TFormAnteprimaFattura::PercentualeClick(int percento)
+void TFormAnteprimaFattura::StampaClick() { Documento->stampa(); }
+void TFormAnteprimaFattura::ImpostaStampanteClick() { Documento->impostaStampante(); }
+void TFormAnteprimaFattura::ZoomAvantiClick() { Documento->zoomAvanti(); }
+void TFormAnteprimaFattura::ZoomIndietroClick() { Documento->zoomIndietro(); }
+void TFormAnteprimaFattura::LarghezzaPaginaClick() { Documento->larghezzaPagina(); }
+void TFormAnteprimaFattura::PercentualeClick(int percento) { Documento->zoomFisso(percento); }
+void TFormAnteprimaFattura::PaginaPrecedenteClick() { Documento->paginaPrecedente(); }
+void TFormAnteprimaFattura::PaginaSuccessivaClick() { Documento->paginaSuccessiva(); }
+void TFormAnteprimaFattura::EsportaFatturaClick()
 {
-    Q_UNUSED(percento);
+    esegui([this] { Documento->esporta(m_programma.CartellaProgramma, NomeFattura); });
 }
-void TFormAnteprimaFattura::PaginaPrecedenteClick() {}
-void TFormAnteprimaFattura::PaginaSuccessivaClick() {}
-void TFormAnteprimaFattura::EsportaFatturaClick() {}
+
+void TFormAnteprimaFattura::mostraFattura()
+{
+    const QString modello = m_programma.CartellaProgramma + QStringLiteral("Report/Fattura_Semplice.frf");
+    if (!Documento->caricaModello(modello))
+        throw Errore(QStringLiteral("Impossibile trovare il file di report della fattura."));
+    Documento->preparaEMostra();
+}
 // Hook filled by the mail subsystem.
 void TFormAnteprimaFattura::InviaFatturaClick() {}
 // Hook filled by the summary subsystem: shows m_programma.FormSceltaRiepilogo.

@@ -11,6 +11,7 @@ class QMenuBar;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class DocumentoFattura;
 class Velbora;
 
 // The main window: the preview of the current invoice, with the toolbar, the main menu,
@@ -103,6 +104,12 @@ class TFormAnteprimaFattura : public QMainWindow
     QLabel *MailMessage = nullptr;
 
     QWidget *ReportPreview = nullptr;
+    // The report object with the preview, print and export commands.
+    DocumentoFattura *Documento = nullptr;
+
+    // Loads Report/Fattura_Semplice.frf, prepares it from the current invoice tables and
+    // shows it; a missing template throws "Impossibile trovare il file di report della fattura.".
+    void mostraFattura();
 
     static const QString kPaginaWeb;
 

@@ -35,9 +35,14 @@ QString InterazioneQt::fileDaSalvare(QWidget *parent, const QString &didascalia,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-bool InterazioneQt::dialogoStampa(QWidget *parent, QPrinter *printer)
+bool InterazioneQt::dialogoStampa(QWidget *parent, QPrinter *printer, int numeroPagine)
 {
     QPrintDialog dlg(printer, parent);
+    // All pages, the current page, or numbers and ranges such as 1,3,5-12.
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    if (numeroPagine > 0)
+        dlg.setMinMax(1, numeroPagine);
     return dlg.exec() == QDialog::Accepted;
 }
 

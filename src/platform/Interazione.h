@@ -32,7 +32,8 @@ public:
                                   const QString &filtri, QString *filtroScelto = nullptr) = 0;
 
     // The system's print and printer-setup dialogs; true when the user confirms.
-    virtual bool dialogoStampa(QWidget *parent, QPrinter *printer) = 0;
+    // `numeroPagine` bounds the page choices of the print dialog.
+    virtual bool dialogoStampa(QWidget *parent, QPrinter *printer, int numeroPagine) = 0;
     virtual bool impostaStampante(QWidget *parent, QPrinter *printer) = 0;
 
     // The desktop's "open" action on an address or file.
@@ -51,7 +52,7 @@ public:
                          const QString &filtri, QString *filtroScelto) override;
     QString fileDaSalvare(QWidget *parent, const QString &didascalia, const QString &proposto,
                           const QString &filtri, QString *filtroScelto) override;
-    bool dialogoStampa(QWidget *parent, QPrinter *printer) override;
+    bool dialogoStampa(QWidget *parent, QPrinter *printer, int numeroPagine) override;
     bool impostaStampante(QWidget *parent, QPrinter *printer) override;
     bool apri(const QUrl &url) override;
 };

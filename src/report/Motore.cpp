@@ -418,8 +418,10 @@ private:
                 continue;
             if (o.fullHeight && k < size_t(ist.items.size())) {
                 QRectF &r = ist.items[qsizetype(k)].rect;
-                if (o.tipo == Item::Kind::Line)
-                    r.setBottom(ist.altezza);
+                if (o.tipo == Item::Kind::Line && r.top() == r.bottom())
+                    r.moveTop(r.top() + ist.altezza - b.altezza); // a rule under the band stays under it
+                else if (o.tipo == Item::Kind::Line)
+                    r.setBottom(ist.altezza);                     // a column rule runs the band's height
                 else
                     r.setHeight(ist.altezza - r.top());
             }

@@ -94,7 +94,7 @@ bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &
         return true;
     // Pages are chosen anew for every report; printer and copies stay as last chosen.
     printer.setPrintRange(QPrinter::AllPages);
-    if (!ui.dialogoStampa(parent, &printer))
+    if (!ui.dialogoStampa(parent, &printer, int(report.pages.size())))
         return true;
     return stampaPagine(report, printer, pagineScelte(printer, int(report.pages.size()), paginaCorrente));
 }

@@ -1,4 +1,5 @@
 #include "ProgrammaFixture.h"
+#include "report/AnteprimaReport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -158,22 +159,7 @@ TEST_F(ProgrammaTest, MenuPrincipaleEMenuDellAnteprima)
     EXPECT_EQ(popup, (QStringList{"Pagina Precedente", "Pagina Successiva", "-", "Zoom Avanti",
                                   "Zoom Indietro", "Zoom Margini", "-", "Stampa", "Imposta Stampante"}));
     EXPECT_EQ(w.PopupMenu->objectName(), QStringLiteral("PopupMenu"));
-    EXPECT_EQ(w.ReportPreview->contextMenuPolicy(), Qt::CustomContextMenu);
-}
-
-TEST_F(ProgrammaTest, AnteprimaSostituibile)
-{
-    avvia();
-    TFormAnteprimaFattura &w = finestra();
-    QPointer<QWidget> vecchia = w.ReportPreview;
-    auto *nuova = new QWidget;
-    w.sostituisciAnteprima(nuova);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the old one goes by deleteLater
-    EXPECT_TRUE(vecchia.isNull());
-    EXPECT_EQ(w.ReportPreview, nuova);
-    EXPECT_EQ(w.centralWidget(), nuova);
-    EXPECT_EQ(nuova->objectName(), QStringLiteral("ReportPreview"));
-    EXPECT_EQ(nuova->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_TRUE(qobject_cast<AnteprimaReport *>(w.ReportPreview));
 }
 
 TEST_F(ProgrammaTest, BarraDiStato)

@@ -47,6 +47,15 @@ class ProgrammaTest : public ::testing::Test
         f.write(byte);
     }
 
+    // The report templates, as the build installs them beside the executable.
+    void installaModelli()
+    {
+        QDir().mkpath(percorso(QStringLiteral("Report")));
+        const QDir sorgente(QStringLiteral(VELBORA_SOURCE_DIR "/resources/Report"));
+        for (const QString &nome : sorgente.entryList({QStringLiteral("*.frf")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(sorgente.filePath(nome), percorso(QStringLiteral("Report/") + nome)));
+    }
+
     void rispondiUscita(QMessageBox::StandardButton risposta)
     {
         ui.attendiMessaggio(QStringLiteral("Sicuri di voler uscire dal programma?"), risposta);

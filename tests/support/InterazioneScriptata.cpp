@@ -155,7 +155,7 @@ QString InterazioneScriptata::fileDaSalvare(QWidget *, const QString &didascalia
     return a.percorso;
 }
 
-bool InterazioneScriptata::dialogoStampa(QWidget *, QPrinter *)
+bool InterazioneScriptata::dialogoStampa(QWidget *, QPrinter *, int)
 {
     Attesa a;
     return prossima(Tipo::Stampa, QStringLiteral("print dialog"), &a) && a.conferma;

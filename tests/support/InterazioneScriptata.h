@@ -75,7 +75,7 @@ public:
                          const QString &filtri, QString *filtroScelto) override;
     QString fileDaSalvare(QWidget *parent, const QString &didascalia, const QString &proposto,
                           const QString &filtri, QString *filtroScelto) override;
-    bool dialogoStampa(QWidget *parent, QPrinter *printer) override;
+    bool dialogoStampa(QWidget *parent, QPrinter *printer, int numeroPagine) override;
     bool impostaStampante(QWidget *parent, QPrinter *printer) override;
     bool apri(const QUrl &url) override;
 

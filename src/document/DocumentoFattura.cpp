@@ -1,0 +1,107 @@
+#include "document/DocumentoFattura.h"
+
+#include "data/TDC.h"
+#include "document/ValoriFattura.h"
+#include "platform/Errore.h"
+#include "platform/Interazione.h"
+#include "report/AnteprimaReport.h"
+#include "report/Esportazione.h"
+#include "report/Stampa.h"
+
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+
+const QString DocumentoFattura::kTitolo = QStringLiteral("Velbora Print");
+
+DocumentoFattura::DocumentoFattura(TDC &dc, Interazione &ui, QWidget *finestra)
+    : QObject(finestra), m_dc(dc), m_ui(ui), m_finestra(finestra), m_anteprima(new AnteprimaReport)
+{
+    m_anteprima->setObjectName(QStringLiteral("ReportPreview"));
+    Report.titolo = kTitolo;
+    Report.setSorgenti(ValoriFattura::sorgenti(dc));
+    Report.setRichiestaValore(
+        [&dc](const QString &nome, QVariant &valore) { ValoriFattura::ReportGetValue(dc, nome, valore); });
+}
+
+DocumentoFattura::~DocumentoFattura() = default;
+
+QStringList DocumentoFattura::filtriEsportazione()
+{
+    return {QStringLiteral("File PDF (*.pdf)"), QStringLiteral("File RTF (*.rtf)"), QStringLiteral("File TXT (*.txt)"),
+            QStringLiteral("File HTML (*.html)"), QStringLiteral("File CSV (*.csv)")};
+}
+
+bool DocumentoFattura::caricaModello(const QString &percorso)
+{
+    if (!QFileInfo::exists(percorso))
+        return false;
+    QString errore;
+    if (!Report.caricaModello(percorso, &errore))
+        throw Errore(errore);
+    return true;
+}
+
+Report::Prepared DocumentoFattura::prepara() const { return Report.prepara(); }
+
+void DocumentoFattura::preparaEMostra()
+{
+    const Report::Prepared p = Report.prepara();
+    if (!p.isEmpty())
+        m_anteprima->setPrepared(p);
+}
+
+void DocumentoFattura::zoomAvanti() { m_anteprima->zoomAvanti(); }
+void DocumentoFattura::zoomIndietro() { m_anteprima->zoomIndietro(); }
+void DocumentoFattura::larghezzaPagina() { m_anteprima->larghezzaPagina(); }
+void DocumentoFattura::zoomFisso(int percento) { m_anteprima->setZoom(percento); }
+void DocumentoFattura::paginaPrecedente() { m_anteprima->paginaPrecedente(); }
+void DocumentoFattura::paginaSuccessiva() { m_anteprima->paginaSuccessiva(); }
+
+void DocumentoFattura::stampa()
+{
+    bool riuscita = false;
+    try {
+        riuscita = Report::stampa(m_anteprima->prepared(), m_ui, m_finestra, stampante,
+                                  qMax(1, m_anteprima->paginaCorrente()));
+    } catch (...) {
+        riuscita = false;
+    }
+    if (!riuscita)
+        m_ui.messaggio(m_finestra, QStringLiteral("Errore"), QStringLiteral("Impossibile stampare la fattura"),
+                       QMessageBox::Critical, QMessageBox::Ok);
+    m_anteprima->viewport()->update();
+}
+
+void DocumentoFattura::impostaStampante() { m_ui.impostaStampante(m_finestra, &stampante); }
+
+void DocumentoFattura::esporta(const QString &cartella, const QString &nomeFattura)
+{
+    const QStringList filtri = filtriEsportazione();
+    QString filtro = filtri.value(indiceTipoEsportazione - 1, filtri.first());
+    QString nome = m_ui.fileDaSalvare(m_finestra, QStringLiteral("Esporta Fattura"), cartella + nomeFattura,
+                                      filtri.join(QStringLiteral(";;")), &filtro);
+    if (nome.isEmpty())
+        return;
+    const int i = filtri.indexOf(filtro);
+    if (i >= 0)
+        indiceTipoEsportazione = i + 1;
+    const auto formato = Report::FormatoEsportazione(indiceTipoEsportazione);
+    // A name without an extension gets the chosen type's; a name with another one keeps
+    // it, and the content still follows the chosen type.
+    static const QRegularExpression estensione(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
+    if (!estensione.match(QFileInfo(nome).suffix()).hasMatch())
+        nome += Report::estensione(formato);
+
+    QProgressDialog progresso(QStringLiteral("Esportazione della fattura in corso..."), QString(), 0, 2, m_finestra);
+    progresso.setWindowTitle(QStringLiteral("Esporta Fattura"));
+    progresso.setMinimumDuration(0);
+    progresso.setValue(0);
+    const Report::Prepared p = Report.prepara();
+    progresso.setValue(1);
+    QString errore;
+    const bool ok = Report::esporta(formato, p, nome, &errore);
+    progresso.setValue(2);
+    if (!ok)
+        throw Errore(errore);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "report/Motore.h"
+
+#include <QObject>
+#include <QPrinter>
+#include <QString>
+
+class AnteprimaReport;
+class Interazione;
+class TDC;
+class QWidget;
+
+// The main window's invoice document: the report object bound to the current invoice,
+// its preview, and the preview, print and export commands.
+class DocumentoFattura : public QObject
+{
+    Q_OBJECT
+public:
+    DocumentoFattura(TDC &dc, Interazione &ui, QWidget *finestra);
+    ~DocumentoFattura() override;
+
+    static const QString kTitolo; // "Velbora Print"
+
+    // The preview widget; the main window puts it in place and owns it from then on.
+    AnteprimaReport *anteprima() const { return m_anteprima; }
+
+    // Loads the template (read whole each time). False when the file does not exist, so
+    // the caller can give its own message; a broken template throws Errore.
+    bool caricaModello(const QString &percorso);
+    // Prepares the loaded template from the tables as they are now and shows page 1 at
+    // 100 %; a preparation with no page leaves the preview as it was.
+    void preparaEMostra();
+    // A fresh preparation, for export and the e-mail attachment.
+    Report::Prepared prepara() const;
+
+    // Commands.
+    void zoomAvanti();
+    void zoomIndietro();
+    void larghezzaPagina();
+    void zoomFisso(int percento);
+    void paginaPrecedente();
+    void paginaSuccessiva();
+    void stampa();
+    void impostaStampante();
+    // The export dialog, proposing `nomeFattura` in `cartella`; errors throw Errore.
+    void esporta(const QString &cartella, const QString &nomeFattura);
+
+    // The export dialog's file type index (1 = PDF … 5 = CSV), kept between uses.
+    int indiceTipoEsportazione = 1;
+    static QStringList filtriEsportazione();
+
+    Report::Motore Report;
+    QPrinter stampante;
+
+private:
+    TDC &m_dc;
+    Interazione &m_ui;
+    QWidget *m_finestra;
+    AnteprimaReport *m_anteprima;
+};

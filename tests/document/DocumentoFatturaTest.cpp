@@ -1,0 +1,179 @@
+#include "app/ProgrammaFixture.h"
+#include "document/DocumentoFattura.h"
+#include "platform/Errore.h"
+#include "platform/TextForms.h"
+#include "report/AnteprimaReport.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QToolButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class DocumentoTest : public ProgrammaTest
+{
+protected:
+    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+
+    // An invoice in the current-invoice tables, as the wizard leaves it.
+    void fattura(int righe = 2)
+    {
+        TDC &dc = programma->DC;
+        auto metti = [](Table &t, std::initializer_list<std::pair<const char *, QVariant>> campi) {
+            t.append();
+            for (const auto &c : campi)
+                t.fieldByName(QString::fromUtf8(c.first)).setValue(c.second);
+            t.post();
+        };
+        metti(dc.TabellaDitta, {{"Denominazione", "Officina Rossi srl"}, {"PartitaIVA", "01234567890"},
+                                {"Indirizzo", "Via Roma 1"}, {"Città", "Bologna"}, {"CAP", "40100"},
+                                {"Provincia", "BO"}});
+        metti(dc.TabellaClienteInFattura,
+              {{"Denominazione", "Alfa snc"}, {"CodiceFiscale", "RSSMRA80A01H501U"}, {"PartitaIVA", ""},
+               {"IVA", 22.0}, {"Ritenuta", 20.0}, {"Acconto", 0.0}, {"Numero", 12}, {"Data", QDate(2024, 3, 5)},
+               {"Commenti", "Pagamento a 30 giorni\r\nGrazie"}});
+        for (int i = 0; i < righe; ++i) {
+            const double importo = righe == 2 ? (i == 0 ? 37.5 : 12.5) : 1.0;
+            metti(dc.TabellaArticoliInFattura,
+                  {{"Nome", QStringLiteral("Art%1").arg(i + 1)}, {"Descrizione", "Riparazione è fatta"},
+                   {"Quantita", 1.0}, {"Misura", "pz."}, {"Prezzo", importo}, {"Valuta", "€."}, {"Importo", importo}});
+        }
+        finestra().NomeFattura = QStringLiteral("Fattura12 - Alfa snc (5-3-2024)");
+    }
+    AnteprimaReport &anteprima() { return *qobject_cast<AnteprimaReport *>(finestra().ReportPreview); }
+    QStringList testi()
+    {
+        QStringList out;
+        for (const Report::Page &p : anteprima().prepared().pages)
+            for (const Report::Item &it : p.items)
+                if (it.kind == Report::Item::Kind::Text && !it.text.isEmpty())
+                    out << it.text;
+        return out;
+    }
+    QByteArray leggi(const QString &relativo)
+    {
+        QFile f(percorso(relativo));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(DocumentoTest, TheInvoiceShowsItsDataAndTheTotalsTheTemplateComputes)
+{
+    avvia();
+    installaModelli();
+    fattura();
+    finestra().mostraFattura();
+    AnteprimaReport &a = anteprima();
+    EXPECT_EQ(a.numeroPagine(), 1);
+    EXPECT_EQ(a.paginaCorrente(), 1);
+    EXPECT_EQ(a.zoom(), 100);
+    const QStringList t = testi();
+    for (const char *atteso : {"Officina Rossi srl", "Partita IVA: 01234567890", "N. 12", "del 05/03/2024",
+                               "Alfa snc", "Codice fiscale: RSSMRA80A01H501U", "37,50", "Imponibile",
+                               "50,00 €.", "11,00 €.", "61,00 €.", "- 10,00 €.", "51,00 €.", "Pagina 1 di 1"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso;
+    // Shown only when present: the company has no tax code, the customer no VAT number.
+    EXPECT_FALSE(t.join(u'|').contains(QStringLiteral("Codice fiscale: \n")));
+    for (const QString &x : t)
+        EXPECT_FALSE(x.startsWith(QStringLiteral("Partita IVA: ")) && x.endsWith(u':')) << s(x);
+    EXPECT_EQ(t.filter(QStringLiteral("Codice fiscale:")).size(), 1);
+    EXPECT_EQ(t.filter(QStringLiteral("Partita IVA:")).size(), 1);
+
+    // The zoom and page commands reach the preview.
+    finestra().AvantiBottone->click();
+    EXPECT_EQ(a.zoom(), 120);
+    finestra().PercentualeClick(25);
+    finestra().IndietroBottone->click();
+    EXPECT_EQ(a.zoom(), 5);
+    finestra().PaginaSuccessivaClick();
+    EXPECT_EQ(a.paginaCorrente(), 1);
+}
+
+TEST_F(DocumentoTest, ALongInvoiceRunsOverPagesWithTheHeadingsRepeated)
+{
+    avvia();
+    installaModelli();
+    fattura(60);
+    finestra().mostraFattura();
+    EXPECT_EQ(anteprima().numeroPagine(), 2);
+    const QStringList t = testi();
+    EXPECT_TRUE(t.contains(QStringLiteral("Pagina 2 di 2")));
+    EXPECT_EQ(t.count(QStringLiteral("Descrizione")), 2);
+    EXPECT_EQ(t.count(QStringLiteral("Art60")), 1);
+    EXPECT_TRUE(t.contains(QStringLiteral("60,00 €.")));
+}
+
+TEST_F(DocumentoTest, AMissingTemplateIsReportedByItsMessage)
+{
+    avvia();
+    fattura();
+    try {
+        finestra().mostraFattura();
+        ADD_FAILURE() << "no error";
+    } catch (const Errore &e) {
+        EXPECT_EQ(s(e.messaggio()), "Impossibile trovare il file di report della fattura.");
+    }
+    EXPECT_EQ(anteprima().numeroPagine(), 0);
+}
+
+TEST_F(DocumentoTest, ExportFollowsTheChosenTypeAndKeepsItForTheNextTime)
+{
+    avvia();
+    installaModelli();
+    fattura();
+    finestra().mostraFattura();
+    QAction *esporta = finestra().findChild<QAction *>(QStringLiteral("PopupEsportaFattura"));
+    ASSERT_TRUE(esporta);
+
+    // A bare name gets the type's extension; the dialog proposed NomeFattura in the program folder.
+    ui.attendiFileDaSalvare(percorso("copia"), QStringLiteral("File RTF (*.rtf)"));
+    esporta->trigger();
+    ui.verifica();
+    EXPECT_EQ(s(ui.proposte.last()), s(percorso("Fattura12 - Alfa snc (5-3-2024)")));
+    EXPECT_EQ(s(ui.filtriProposti.last()), "File PDF (*.pdf)");
+    EXPECT_EQ(s(ui.fileDialoghi.last()), "Esporta Fattura");
+    EXPECT_TRUE(leggi("copia.rtf").startsWith("{\\rtf1"));
+
+    // The type chosen last is offered again; a name with another extension keeps it and
+    // still gets the chosen type's content, replacing the file without asking.
+    scriviFile(QStringLiteral("fattura.pdf"), "vecchio");
+    ui.attendiFileDaSalvare(percorso("fattura.pdf"));
+    esporta->trigger();
+    ui.verifica();
+    EXPECT_EQ(s(ui.filtriProposti.last()), "File RTF (*.rtf)");
+    EXPECT_TRUE(leggi("fattura.pdf").startsWith("{\\rtf1"));
+
+    // Cancelling writes nothing; an export into a missing folder goes to the error report.
+    ui.attendiFileDaSalvare(QString());
+    esporta->trigger();
+    const QString mancante = percorso("manca/f.csv");
+    ui.attendiFileDaSalvare(mancante, QStringLiteral("File CSV (*.csv)"));
+    ui.attendiMessaggio(QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(mancante)));
+    esporta->trigger();
+    ui.verifica();
+}
+
+TEST_F(DocumentoTest, ThePdfHoldsRealText)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext missing";
+    avvia();
+    installaModelli();
+    fattura();
+    finestra().mostraFattura();
+    ui.attendiFileDaSalvare(percorso("f"), QStringLiteral("File PDF (*.pdf)"));
+    finestra().EsportaFatturaClick();
+    ui.verifica();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), percorso("f.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *atteso : {"Officina Rossi srl", "FATTURA", "Alfa snc", "Riparazione è fatta", "Netto a pagare",
+                               "51,00 €.", "Pagamento a 30 giorni", "Grazie", "Pagina 1 di 1"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << s(testo);
+}
+
+} // namespace

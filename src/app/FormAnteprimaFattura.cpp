@@ -3,6 +3,10 @@
 #include "app/Disegni.h"
 #include "app/FormAboutBox.h"
 #include "app/Velbora.h"
+#include "archive/ModuloArchivio.h"
+#include "mail/ModuloMail.h"
+#include "summary/ModuloRiepilogo.h"
+#include "wizard/ModuloAutocomposizione.h"
 #include "document/DocumentoFattura.h"
 #include "platform/Errore.h"
 #include "report/AnteprimaReport.h"
@@ -372,15 +376,14 @@ void TFormAnteprimaFattura::PulsanteModificaClick()
 
 void TFormAnteprimaFattura::apriAutocomposizione()
 {
-    // Hook: the invoice composition subsystem creates wizard step 1 anew here and shows
-    // it through m_programma.interazione.esegui().
+    m_programma.Autocomposizione->apri();
 }
 
 void TFormAnteprimaFattura::PulsanteCaricaClick()
 {
     esegui([this] {
         eliminaPdfMail();
-        // Hook: the archive subsystem shows m_programma.FormCaricaFattura here.
+        m_programma.Archivio->mostraCaricaFattura();
     });
 }
 
@@ -456,15 +459,26 @@ void TFormAnteprimaFattura::mostraFattura()
         throw Errore(QStringLiteral("Impossibile trovare il file di report della fattura."));
     Documento->preparaEMostra();
 }
-// Hook filled by the mail subsystem.
-void TFormAnteprimaFattura::InviaFatturaClick() {}
-// Hook filled by the summary subsystem: shows m_programma.FormSceltaRiepilogo.
-void TFormAnteprimaFattura::RiepilogoFattureClick() {}
-// Hooks filled by the archive subsystem (backup).
-void TFormAnteprimaFattura::ImportaArchivioClick() {}
-void TFormAnteprimaFattura::EsportaArchivioClick() {}
-// Hook filled by the mail subsystem: shows m_programma.FormServerSmtp.
-void TFormAnteprimaFattura::ServerSmtpClick() {}
+void TFormAnteprimaFattura::InviaFatturaClick()
+{
+    esegui([this] { m_programma.Mail->inviaFattura(); });
+}
+void TFormAnteprimaFattura::RiepilogoFattureClick()
+{
+    esegui([this] { m_programma.Riepilogo->mostraSceltaRiepilogo(); });
+}
+void TFormAnteprimaFattura::ImportaArchivioClick()
+{
+    esegui([this] { m_programma.Archivio->importaArchivio(); });
+}
+void TFormAnteprimaFattura::EsportaArchivioClick()
+{
+    esegui([this] { m_programma.Archivio->esportaArchivio(); });
+}
+void TFormAnteprimaFattura::ServerSmtpClick()
+{
+    esegui([this] { m_programma.Mail->mostraServerSmtp(); });
+}
 
 // --- Quit ------------------------------------------------------------------------------
 

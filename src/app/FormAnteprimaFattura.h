@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -34,6 +35,18 @@ class TFormAnteprimaFattura : public QMainWindow
     QString NomeFattura;
     QString SmtpHost;
     QString SmtpPort;
+
+    // The stored invoice that is shown, as the commit or the load left it: a modification
+    // rewrites only the index row that still names this number and these files.
+    struct FatturaMostrata
+    {
+        bool presente = false;
+        int numero = 0;
+        int anno = 0;
+        QString denominazione; // as typed; the files use IndiceAnno::nomeFileFattura
+        QDate data;
+    };
+    FatturaMostrata Mostrata;
 
     void setCaption(const QString &testo) { setWindowTitle(testo); }
     // Makes "Modifica" usable; once active it stays so until the program ends.

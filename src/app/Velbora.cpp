@@ -1,6 +1,10 @@
 #include "app/Velbora.h"
 
 #include "app/FormAnteprimaFattura.h"
+#include "archive/ModuloArchivio.h"
+#include "mail/ModuloMail.h"
+#include "summary/ModuloRiepilogo.h"
+#include "wizard/ModuloAutocomposizione.h"
 #include "masterdata/TFormDatiArticoli.h"
 #include "masterdata/TFormDatiClienti.h"
 #include "platform/Interazione.h"
@@ -22,11 +26,15 @@ Velbora::Velbora(const QString &cartellaProgramma, Registro &reg, Interazione &u
     passo([this] { FormDatiArticoli->FormCreate(); });
     FormDatiClienti = std::make_unique<TFormDatiClienti>(DC, interazione, registro, finestraPrincipale());
     passo([this] { FormDatiClienti->FormCreate(); });
-    passo([this] { creaFormCaricaFattura(); });
-    passo([this] { creaFormAnteprimaRiepilogo(); });
-    passo([this] { creaFormSceltaRiepilogo(); });
-    passo([this] { creaFormMailTo(); });
-    passo([this] { creaFormServerSmtp(); });
+    // FormCaricaFattura; FormAnteprimaRiepilogo and FormSceltaRiepilogo; FormMailTo and
+    // FormServerSmtp, in this order.
+    Autocomposizione = std::make_unique<ModuloAutocomposizione>(*this);
+    Archivio = std::make_unique<ModuloArchivio>(*this);
+    passo([this] { Archivio->avvio(); });
+    Riepilogo = std::make_unique<ModuloRiepilogo>(*this);
+    passo([this] { Riepilogo->avvio(); });
+    Mail = std::make_unique<ModuloMail>(*this);
+    passo([this] { Mail->avvio(); });
 
     FormAnteprimaFattura->showMaximized();
 }
@@ -34,6 +42,10 @@ Velbora::Velbora(const QString &cartellaProgramma, Registro &reg, Interazione &u
 // The dialogs go before the main window, their parent, and the data module last.
 Velbora::~Velbora()
 {
+    Mail.reset();
+    Riepilogo.reset();
+    Archivio.reset();
+    Autocomposizione.reset();
     FormDatiClienti.reset();
     FormDatiArticoli.reset();
     FormAnteprimaFattura.reset();
@@ -55,13 +67,8 @@ bool Velbora::chiudiFinestre()
         return false;
     if (FormDatiClienti && !FormDatiClienti->chiudi())
         return false;
-    // Hook: the archive subsystem closes FormCaricaFattura here (it has no close step).
+    if (Archivio && !Archivio->chiudi())
+        return false;
     return true;
 }
 
-// Hooks: each subsystem creates its dialog here, hidden, parented to the main window.
-void Velbora::creaFormCaricaFattura() {}
-void Velbora::creaFormAnteprimaRiepilogo() {}
-void Velbora::creaFormSceltaRiepilogo() {}
-void Velbora::creaFormMailTo() {}
-void Velbora::creaFormServerSmtp() {}

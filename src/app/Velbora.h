@@ -7,6 +7,10 @@
 #include <memory>
 
 class Interazione;
+class ModuloArchivio;
+class ModuloAutocomposizione;
+class ModuloMail;
+class ModuloRiepilogo;
 class QWidget;
 class Registro;
 class TFormAnteprimaFattura;
@@ -40,18 +44,15 @@ class Velbora
     // Null only when its creation failed (the error was reported).
     std::unique_ptr<TFormDatiArticoli> FormDatiArticoli;
     std::unique_ptr<TFormDatiClienti> FormDatiClienti;
-    // The archive, summary and mail subsystems add here, in start-up order:
-    // FormCaricaFattura, FormAnteprimaRiepilogo, FormSceltaRiepilogo, FormMailTo, FormServerSmtp.
+    // The subsystems with their dialogs, in start-up order; never null after start-up.
+    std::unique_ptr<ModuloAutocomposizione> Autocomposizione;
+    std::unique_ptr<ModuloArchivio> Archivio;    // FormCaricaFattura, backup
+    std::unique_ptr<ModuloRiepilogo> Riepilogo;  // FormAnteprimaRiepilogo, FormSceltaRiepilogo
+    std::unique_ptr<ModuloMail> Mail;            // FormMailTo, FormServerSmtp
 
   private:
     // Runs a creation step; an error goes to the general error report and start-up goes on.
     void passo(const std::function<void()> &azione);
     QWidget *finestraPrincipale() const;
 
-    // Creation hooks of the dialogs built by the other subsystems.
-    void creaFormCaricaFattura();
-    void creaFormAnteprimaRiepilogo();
-    void creaFormSceltaRiepilogo();
-    void creaFormMailTo();
-    void creaFormServerSmtp();
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+class Velbora;
+
+// The invoice archive: the load dialog FormCaricaFattura (created at start-up, living
+// for the whole run), deletion with renumbering, and the ZIP backup.
+class ModuloArchivio
+{
+public:
+    // Creates the dialogs; never throws.
+    explicit ModuloArchivio(Velbora &programma);
+    ~ModuloArchivio();
+
+    // Start-up creation steps that may fail (errors throw Errore; start-up reports them).
+    void avvio();
+
+    void mostraCaricaFattura(); // PulsanteCarica (after the main window deleted the e-mail PDF)
+    void importaArchivio();     // PopupImportaArchivio
+    void esportaArchivio();     // PopupEsportaArchivio
+    // The close step at the end of the program (the load dialog has none: it hides).
+    bool chiudi();
+
+private:
+    Velbora &m_programma;
+};

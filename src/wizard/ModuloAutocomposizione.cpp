@@ -1,0 +1,7 @@
+#include "wizard/ModuloAutocomposizione.h"
+
+#include "app/Velbora.h"
+
+ModuloAutocomposizione::ModuloAutocomposizione(Velbora &programma) : m_programma(programma) {}
+
+void ModuloAutocomposizione::apri() {}

@@ -3,6 +3,7 @@
 #include "app/Disegni.h"
 #include "app/FormAboutBox.h"
 #include "app/Velbora.h"
+#include "archive/IndiceAnno.h"
 #include "archive/ModuloArchivio.h"
 #include "mail/ModuloMail.h"
 #include "summary/ModuloRiepilogo.h"
@@ -319,7 +320,9 @@ bool TFormAnteprimaFattura::modificaAttiva() const
 
 QString TFormAnteprimaFattura::percorsoPdfMail() const
 {
-    return m_programma.CartellaProgramma + QStringLiteral("Exp") + NomeFattura + QStringLiteral(".pdf");
+    // The name holds the customer's name as typed: a "/" or ".." must not lead out of the folder.
+    return m_programma.CartellaProgramma + QStringLiteral("Exp") + IndiceAnno::nomeFileSicuro(NomeFattura) +
+           QStringLiteral(".pdf");
 }
 
 void TFormAnteprimaFattura::eliminaPdfMail() const

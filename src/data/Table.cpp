@@ -122,6 +122,9 @@ QString valueText(const FieldDef &def, const Value &v)
             return TextForms::formatFloat(double(v.integer) / 10000.0);
         return TextForms::formatInteger(v.integer);
     case Storage::Number:
+        // A day count no calendar holds (a damaged file) still shows as what it is.
+        if (isDateLike(t) && !TextForms::daysToDate(v.number).isValid())
+            return TextForms::formatFloat(v.number);
         if (t == FieldType::Date)
             return TextForms::formatDate(TextForms::daysToDate(v.number));
         if (t == FieldType::Time || t == FieldType::DateTime) {

@@ -318,6 +318,13 @@ std::optional<QDate> parseDate(QStringView text)
 
 double dateToDays(const QDate &date) { return double(kEpoch.daysTo(date)); }
 
-QDate daysToDate(double days) { return kEpoch.addDays(qint64(std::floor(days))); }
+QDate daysToDate(double days)
+{
+    // A day count from a damaged file can be anything: beyond the years a date can hold
+    // it is no date at all.
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return QDate();
+    return kEpoch.addDays(qint64(std::floor(days)));
+}
 
 } // namespace TextForms

@@ -1,6 +1,7 @@
 #include "platform/Cp1252.h"
 #include "platform/TextForms.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +64,9 @@ TEST_F(TextFormsTest, FormatsDatesWithAFourDigitYear)
     EXPECT_EQ(TextForms::parseDate(u"5/3/2024"), QDate(2024, 3, 5));
     EXPECT_FALSE(TextForms::parseDate(u"31/02/2024"));
     EXPECT_FALSE(TextForms::parseDate(u"2024-03-05"));
+    // Day counts from a damaged file are no dates, not undefined behaviour.
+    for (double d : {1e300, -1e300, std::nan(""), HUGE_VAL})
+        EXPECT_FALSE(TextForms::daysToDate(d).isValid()) << d;
 }
 
 TEST_F(TextFormsTest, ReadsNumbersAsTyped)

@@ -1,0 +1,219 @@
+#include "mail/TFormMailTo.h"
+
+#include "data/TDC.h"
+#include "platform/Cp1252.h"
+#include "platform/Errore.h"
+#include "platform/Impostazioni.h"
+#include "platform/Posizionamento.h"
+#include "platform/RapportoErrori.h"
+#include "platform/Registro.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *titolo(QWidget *parent, const QString &testo)
+{
+    auto *l = new QLabel(testo, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLineEdit *edit(QWidget *parent, const char *nome)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(nome));
+    return e;
+}
+
+QPushButton *pulsante(QWidget *parent, const char *nome, const QString &testo)
+{
+    auto *p = new QPushButton(testo, parent);
+    p->setObjectName(QString::fromLatin1(nome));
+    // No default button: Enter in a field must not send the mail by accident.
+    p->setAutoDefault(false);
+    p->setDefault(false);
+    return p;
+}
+
+} // namespace
+
+TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, const QString &cartellaProgramma,
+                         const QString &nomeFattura, QWidget *parent)
+    : QDialog(parent), m_dc(dc), m_registro(registro), m_interazione(interazione), m_cartella(cartellaProgramma),
+      m_nomeFattura(nomeFattura)
+{
+    setObjectName(QStringLiteral("FormMailTo"));
+    setWindowTitle(QStringLiteral("Invio Mail"));
+
+    EditFirma = edit(this, "EditFirma");
+    EditMittente = edit(this, "EditMittente");
+    EditDestinatario = edit(this, "EditDestinatario");
+    EditOggetto = edit(this, "EditOggetto");
+    auto *intestazione = new QGridLayout;
+    intestazione->addWidget(titolo(this, QStringLiteral(" Intestazione mail")), 0, 0, 1, 2);
+    const QList<QPair<QString, QLineEdit *>> campi = {{QStringLiteral("Firma"), EditFirma},
+                                                      {QStringLiteral("Mittente"), EditMittente},
+                                                      {QStringLiteral("Destinatario"), EditDestinatario},
+                                                      {QStringLiteral("Oggetto"), EditOggetto}};
+    for (int i = 0; i < campi.size(); ++i) {
+        auto *etichetta = new QLabel(campi[i].first, this);
+        etichetta->setBuddy(campi[i].second);
+        intestazione->addWidget(etichetta, i + 1, 0);
+        intestazione->addWidget(campi[i].second, i + 1, 1);
+    }
+
+    ListaAllegati = new QListWidget(this);
+    ListaAllegati->setObjectName(QStringLiteral("ListaAllegati"));
+    ListaAllegati->setSelectionMode(QAbstractItemView::NoSelection);
+    auto *colonnaAllegati = new QVBoxLayout;
+    colonnaAllegati->addWidget(titolo(this, QStringLiteral(" Allegati mail")));
+    colonnaAllegati->addWidget(ListaAllegati, 1);
+
+    auto *alto = new QHBoxLayout;
+    alto->addLayout(intestazione, 3);
+    alto->addLayout(colonnaAllegati, 2);
+
+    MemoMail = new QPlainTextEdit(this);
+    MemoMail->setObjectName(QStringLiteral("MemoMail"));
+    MemoMail->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MemoMail->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    MemoMail->setTabChangesFocus(true);
+
+    CheckSalvaMail = new QCheckBox(QStringLiteral("Salva modello mail"), this);
+    CheckSalvaMail->setObjectName(QStringLiteral("CheckSalvaMail"));
+    CheckSalvaMail->setToolTip(QStringLiteral("Salva informazioni quali la firma e il testo della mail."));
+    PulsanteAnnulla = pulsante(this, "PulsanteAnnulla", QStringLiteral("Annulla"));
+    PulsanteConferma = pulsante(this, "PulsanteConferma", QStringLiteral("Conferma"));
+    auto *basso = new QHBoxLayout;
+    basso->addWidget(CheckSalvaMail);
+    basso->addStretch(1);
+    basso->addWidget(PulsanteAnnulla);
+    basso->addWidget(PulsanteConferma);
+
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(alto, 0);
+    v->addWidget(titolo(this, QStringLiteral(" Testo mail")), 0);
+    v->addWidget(MemoMail, 1);
+    v->addLayout(basso, 0);
+
+    // 620 by 480 with the frame of a dialog window.
+    resize(612, 449);
+
+    connect(PulsanteConferma, &QPushButton::clicked, this, &TFormMailTo::PulsanteConfermaClick);
+    connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormMailTo::PulsanteAnnullaClick);
+    m_posizionamento = new Posizionamento(this, registro, QStringLiteral("InvioMail"));
+}
+
+QString TFormMailTo::percorsoModello() const
+{
+    return m_cartella + QStringLiteral("MailText.txt");
+}
+
+void TFormMailTo::FormShow()
+{
+    const QString allegato = m_cartella + QStringLiteral("Exp") + m_nomeFattura + QStringLiteral(".pdf");
+    const QString modello = percorsoModello();
+    // The template file, not the registry, marks a saved template.
+    if (QFile::exists(modello)) {
+        QFile f(modello);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Errore(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(modello)));
+        const QByteArray byte = f.readAll();
+        if (Impostazioni::apriGenerale(m_registro)) {
+            EditFirma->setText(m_registro.leggi(Impostazioni::kGenerale, Impostazioni::kFirma).toString());
+            EditMittente->setText(m_registro.leggi(Impostazioni::kGenerale, Impostazioni::kMittente).toString());
+        }
+        QString testo = Cp1252::decode(byte);
+        testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        MemoMail->setPlainText(testo);
+    } else {
+        EditFirma->setText(m_dc.TabellaDitta.fieldByName(QStringLiteral("Denominazione")).asString());
+        EditMittente->setText(m_dc.TabellaDitta.fieldByName(QStringLiteral("IndirizzoMail")).asString());
+    }
+    EditDestinatario->setText(m_dc.TabellaClienteInFattura.fieldByName(QStringLiteral("IndirizzoMail")).asString());
+    EditOggetto->setText(m_nomeFattura);
+    ListaAllegati->clear();
+    ListaAllegati->addItem(allegato);
+    CheckSalvaMail->setChecked(false);
+}
+
+void TFormMailTo::PulsanteConfermaClick()
+{
+    if (CheckSalvaMail->isChecked()) {
+        // A template that cannot be written is reported, and the mail is sent all the same.
+        RapportoErrori::protetto(m_interazione, this, [this] { salvaModello(); });
+    }
+    accept();
+}
+
+void TFormMailTo::PulsanteAnnullaClick()
+{
+    reject();
+}
+
+void TFormMailTo::salvaModello()
+{
+    if (Impostazioni::apriGenerale(m_registro)) {
+        m_registro.scrivi(Impostazioni::kGenerale, Impostazioni::kFirma, EditFirma->text());
+        m_registro.scrivi(Impostazioni::kGenerale, Impostazioni::kMittente, EditMittente->text());
+    }
+    // The raw text keeps no-break spaces, which toPlainText() would turn into blanks.
+    QString testo = MemoMail->document()->toRawText();
+    testo.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")).replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    const QString percorso = percorsoModello();
+    QSaveFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Errore(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(percorso)));
+    f.write(Cp1252::encode(testo));
+    if (!f.commit())
+        throw Errore(QStringLiteral("Stream write error"));
+}
+
+QStringList TFormMailTo::righeCorpo() const
+{
+    QStringList righe;
+    QTextDocument *documento = MemoMail->document();
+    QAbstractTextDocumentLayout *impaginazione = documento->documentLayout();
+    for (QTextBlock blocco = documento->begin(); blocco.isValid(); blocco = blocco.next()) {
+        // Lays the paragraph out at the field's width, if it was not yet.
+        impaginazione->blockBoundingRect(blocco);
+        const QString testo = blocco.text();
+        const QTextLayout *layout = blocco.layout();
+        if (!layout || layout->lineCount() == 0) {
+            righe << testo;
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine linea = layout->lineAt(i);
+            righe << testo.mid(linea.textStart(), linea.textLength()).remove(QChar::LineSeparator);
+        }
+    }
+    if (!righe.isEmpty() && righe.last().isEmpty())
+        righe.removeLast();
+    return righe;
+}
+
+QStringList TFormMailTo::allegati() const
+{
+    QStringList out;
+    for (int i = 0; i < ListaAllegati->count(); ++i)
+        out << ListaAllegati->item(i)->text();
+    return out;
+}

@@ -1,0 +1,431 @@
+#include "mail/MailFixture.h"
+#include "mail/ServerScriptato.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace {
+
+const QString kNoConnessione = QStringLiteral("Impossibile connettersi al server SMTP");
+const QString kNoInvio = QStringLiteral("Impossibile inviare la mail al server SMTP");
+const QString kOccupato = QStringLiteral(
+    "E' già in corso l'invio di un'altra mail.\nE' necessario attendere che si completi questa operazione.");
+
+class InvioMailTest : public MailTest
+{
+protected:
+    QString pdf() { return finestra().percorsoPdfMail(); }
+};
+
+TEST_F(InvioMailTest, TheChecksBeforeSending)
+{
+    avvia();
+    // Right after start-up: no invoice, one message and nothing else.
+    ui.attendiMessaggio(QStringLiteral("E' necessario creare o caricare una fattura"));
+    invia();
+    ui.verifica();
+    ASSERT_EQ(ui.messaggi.size(), 1);
+    EXPECT_EQ(str(ui.messaggi[0].didascalia), "Errore");
+    EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Critical);
+    EXPECT_EQ(luce(), QStringLiteral("verde"));
+    EXPECT_EQ(str(stato()), "Nessuna mail inviata");
+
+    // No server set: No ends the command without any dialog.
+    fattura();
+    const QString domanda = QStringLiteral("Prima di poter inviare mail è necessario impostare i dati del server "
+                                           "SMTP.\nSi desidera impostare ora tali parametri?");
+    ui.attendiMessaggio(domanda, QMessageBox::No);
+    invia();
+    ui.verifica();
+    EXPECT_EQ(str(ui.messaggi.last().didascalia), "Impostare SMTP?");
+    EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Question);
+    EXPECT_EQ(ui.messaggi.last().pulsanti, QMessageBox::Yes | QMessageBox::No);
+
+    // Yes shows the settings, and the command goes on however they were closed; the
+    // mail dialog cancelled writes nothing and leaves the light alone.
+    ui.attendiMessaggio(domanda, QMessageBox::Yes);
+    ui.attendiDialogo<TFormServerSmtp>([](TFormServerSmtp *d) { d->PulsanteAnnulla->click(); });
+    annullaMail();
+    invia();
+    ui.verifica();
+    EXPECT_FALSE(QFile::exists(pdf()));
+    EXPECT_EQ(luce(), QStringLiteral("verde"));
+    EXPECT_EQ(str(stato()), "Nessuna mail inviata");
+
+    // Left empty, the host makes the connection fail as any other.
+    ui.attendiMessaggio(domanda, QMessageBox::Yes);
+    ui.attendiDialogo<TFormServerSmtp>([](TFormServerSmtp *d) { d->PulsanteConferma->click(); });
+    confermaMail();
+    invia();
+    ui.verifica();
+    EXPECT_TRUE(QFile::exists(pdf()));
+    EXPECT_EQ(luce(), QStringLiteral("giallo"));
+    EXPECT_EQ(str(stato()), "Connessione Server...");
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_EQ(luce(), QStringLiteral("rosso"));
+    EXPECT_EQ(stato(), kNoConnessione);
+}
+
+// Success against a real SMTP server; the message is read back by Python's email package.
+TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
+{
+    ServerAiosmtpd server;
+    ASSERT_NE(server.porta, 0) << str(server.errori());
+    avvia();
+    fattura();
+    finestra().SmtpHost = QStringLiteral("127.0.0.1");
+    finestra().SmtpPort = QStringLiteral(" %1 ").arg(server.porta); // blanks are ignored
+
+    const QStringList corpo = {QStringLiteral("Gentile cliente,"), QStringLiteral(".una riga che inizia col punto"),
+                               QStringLiteral("Totale: 50,00 €"), QString(), QStringLiteral("Saluti")};
+    confermaMail([&](TFormMailTo *d) {
+        d->EditDestinatario->setText(QStringLiteral("cliente@alfa.example; Mario Bianchi <mario@bianchi.example>"));
+        d->EditOggetto->setText(QStringLiteral("Fattura 12 - Società Àlfa"));
+        d->MemoMail->setPlainText(corpo.join(u'\n'));
+        EXPECT_EQ(d->righeCorpo(), corpo);
+    });
+    invia();
+    ui.verifica();
+    // The PDF is written before connecting, and the command returns at once.
+    const QByteArray scritto = leggi(pdf());
+    EXPECT_TRUE(scritto.startsWith("%PDF"));
+    EXPECT_EQ(luce(), QStringLiteral("giallo"));
+    EXPECT_EQ(str(stato()), "Connessione Server...");
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    EXPECT_EQ(luce(), QStringLiteral("verde"));
+    ASSERT_EQ(server.ricevuti(), 1);
+
+    const QJsonObject m = server.analisi(1);
+    const QJsonObject busta = m[QStringLiteral("envelope")].toObject();
+    EXPECT_EQ(str(busta[QStringLiteral("helo")].toString()), "Officina Rossi srl");
+    EXPECT_EQ(str(busta[QStringLiteral("mail_from")].toString()), "fatture@rossi.example");
+    EXPECT_EQ(busta[QStringLiteral("rcpt_tos")].toArray(),
+              QJsonArray({QStringLiteral("cliente@alfa.example"), QStringLiteral("mario@bianchi.example")}));
+    const QJsonObject h = m[QStringLiteral("headers")].toObject();
+    EXPECT_EQ(str(h[QStringLiteral("From")].toString()), "fatture@rossi.example");
+    EXPECT_EQ(str(h[QStringLiteral("Sender")].toString()), "fatture@rossi.example");
+    EXPECT_EQ(str(h[QStringLiteral("To")].toString()), "cliente@alfa.example, Mario Bianchi <mario@bianchi.example>");
+    EXPECT_EQ(str(h[QStringLiteral("Subject")].toString()), "Fattura 12 - Società Àlfa");
+    EXPECT_TRUE(m[QStringLiteral("raw_subject")].toString().startsWith(QStringLiteral("=?iso-8859-1?B?")))
+        << str(m[QStringLiteral("raw_subject")].toString());
+    EXPECT_EQ(str(h[QStringLiteral("Mime-Version")].toString()), "1.0");
+    EXPECT_TRUE(m[QStringLiteral("date_ok")].toBool());
+    EXPECT_EQ(str(m[QStringLiteral("content_type")].toString()), "multipart/mixed");
+    EXPECT_TRUE(m[QStringLiteral("seven_bit")].toBool());
+    EXPECT_LE(m[QStringLiteral("max_line")].toInt(), 78);
+    EXPECT_EQ(m[QStringLiteral("bare_lf")].toInt(), 0);
+    EXPECT_TRUE(m[QStringLiteral("defects")].toArray().isEmpty());
+
+    const QJsonArray parti = m[QStringLiteral("parts")].toArray();
+    ASSERT_EQ(parti.size(), 2);
+    const QJsonObject testo = parti[0].toObject();
+    EXPECT_EQ(str(testo[QStringLiteral("type")].toString()), "text/plain");
+    EXPECT_EQ(str(testo[QStringLiteral("charset")].toString()), "utf-8") << "the euro sign is not in ISO-8859-1";
+    EXPECT_EQ(str(testo[QStringLiteral("text")].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+              str(corpo.join(u'\n')));
+    const QJsonObject allegato = parti[1].toObject();
+    EXPECT_EQ(str(allegato[QStringLiteral("type")].toString()), "application/octet-stream");
+    EXPECT_EQ(str(allegato[QStringLiteral("cte")].toString()), "base64");
+    EXPECT_EQ(str(allegato[QStringLiteral("filename")].toString()), "ExpFattura12 - Alfa snc (5-3-2024).pdf");
+    EXPECT_EQ(QByteArray::fromBase64(allegato[QStringLiteral("data")].toString().toLatin1()), scritto);
+    EXPECT_TRUE(testo[QStringLiteral("defects")].toArray().isEmpty());
+    EXPECT_TRUE(allegato[QStringLiteral("defects")].toArray().isEmpty());
+
+    // A second send: ISO-8859-1 is enough for this body, an ASCII subject is left as it is.
+    confermaMail([](TFormMailTo *d) {
+        d->EditOggetto->setText(QStringLiteral("Fattura 12"));
+        d->MemoMail->setPlainText(QStringLiteral("Città: è tutto a posto."));
+    });
+    invia();
+    ui.verifica();
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    ASSERT_EQ(server.ricevuti(), 2);
+    const QJsonObject m2 = server.analisi(2);
+    EXPECT_EQ(str(m2[QStringLiteral("raw_subject")].toString()), "Fattura 12");
+    EXPECT_EQ(str(m2[QStringLiteral("headers")].toObject()[QStringLiteral("To")].toString()), "cliente@alfa.example");
+    const QJsonObject testo2 = m2[QStringLiteral("parts")].toArray()[0].toObject();
+    EXPECT_EQ(str(testo2[QStringLiteral("charset")].toString()), "iso-8859-1");
+    EXPECT_EQ(str(testo2[QStringLiteral("text")].toString().trimmed()), "Città: è tutto a posto.");
+
+    // An accented invoice name gives an accented file name; long lines are folded and
+    // soft-broken, and all arrive whole.
+    finestra().NomeFattura = QStringLiteral("Fattura13 - Caffè Città (6-3-2024)");
+    const QString oggetto = QStringLiteral("Fattura13 - Caffè Città (6-3-2024): importo di 50,00 € da saldare "
+                                           "entro trenta giorni 🙂 grazie");
+    const QString lunga = QStringLiteral("èèèèèèèèèè èèèèèèèèèè èèèèèèèèèè èèèèèèèè = fine ");
+    confermaMail([&](TFormMailTo *d) {
+        d->EditOggetto->setText(oggetto);
+        d->EditDestinatario->setText(QStringLiteral("Mario Bianchì <mario@bianchi.example>"));
+        d->MemoMail->setPlainText(lunga);
+    });
+    invia();
+    ui.verifica();
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    ASSERT_EQ(server.ricevuti(), 3);
+    const QJsonObject m3 = server.analisi(3);
+    EXPECT_EQ(str(m3[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString()), str(oggetto));
+    EXPECT_EQ(str(m3[QStringLiteral("headers")].toObject()[QStringLiteral("To")].toString()),
+              "Mario Bianchì <mario@bianchi.example>");
+    EXPECT_LE(m3[QStringLiteral("max_line")].toInt(), 78);
+    EXPECT_TRUE(m3[QStringLiteral("defects")].toArray().isEmpty());
+    const QJsonArray parti3 = m3[QStringLiteral("parts")].toArray();
+    ASSERT_EQ(parti3.size(), 2);
+    EXPECT_EQ(str(parti3[0].toObject()[QStringLiteral("text")].toString()), str(lunga));
+    EXPECT_EQ(str(parti3[1].toObject()[QStringLiteral("filename")].toString()),
+              "ExpFattura13 - Caffè Città (6-3-2024).pdf");
+    EXPECT_EQ(QByteArray::fromBase64(parti3[1].toObject()[QStringLiteral("data")].toString().toLatin1()), leggi(pdf()));
+
+    // The PDF stays in the program folder until "Nuova".
+    EXPECT_TRUE(QFile::exists(pdf()));
+    ui.rifiutaAltriDialoghi = true;
+    finestra().PulsanteNuovo->click();
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+// A comma does not separate recipients: the real server refuses the one address made of two.
+TEST_F(InvioMailTest, ACommaInsideOneEntryIsOneRecipient)
+{
+    ServerAiosmtpd server;
+    ASSERT_NE(server.porta, 0) << str(server.errori());
+    avvia();
+    fattura(QStringLiteral("uno@alfa.example, due@alfa.example"));
+    this->server(server.porta);
+    confermaMail();
+    invia();
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_EQ(stato(), kNoInvio);
+    EXPECT_EQ(luce(), QStringLiteral("rosso"));
+    EXPECT_EQ(server.ricevuti(), 0);
+}
+
+// What goes on the wire, and the status bar at each stage.
+TEST_F(InvioMailTest, TheConversationOnTheWire)
+{
+    ServerScriptato server({QStringLiteral("220 pronto"), QStringLiteral("250 ciao"), QStringLiteral("250 ok"),
+                            QStringLiteral("250 ok"), QStringLiteral("251 inoltro"), QStringLiteral("250 ok"),
+                            QStringLiteral("250 ok"), QStringLiteral("354 avanti"), QStringLiteral("250 ricevuto"), QStringLiteral("221 ciao")});
+    QStringList stati;
+    server.alComando = [&](const QString &) { stati << stato(); };
+    avvia();
+    fattura();
+    this->server(server.porta());
+    const auto modifica = [](TFormMailTo *d) {
+        d->EditMittente->setText(QStringLiteral("Officina Rossi <fatture@rossi.example>"));
+        d->EditDestinatario->setText(QStringLiteral("Anna <anna@alfa.example>;uno@alfa.example, due@alfa.example;;"));
+        d->MemoMail->setPlainText(QStringLiteral(".\n..due punti\nfine"));
+    };
+    confermaMail(modifica);
+    invia();
+    ui.verifica();
+    // A second send while the first is still connecting passes the busy test; the client
+    // refuses it through the general error report and the first one goes on.
+    confermaMail(modifica);
+    ui.attendiMessaggio(QStringLiteral("Una connessione al server SMTP è già in corso."));
+    invia();
+    ui.verifica();
+    EXPECT_EQ(str(ui.messaggi.last().didascalia), "Velbora 2.2");
+    EXPECT_EQ(luce(), QStringLiteral("giallo"));
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    EXPECT_EQ(server.comandi,
+              QStringList({QStringLiteral("HELO Officina Rossi srl"), QStringLiteral("MAIL FROM:<fatture@rossi.example>"),
+                           QStringLiteral("RCPT TO:<anna@alfa.example>"),
+                           QStringLiteral("RCPT TO:<uno@alfa.example, due@alfa.example>"), QStringLiteral("RCPT TO:<>"),
+                           QStringLiteral("RCPT TO:<>"), QStringLiteral("DATA"), QStringLiteral("QUIT")}));
+    EXPECT_EQ(stati,
+              QStringList({QStringLiteral("Connessione Server..."), QStringLiteral("Invio Mail..."),
+                           QStringLiteral("Invio Mail..."), QStringLiteral("Invio Mail..."),
+                           QStringLiteral("Invio Mail..."), QStringLiteral("Invio Mail..."),
+                           QStringLiteral("Invio Mail..."), QStringLiteral("Chiusura Server...")}));
+    // Lines beginning with a full stop get another one on the wire; empty entries are left out of To.
+    EXPECT_TRUE(server.messaggio.contains("\r\nTo: Anna <anna@alfa.example>, uno@alfa.example, due@alfa.example\r\n"))
+        << server.messaggio.left(600).toStdString();
+    EXPECT_TRUE(server.messaggio.contains("\r\n..\r\n...due punti\r\nfine\r\n"));
+    EXPECT_TRUE(server.messaggio.startsWith("From: Officina Rossi <fatture@rossi.example>\r\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.collegato(); }, 5000)) << "the connection is closed after QUIT";
+    EXPECT_EQ(server.connessioni, 1);
+}
+
+TEST_F(InvioMailTest, APdfThatCannotBeWrittenStopsBeforeConnecting)
+{
+    ServerScriptato server({QStringLiteral("220 si")});
+    avvia();
+    fattura();
+    this->server(server.porta());
+    ASSERT_TRUE(QDir().mkdir(pdf()));
+    confermaMail();
+    ui.attendiMessaggio(QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(pdf())));
+    invia();
+    ui.verifica();
+    QTest::qWait(50);
+    EXPECT_EQ(server.connessioni, 0);
+    EXPECT_EQ(luce(), QStringLiteral("verde"));
+    EXPECT_EQ(str(stato()), "Nessuna mail inviata");
+}
+
+// Failures against a scripted server: the first refusal ends the operation.
+TEST_F(InvioMailTest, RefusalsAndSilence)
+{
+    struct Caso
+    {
+        const char *nome;
+        QStringList risposte;
+        QString destinatario;
+        QString esito;
+        int comandi;       // command lines the server gets
+        bool restaAperta;  // the connection is left to the server to close
+    };
+    const QString ok = QStringLiteral("250 ok");
+    const QList<Caso> casi = {
+        {"greeting 554", {QStringLiteral("554 no")}, {}, kNoConnessione, 0, false},
+        {"HELO refused", {QStringLiteral("220 si"), QStringLiteral("501 no")}, {}, kNoConnessione, 1, true},
+        {"MAIL refused", {QStringLiteral("220 si"), ok, QStringLiteral("550 no")}, {}, kNoInvio, 2, true},
+        {"second recipient refused",
+         {QStringLiteral("220 si"), ok, ok, ok, QStringLiteral("550 no")},
+         QStringLiteral("cliente@alfa.example;"),
+         kNoInvio,
+         4,
+         true},
+        {"DATA refused", {QStringLiteral("220 si"), ok, ok, ok, QStringLiteral("554 no")}, {}, kNoInvio, 4, true},
+        {"message refused",
+         {QStringLiteral("220 si"), ok, ok, ok, QStringLiteral("354 si"), QStringLiteral("554 no")},
+         {},
+         kNoInvio,
+         4,
+         true},
+        {"silent at the greeting", {ServerScriptato::Silenzio}, {}, kNoConnessione, 0, false},
+        {"silent after MAIL", {QStringLiteral("220 si"), ok, ServerScriptato::Silenzio}, {}, kNoInvio, 2, false},
+        {"dropped after RCPT", {QStringLiteral("220 si"), ok, ok, ServerScriptato::Chiudi}, {}, kNoInvio, 3, false},
+    };
+    avvia();
+    fattura();
+    mail().SmtpClient->limiteSilenzio = 1000;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ServerScriptato server(c.risposte);
+        this->server(server.porta());
+        confermaMail([&](TFormMailTo *d) {
+            if (!c.destinatario.isEmpty())
+                d->EditDestinatario->setText(c.destinatario);
+        });
+        invia();
+        ui.verifica();
+        ASSERT_TRUE(attendiEsito());
+        EXPECT_EQ(str(stato()), str(c.esito));
+        EXPECT_EQ(luce(), QStringLiteral("rosso"));
+        EXPECT_EQ(server.comandi.size(), c.comandi) << str(server.comandi.join(u'|'));
+        EXPECT_FALSE(server.comandi.contains(QStringLiteral("QUIT")));
+        if (c.nome == std::string("second recipient refused")) {
+            EXPECT_EQ(str(server.comandi.last()), "RCPT TO:<>");
+            EXPECT_TRUE(server.messaggio.isEmpty());
+        }
+        if (!c.restaAperta) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !mail().SmtpClient->connesso(); }, 5000));
+            continue;
+        }
+        // Busy until the server drops the connection; the drop itself changes nothing shown.
+        QTest::qWait(50);
+        EXPECT_TRUE(mail().SmtpClient->connesso());
+        ui.attendiMessaggio(kOccupato);
+        invia();
+        ui.verifica();
+        server.chiudi();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !mail().SmtpClient->connesso(); }, 5000));
+        EXPECT_EQ(str(stato()), str(c.esito));
+        EXPECT_EQ(luce(), QStringLiteral("rosso"));
+        annullaMail();
+        invia();
+        ui.verifica();
+    }
+}
+
+TEST_F(InvioMailTest, NoConnectionMeansRed)
+{
+    quint16 chiusa = 0;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress(QHostAddress::LocalHost), 0));
+        chiusa = s.serverPort();
+    }
+    avvia();
+    fattura();
+    for (const QString &porta : {QString::number(chiusa), QStringLiteral("nessuna"), QStringLiteral("  "),
+                                 QStringLiteral("70000")}) {
+        SCOPED_TRACE(str(porta));
+        finestra().SmtpHost = QStringLiteral("127.0.0.1");
+        finestra().SmtpPort = porta;
+        confermaMail();
+        invia();
+        ui.verifica();
+        ASSERT_TRUE(attendiEsito());
+        EXPECT_EQ(stato(), kNoConnessione);
+        EXPECT_EQ(luce(), QStringLiteral("rosso"));
+        EXPECT_FALSE(mail().SmtpClient->connesso());
+    }
+}
+
+// A line break in what would go on the wire is refused before connecting.
+TEST_F(InvioMailTest, LineBreaksNeverReachTheWire)
+{
+    struct Caso
+    {
+        const char *campo;
+        std::function<void(TFormMailTo *)> modifica;
+        QString messaggio;
+    };
+    const QString campo = QStringLiteral("Il campo \"%1\" contiene un ritorno a capo, che non è ammesso in una "
+                                         "mail.\nCorreggere il testo e ripetere l'invio.");
+    const QList<Caso> casi = {
+        {"Firma", [](TFormMailTo *d) { d->EditFirma->setText(QStringLiteral("Rossi\r\nMAIL FROM:<x@y>")); },
+         campo.arg(QStringLiteral("Firma"))},
+        {"Mittente", [](TFormMailTo *d) { d->EditMittente->setText(QStringLiteral("a@b.it>\r\nRCPT TO:<c@d.it")); },
+         campo.arg(QStringLiteral("Mittente"))},
+        {"Destinatario", [](TFormMailTo *d) { d->EditDestinatario->setText(QStringLiteral("a@b.it\nBcc: c@d.it")); },
+         campo.arg(QStringLiteral("Destinatario"))},
+        {"Oggetto", [](TFormMailTo *d) { d->EditOggetto->setText(QStringLiteral("Fattura\rBcc: c@d.it")); },
+         campo.arg(QStringLiteral("Oggetto"))},
+    };
+    ServerScriptato server({QStringLiteral("220 si")});
+    avvia();
+    fattura();
+    this->server(server.porta());
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.campo);
+        confermaMail(c.modifica);
+        ui.attendiMessaggio(c.messaggio);
+        invia();
+        ui.verifica();
+        EXPECT_EQ(str(ui.messaggi.last().didascalia), "Errore");
+    }
+    // A file name with a line break: the invoice's name goes into the attachment's name.
+    finestra().NomeFattura = QStringLiteral("Fattura12 - Alfa\nsnc");
+    confermaMail([](TFormMailTo *d) { d->EditOggetto->setText(QStringLiteral("Fattura 12")); });
+    ui.attendiMessaggio(
+        QStringLiteral("Il nome del file allegato contiene un ritorno a capo, che non è ammesso in una mail."));
+    invia();
+    ui.verifica();
+
+    QTest::qWait(50);
+    EXPECT_EQ(server.connessioni, 0);
+    EXPECT_EQ(luce(), QStringLiteral("verde"));
+    EXPECT_EQ(str(stato()), "Nessuna mail inviata");
+    EXPECT_FALSE(QFile::exists(finestra().percorsoPdfMail()));
+
+    // The client itself refuses them too, whoever set its fields.
+    ClientSmtp client;
+    client.Host = QStringLiteral("127.0.0.1");
+    client.Port = QString::number(server.porta());
+    client.SignOn = QStringLiteral("a\r\nb");
+    QSignalSpy fatto(&client, &ClientSmtp::RequestDone);
+    client.Open();
+    EXPECT_TRUE(fatto.isEmpty()) << "never inside the call";
+    ASSERT_TRUE(fatto.wait(5000));
+    EXPECT_NE(fatto.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(server.connessioni, 0);
+}
+
+} // namespace

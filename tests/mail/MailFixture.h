@@ -1,0 +1,209 @@
+#pragma once
+
+#include "app/FormAnteprimaFattura.h"
+#include "app/Velbora.h"
+#include "mail/ModuloMail.h"
+#include "mail/TFormMailTo.h"
+#include "mail/TFormServerSmtp.h"
+#include "platform/Registro.h"
+#include "platform/TextForms.h"
+#include "support/InterazioneScriptata.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+// The scripted seam, which can also turn down the dialogs of other subsystems unseen
+// (the wizard that "Nuova" opens), so mail tests do not depend on how those behave.
+class InterazioneMail : public InterazioneScriptata
+{
+public:
+    bool rifiutaAltriDialoghi = false;
+    QStringList altriDialoghi;
+
+    int esegui(QDialog *dialogo) override
+    {
+        if (rifiutaAltriDialoghi && !qobject_cast<TFormMailTo *>(dialogo) && !qobject_cast<TFormServerSmtp *>(dialogo)) {
+            altriDialoghi << QString::fromLatin1(dialogo->metaObject()->className());
+            return QDialog::Rejected;
+        }
+        return InterazioneScriptata::esegui(dialogo);
+    }
+};
+
+// The SMTP server of the tests, started for one test and stopped at its end.
+class ServerAiosmtpd
+{
+public:
+    ServerAiosmtpd()
+    {
+        m_processo.start(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(VELBORA_SOURCE_DIR "/tests/mail/server_smtp.py"), cartella.path()});
+        if (!m_processo.waitForStarted(10000))
+            return;
+        // The first line on its output is the port.
+        if (QTest::qWaitFor([this] { return m_processo.canReadLine(); }, 20000))
+            porta = quint16(m_processo.readLine().trimmed().toUInt());
+    }
+    ~ServerAiosmtpd()
+    {
+        // Closing its input ends it; a server that does not stop is killed.
+        m_processo.closeWriteChannel();
+        if (!m_processo.waitForFinished(5000)) {
+            m_processo.kill();
+            m_processo.waitForFinished(5000);
+        }
+    }
+    QString errori() { return QString::fromUtf8(m_processo.readAllStandardError()); }
+
+    // The n-th message received (from 1), parsed by Python's email package, with its envelope.
+    QJsonObject analisi(int n) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELBORA_SOURCE_DIR "/tests/mail/analizza_mail.py"),
+                                                     cartella.filePath(QStringLiteral("%1.eml").arg(n))});
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return {};
+        }
+        QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QFile busta(cartella.filePath(QStringLiteral("%1.json").arg(n)));
+        if (busta.open(QIODevice::ReadOnly))
+            o.insert(QStringLiteral("envelope"), QJsonDocument::fromJson(busta.readAll()).object());
+        return o;
+    }
+    int ricevuti() const { return int(QDir(cartella.path()).entryList({QStringLiteral("*.eml")}, QDir::Files).size()); }
+
+    QTemporaryDir cartella;
+    quint16 porta = 0;
+
+private:
+    QProcess m_processo;
+};
+
+// The whole program in a fresh folder, with an invoice to send.
+class MailTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override
+    {
+        programma.reset();
+        TextForms::overrideLocale(std::nullopt);
+    }
+
+    QString percorso(const QString &relativo) const { return dir.path() + u'/' + relativo; }
+    Velbora &avvia()
+    {
+        programma = std::make_unique<Velbora>(dir.path() + u'/', reg, ui);
+        return *programma;
+    }
+    TFormAnteprimaFattura &finestra() { return *programma->FormAnteprimaFattura; }
+    ModuloMail &mail() { return *programma->Mail; }
+    TFormMailTo &dialogo() { return *mail().FormMailTo; }
+
+    static void metti(Table &t, std::initializer_list<std::pair<const char *, QVariant>> campi)
+    {
+        t.append();
+        for (const auto &c : campi)
+            t.fieldByName(QString::fromUtf8(c.first)).setValue(c.second);
+        t.post();
+    }
+    void ditta(const QString &denominazione = QStringLiteral("Officina Rossi srl"),
+               const QString &indirizzo = QStringLiteral("fatture@rossi.example"))
+    {
+        programma->DC.TabellaDitta.emptyTable();
+        metti(programma->DC.TabellaDitta, {{"Denominazione", denominazione}, {"IndirizzoMail", indirizzo}});
+    }
+
+    // The company, an invoice for Alfa snc shown in the main window, and its name.
+    void fattura(const QString &mailCliente = QStringLiteral("cliente@alfa.example"))
+    {
+        QDir().mkpath(percorso(QStringLiteral("Report")));
+        const QString modello = QStringLiteral("Report/Fattura_Semplice.frf");
+        QFile::copy(QStringLiteral(VELBORA_SOURCE_DIR "/resources/") + modello, percorso(modello));
+        TDC &dc = programma->DC;
+        ditta();
+        dc.TabellaClienteInFattura.emptyTable();
+        dc.TabellaArticoliInFattura.emptyTable();
+        metti(dc.TabellaClienteInFattura,
+              {{"Denominazione", "Alfa snc"}, {"IndirizzoMail", mailCliente}, {"IVA", 22.0}, {"Ritenuta", 0.0},
+               {"Acconto", 0.0}, {"Numero", 12}, {"Data", QDate(2024, 3, 5)}});
+        metti(dc.TabellaArticoliInFattura, {{"Nome", "Art1"}, {"Descrizione", "Riparazione"}, {"Quantita", 1.0},
+                                            {"Prezzo", 50.0}, {"Valuta", "€."}, {"Importo", 50.0}});
+        finestra().mostraFattura();
+        finestra().NomeFattura = QStringLiteral("Fattura12 - Alfa snc (5-3-2024)");
+    }
+
+    void server(quint16 porta)
+    {
+        finestra().SmtpHost = QStringLiteral("127.0.0.1");
+        finestra().SmtpPort = QString::number(porta);
+    }
+
+    // Expects the mail dialog; `modifica` edits it, then Conferma is pressed.
+    void confermaMail(std::function<void(TFormMailTo *)> modifica = {})
+    {
+        ui.attendiDialogo<TFormMailTo>([modifica](TFormMailTo *d) {
+            if (modifica)
+                modifica(d);
+            d->PulsanteConferma->click();
+        });
+    }
+    void annullaMail()
+    {
+        ui.attendiDialogo<TFormMailTo>([](TFormMailTo *d) { d->PulsanteAnnulla->click(); });
+    }
+    void invia() { finestra().findChild<QAction *>(QStringLiteral("InviaFattura1"))->trigger(); }
+
+    // The one light that is showing: "verde", "giallo", "rosso"; "" when none or several.
+    QString luce()
+    {
+        const bool v = !finestra().LedGreen->isHidden(), g = !finestra().LedYellow->isHidden(),
+                   r = !finestra().LedRed->isHidden();
+        if (v + g + r != 1)
+            return {};
+        return v ? QStringLiteral("verde") : g ? QStringLiteral("giallo") : QStringLiteral("rosso");
+    }
+    QString stato() { return finestra().MailMessage->text(); }
+    // Waits, bounded, for the conversation to end in one of its final texts.
+    bool attendiEsito(int ms = 15000)
+    {
+        return QTest::qWaitFor(
+            [this] {
+                const QString s = stato();
+                return s == QStringLiteral("Mail inviata...") ||
+                       s == QStringLiteral("Impossibile connettersi al server SMTP") ||
+                       s == QStringLiteral("Impossibile inviare la mail al server SMTP");
+            },
+            ms);
+    }
+    QByteArray leggi(const QString &percorso)
+    {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    RegistroMemoria reg;
+    InterazioneMail ui;
+    std::unique_ptr<Velbora> programma; // last, so it goes before what it refers to
+};
+
+inline std::string str(const QString &q)
+{
+    return q.toStdString();
+}

@@ -1,12 +1,116 @@
 #include "archive/ModuloArchivio.h"
 
+#include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
+#include "archive/ArchivioZip.h"
+#include "archive/TFormCaricaFattura.h"
+#include "masterdata/TFormDatiArticoli.h"
+#include "masterdata/TFormDatiClienti.h"
+#include "platform/Interazione.h"
 
-ModuloArchivio::ModuloArchivio(Velbora &programma) : m_programma(programma) {}
+#include <QDir>
+#include <QFileInfo>
+
+const QString ModuloArchivio::kFiltroArchivio = QStringLiteral("File archivio (*.aft)");
+
+ModuloArchivio::ModuloArchivio(Velbora &programma) : m_programma(programma)
+{
+    FormCaricaFattura = std::make_unique<TFormCaricaFattura>(m_programma, m_programma.FormAnteprimaFattura.get());
+}
+
 ModuloArchivio::~ModuloArchivio() = default;
 
+// The load dialog reads nothing at creation: its year is loaded at every showing.
 void ModuloArchivio::avvio() {}
-void ModuloArchivio::mostraCaricaFattura() {}
-void ModuloArchivio::importaArchivio() {}
-void ModuloArchivio::esportaArchivio() {}
-bool ModuloArchivio::chiudi() { return true; }
+
+void ModuloArchivio::mostraCaricaFattura()
+{
+    m_programma.interazione.esegui(FormCaricaFattura.get());
+}
+
+bool ModuloArchivio::chiudi()
+{
+    FormCaricaFattura->hide();
+    return true;
+}
+
+void ModuloArchivio::errore(const QString &testo)
+{
+    m_programma.interazione.messaggio(m_programma.FormAnteprimaFattura.get(), QStringLiteral("Errore"), testo,
+                                      QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void ModuloArchivio::esportaArchivio()
+{
+    try {
+        QString filtro = kFiltroArchivio;
+        QString nome = m_programma.interazione.fileDaSalvare(m_programma.FormAnteprimaFattura.get(),
+                                                             QStringLiteral("Esporta Archivio"), QString(),
+                                                             kFiltroArchivio, &filtro);
+        if (nome.isEmpty())
+            return;
+        if (QFileInfo(nome).suffix().isEmpty())
+            nome += QStringLiteral(".aft");
+        ArchivioZip::esporta(m_programma.CartellaProgramma, nome);
+    } catch (...) {
+        errore(QStringLiteral("Impossibile esportare l'archivio."));
+    }
+}
+
+void ModuloArchivio::importaArchivio()
+{
+    try {
+        QString filtro = kFiltroArchivio;
+        QString nome = m_programma.interazione.fileDaAprire(m_programma.FormAnteprimaFattura.get(), QString(),
+                                                            QString(), kFiltroArchivio, &filtro);
+        if (nome.isEmpty())
+            return;
+        if (QFileInfo(nome).suffix().isEmpty() && !QFileInfo::exists(nome))
+            nome += QStringLiteral(".aft");
+
+        const ArchivioZip::Estrazione esito = ArchivioZip::estrai(m_programma.CartellaProgramma, nome);
+        const QString percorso = QDir::toNativeSeparators(nome);
+        switch (esito.esito) {
+        case ArchivioZip::Estrazione::Esito::ArchivioMancante:
+            errore(QStringLiteral("Impossibile trovare il file di archivio selezionato.\n") + percorso);
+            break;
+        case ArchivioZip::Estrazione::Esito::ArchivioNonValido:
+            errore(QStringLiteral("Il file selezionato non è un archivio valido o è danneggiato.\n") + percorso);
+            break;
+        case ArchivioZip::Estrazione::Esito::Estratta:
+            if (!esito.danneggiate.isEmpty())
+                errore(QStringLiteral("Impossibile estrarre dall'archivio i file seguenti, che potrebbero essere "
+                                      "danneggiati:\n") +
+                       esito.danneggiate.join(u'\n'));
+            break;
+        }
+        // Also after a message above: the tables then come back from the files as they are.
+        ricaricaTabelle();
+    } catch (...) {
+        errore(QStringLiteral("Impossibile importare l'archivio."));
+    }
+}
+
+void ModuloArchivio::ricaricaTabelle()
+{
+    TDC &dc = m_programma.DC;
+    const QString data = m_programma.CartellaProgramma + QStringLiteral("Data/");
+    auto ricarica = [&](Table &tabella, const QString &nomeFile, const std::function<void()> &tramiteDialogo) {
+        if (!QFileInfo::exists(data + nomeFile))
+            return;
+        if (tramiteDialogo) {
+            tramiteDialogo();
+            return;
+        }
+        tabella.emptyTable();
+        dc.SaveFormat.load(tabella, data + nomeFile);
+    };
+    // The register dialogs load their own file, so they also know when it is unreadable.
+    ricarica(dc.TabellaArticoli, QStringLiteral("Articoli.DAT"),
+             m_programma.FormDatiArticoli ? std::function<void()>([this] { m_programma.FormDatiArticoli->FormCreate(); })
+                                          : std::function<void()>());
+    ricarica(dc.TabellaClienti, QStringLiteral("Clienti.DAT"),
+             m_programma.FormDatiClienti ? std::function<void()>([this] { m_programma.FormDatiClienti->FormCreate(); })
+                                         : std::function<void()>());
+    ricarica(dc.TabellaDitta, QStringLiteral("Ditta.DAT"), {});
+}

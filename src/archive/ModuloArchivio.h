@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+
+class TFormCaricaFattura;
 class Velbora;
 
 // The invoice archive: the load dialog FormCaricaFattura (created at start-up, living
@@ -20,6 +24,14 @@ public:
     // The close step at the end of the program (the load dialog has none: it hides).
     bool chiudi();
 
+    std::unique_ptr<TFormCaricaFattura> FormCaricaFattura;
+
+    static const QString kFiltroArchivio;
+
 private:
+    // The three master tables from their files, each only when its file exists.
+    void ricaricaTabelle();
+    void errore(const QString &testo);
+
     Velbora &m_programma;
 };

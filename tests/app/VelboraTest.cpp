@@ -1,5 +1,6 @@
 #include "ProgrammaFixture.h"
 
+#include "archive/TFormCaricaFattura.h"
 #include "data/TDC.h"
 #include "masterdata/TFormDatiArticoli.h"
 #include "masterdata/TFormDatiClienti.h"
@@ -203,6 +204,15 @@ TEST_F(ProgrammaTest, ErroreInUnPassoDiAvvioRiportatoELAvvioProsegue)
     EXPECT_NO_THROW(t.loadFromFile(percorso("Data/Clienti.DAT")));
 }
 
+// Wizard step 1, which Nuova and Modifica open, closed at once as if never used.
+static void attendiPasso1(InterazioneScriptata &ui)
+{
+    ui.attendiDialogo<QDialog>([](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("FormInserimentoCliente"));
+        d->hide();
+    });
+}
+
 TEST_F(ProgrammaTest, ModificaPrimaDiUnaFatturaNonFaNulla)
 {
     avvia();
@@ -213,8 +223,10 @@ TEST_F(ProgrammaTest, ModificaPrimaDiUnaFatturaNonFaNulla)
     EXPECT_FALSE(w.modificaAttiva());
 
     w.attivaModifica();
+    attendiPasso1(ui);
     w.PulsanteModifica->click();
     EXPECT_TRUE(w.InModifica);
+    attendiPasso1(ui);
     w.PulsanteNuovo->click();
     EXPECT_FALSE(w.InModifica);
     EXPECT_TRUE(w.modificaAttiva()) << "once active it stays so";
@@ -242,6 +254,7 @@ TEST_F(ProgrammaTest, NuovaECaricaEliminanoSoloIlPdfDellaFatturaCorrente)
 
     prepara();
     w.InModifica = true;
+    attendiPasso1(ui);
     w.findChild<QAction *>(QStringLiteral("PopupAutocomposizioneFattura"))->trigger();
     EXPECT_EQ(contenuto(), attesi);
     EXPECT_TRUE(programma->DC.TabellaClienteInFattura.isEmpty());
@@ -252,13 +265,19 @@ TEST_F(ProgrammaTest, NuovaECaricaEliminanoSoloIlPdfDellaFatturaCorrente)
     // Carica deletes the same file but leaves the current invoice and InModifica alone.
     prepara();
     w.InModifica = true;
+    auto annullaCarica = [&] {
+        ui.attendiDialogo<TFormCaricaFattura>([](TFormCaricaFattura *d) { d->PulsanteAnnulla->click(); });
+    };
+    annullaCarica();
     w.PulsanteCarica->click();
     EXPECT_EQ(contenuto(), attesi);
     EXPECT_EQ(programma->DC.TabellaClienteInFattura.rowCount(), 1);
     EXPECT_TRUE(w.InModifica);
 
     // With no file to delete nothing is reported.
+    attendiPasso1(ui);
     w.PulsanteNuovo->click();
+    annullaCarica();
     w.PulsanteCarica->click();
 }
 

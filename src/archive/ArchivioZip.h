@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The backup archive: a standard ZIP file holding Data/ and Fatture/ of the program folder.
+namespace ArchivioZip {
+
+// Adds every file below Data/ and Fatture/ of `cartellaProgramma` to `archivio` under its
+// relative path ("Data/Ditta.DAT"), deflated at level 9. An existing archive is updated:
+// a file goes in only when the archive lacks its entry or holds an older copy, and entries
+// of files that no longer exist stay. The archive is replaced whole only when everything
+// was written. Throws Errore on any failure (an existing file that is not a ZIP archive
+// is left alone).
+void esporta(const QString &cartellaProgramma, const QString &archivio);
+
+struct Estrazione
+{
+    enum class Esito { Estratta, ArchivioMancante, ArchivioNonValido };
+    Esito esito = Esito::Estratta;
+    QStringList estratte;    // relative paths written
+    QStringList scartate;    // entries refused by voceAmmessa, or not plain files
+    QStringList danneggiate; // entries that could not be read; their files were left as they were
+};
+
+// Extracts the archive's files below Data/ and Fatture/ into `cartellaProgramma`, creating
+// folders and replacing existing files, each written atomically. A missing or unreadable
+// archive is an Esito, not an error; a file that cannot be written throws Errore (files
+// extracted before it stay).
+Estrazione estrai(const QString &cartellaProgramma, const QString &archivio);
+
+// The path relative to the program folder where an entry may be extracted, or nothing
+// when the entry would land anywhere else than a file below Data/ or Fatture/: absolute
+// paths, drive letters, "..", folders, names a file system would read otherwise.
+std::optional<QString> voceAmmessa(const QString &nome);
+
+} // namespace ArchivioZip

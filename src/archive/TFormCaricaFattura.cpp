@@ -1,0 +1,355 @@
+#include "archive/TFormCaricaFattura.h"
+
+#include "app/FormAnteprimaFattura.h"
+#include "app/Velbora.h"
+#include "archive/IndiceAnno.h"
+#include "data/TDC.h"
+#include "data/TableFile.h"
+#include "masterdata/Comuni.h"
+#include "masterdata/DialogoArchivio.h"
+#include "platform/Errore.h"
+#include "platform/Interazione.h"
+#include "platform/Posizionamento.h"
+#include "platform/RapportoErrori.h"
+#include "platform/TextForms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFattura = QStringLiteral("Fattura");
+const QString kData = QStringLiteral("Data");
+const QString kDenominazione = QStringLiteral("Denominazione");
+const QString kModelloMancante = QStringLiteral("Impossibile trovare il file di report della fattura.");
+
+enum class Lettura { Letta, Mancante, Danneggiata };
+
+// Reads an invoice file, telling a file that cannot be opened from one that is not a
+// table file: the user gets a different message for each.
+Lettura leggiFileFattura(Table &tabella, const QString &percorso)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return Lettura::Mancante;
+    const QByteArray byte = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Lettura::Danneggiata;
+    QString errore;
+    return TableFile::read(tabella, byte, &errore) ? Lettura::Letta : Lettura::Danneggiata;
+}
+
+} // namespace
+
+TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
+    : QDialog(parent), m_programma(programma)
+{
+    setObjectName(QStringLiteral("FormCaricaFattura"));
+    setWindowTitle(QStringLiteral("Caricamento Fattura"));
+    setModal(true);
+    resize(460, 380);
+
+    Aiuto = MasterData::creaAiuto(
+        this, {QStringLiteral(" Selezionare la fattura che si desidera caricare. "),
+               QStringLiteral(" Premere carica o eseguire un doppio-click del mouse per caricarla effettivamente nella "),
+               QStringLiteral(" finestra prinicipale. "),
+               QStringLiteral(" Premere 'Annulla' per tornare alla fiestra precedente.")});
+    Aiuto->setFixedHeight(Aiuto->fontMetrics().lineSpacing() * 5 + 8);
+
+    EditAnno = new SelettoreAnno(m_programma.CartellaProgramma, this);
+    EtichettaAnno = MasterData::creaEtichetta(this, QStringLiteral("Anno"), EditAnno);
+
+    m_colonne = new ColonneGriglia({{kFattura, kFattura, 0}, {kData, kData, 0}, {kDenominazione, kDenominazione, 270}},
+                                   this);
+    m_colonne->setSourceModel(&m_programma.DC.SourceFatture);
+    Griglia = new QTableView(this);
+    Griglia->setObjectName(QStringLiteral("Griglia"));
+    Griglia->setModel(m_colonne);
+    Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Griglia->setSelectionMode(QAbstractItemView::SingleSelection);
+    Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Griglia->setSortingEnabled(false);
+    Griglia->setWordWrap(false);
+    Griglia->horizontalHeader()->setStretchLastSection(false);
+    Griglia->verticalHeader()->setVisible(false);
+    Griglia->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Griglia->verticalHeader()->setDefaultSectionSize(Griglia->fontMetrics().height() + 4);
+
+    PulsanteCarica = MasterData::creaPulsante(this, QStringLiteral("PulsanteCarica"), QStringLiteral("Carica"));
+    PulsanteElimina = MasterData::creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("Elimina"));
+    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
+
+    auto *anno = new QHBoxLayout;
+    anno->addWidget(EtichettaAnno);
+    anno->addWidget(EditAnno);
+    anno->addStretch(1);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(PulsanteCarica);
+    pulsanti->addWidget(PulsanteElimina);
+    pulsanti->addWidget(PulsanteAnnulla);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 6);
+    v->addWidget(Aiuto, 0);
+    v->addLayout(anno, 0);
+    v->addWidget(Griglia, 1);
+    v->addLayout(pulsanti, 0);
+
+    setTabOrder(PulsanteCarica, PulsanteElimina);
+    setTabOrder(PulsanteElimina, PulsanteAnnulla);
+    setTabOrder(PulsanteAnnulla, EditAnno);
+    setTabOrder(EditAnno, Griglia);
+
+    // Every load of the year replaces the model; the columns and the widths the user set
+    // are put back, and the table's current row stays the selected one.
+    auto larghezze = std::make_shared<QHash<QString, int>>();
+    auto applica = [this, larghezze] {
+        for (int c = 0; c < m_colonne->columnCount(); ++c) {
+            const auto *col = m_colonne->colonna(c);
+            Griglia->setColumnHidden(c, !col);
+            if (col && (larghezze->contains(col->campo) || col->larghezza > 0))
+                Griglia->setColumnWidth(c, larghezze->value(col->campo, col->larghezza));
+        }
+    };
+    connect(m_colonne, &QAbstractItemModel::modelAboutToBeReset, this, [this, larghezze] {
+        for (int c = 0; c < m_colonne->columnCount(); ++c)
+            if (const auto *col = m_colonne->colonna(c); col && !Griglia->isColumnHidden(c))
+                larghezze->insert(col->campo, Griglia->columnWidth(c));
+    });
+    connect(m_colonne, &QAbstractItemModel::modelReset, this, [this, applica] {
+        applica();
+        selezionaCorrente();
+    });
+    applica();
+    connect(Griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &corrente) {
+                if (!m_sincronizzando && corrente.isValid())
+                    m_programma.DC.SourceFatture.setCurrentRow(corrente.row());
+            });
+    connect(&m_programma.DC.SourceFatture, &DataSource::currentRowChanged, this,
+            &TFormCaricaFattura::selezionaCorrente);
+
+    connect(EditAnno, &QComboBox::currentIndexChanged, this, &TFormCaricaFattura::EditAnnoChange);
+    connect(Griglia, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.isValid())
+            PulsanteCaricaClick();
+    });
+    connect(PulsanteCarica, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteCaricaClick);
+    connect(PulsanteElimina, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteEliminaClick);
+    connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteAnnullaClick);
+
+    m_posizionamento = new Posizionamento(this, m_programma.registro, QStringLiteral("CaricaFattura"));
+}
+
+void TFormCaricaFattura::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFormCaricaFattura::FormShow()
+{
+    {
+        // One load of the year per showing, below, whether or not the selection changes.
+        const QSignalBlocker blocca(EditAnno);
+        EditAnno->aggiorna();
+        EditAnno->selezionaAnnoCorrente();
+    }
+    EditAnnoChange();
+}
+
+void TFormCaricaFattura::EditAnnoChange()
+{
+    RapportoErrori::protetto(m_programma.interazione, this, [this] {
+        if (EditAnno->currentIndex() < 0)
+            m_programma.DC.TabellaFatture.emptyTable();
+        else
+            IndiceAnno::ProssimoNumeroFattura(m_programma.DC, EditAnno->anno());
+        selezionaCorrente();
+    });
+}
+
+void TFormCaricaFattura::selezionaCorrente()
+{
+    QItemSelectionModel *sel = Griglia->selectionModel();
+    const int riga = m_programma.DC.SourceFatture.currentRow();
+    int colonna = 0;
+    while (colonna < m_colonne->columnCount() && Griglia->isColumnHidden(colonna))
+        ++colonna;
+    const QModelIndex i = riga >= 0 ? m_colonne->index(riga, colonna) : QModelIndex();
+    m_sincronizzando = true;
+    if (i.isValid()) {
+        sel->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Griglia->scrollTo(i);
+    } else {
+        sel->clear();
+    }
+    m_sincronizzando = false;
+}
+
+TFormCaricaFattura::RigaIndice TFormCaricaFattura::rigaCorrente()
+{
+    Table &f = m_programma.DC.TabellaFatture;
+    const QString numero = f.fieldByName(kFattura).asString();
+    const QString denominazione = f.fieldByName(kDenominazione).asString();
+    const QString data = f.fieldByName(kData).asString();
+    const auto d = TextForms::parseDate(data);
+    if (!d)
+        throw Errore(QStringLiteral("'%1' is not a valid date").arg(data));
+    const auto n = TextForms::parseInteger(numero);
+    if (!n)
+        throw Errore(QStringLiteral("'%1' is not a valid integer value").arg(numero));
+    return {*n, denominazione, *d};
+}
+
+QString TFormCaricaFattura::percorsoFattura(int numero, const QString &denominazione, const QDate &data) const
+{
+    return m_programma.CartellaProgramma + QStringLiteral("Fatture/") +
+           IndiceAnno::nomeFileFattura(numero, denominazione, data);
+}
+
+void TFormCaricaFattura::errore(const QString &testo, QMessageBox::Icon icona)
+{
+    m_programma.interazione.messaggio(this, QStringLiteral("Errore"), testo, icona, QMessageBox::Ok);
+}
+
+bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
+{
+    TDC &dc = m_programma.DC;
+    const QString base = percorsoFattura(riga.numero, riga.denominazione, riga.data);
+    auto leggi = [this](Table &tabella, const QString &percorso) {
+        switch (leggiFileFattura(tabella, percorso)) {
+        case Lettura::Letta:
+            return true;
+        case Lettura::Mancante:
+            errore(QStringLiteral("Impossibile trovare il file relativo alla fattura selezionata\n"
+                                  "Il file potrebbe essere stato eliminato"),
+                   QMessageBox::Critical);
+            return false;
+        case Lettura::Danneggiata:
+            errore(QStringLiteral("Impossibile caricare il file relativo alla fattura selezionata.\n"
+                                  "Il file potrebbe essere danneggiato"),
+                   QMessageBox::Critical);
+            return false;
+        }
+        return false;
+    };
+
+    if (!leggi(dc.TabellaClienteInFattura, base + QStringLiteral(".cft")))
+        return false;
+    // The index row's number wins: renumbering renames the files but leaves the header.
+    Table &intestazione = dc.TabellaClienteInFattura;
+    intestazione.edit();
+    intestazione.fieldByName(QStringLiteral("Numero")).setAsInteger(riga.numero);
+    intestazione.post();
+    if (!leggi(dc.TabellaArticoliInFattura, base + QStringLiteral(".aft")))
+        return false;
+
+    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+    finestra.NomeFattura = IndiceAnno::nomeFattura(riga.numero, riga.denominazione, riga.data);
+    finestra.Mostrata = {true, riga.numero, riga.data.year(), riga.denominazione, riga.data};
+    finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
+    return true;
+}
+
+void TFormCaricaFattura::PulsanteCaricaClick()
+{
+    RapportoErrori::protetto(m_programma.interazione, this, [this] {
+        const RigaIndice riga = rigaCorrente();
+        caricaFileFattura(riga);
+
+        // Whatever the current invoice now holds is shown, even after a message above.
+        TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+        try {
+            finestra.mostraFattura();
+        } catch (const Errore &e) {
+            if (e.messaggio() != kModelloMancante)
+                throw;
+            errore(kModelloMancante, QMessageBox::Critical);
+        }
+        finestra.attivaModifica();
+        accept();
+    });
+}
+
+bool TFormCaricaFattura::rinumera(int eliminato)
+{
+    Table &f = m_programma.DC.TabellaFatture;
+    const QString aft = QStringLiteral(".aft");
+    const QString cft = QStringLiteral(".cft");
+    for (f.first(); !f.eof(); f.next()) {
+        const int numero = f.fieldByName(kFattura).asInteger();
+        if (numero < eliminato)
+            continue;
+        f.edit();
+        f.fieldByName(kFattura).setAsInteger(numero - 1);
+        f.post();
+        const QDate data = f.fieldByName(kData).asDate();
+        const QString denominazione = f.fieldByName(kDenominazione).asString();
+        const QString vecchio = percorsoFattura(numero, denominazione, data);
+        const QString nuovo = percorsoFattura(numero - 1, denominazione, data);
+        bool riuscito = QFile::rename(vecchio + aft, nuovo + aft);
+        if (riuscito && !QFile::rename(vecchio + cft, nuovo + cft)) {
+            // Half a pair renamed would leave the row without its lines under either name.
+            QFile::rename(nuovo + aft, vecchio + aft);
+            riuscito = false;
+        }
+        if (!riuscito) {
+            // The row keeps the number its files still carry; the rows after it are not
+            // visited and keep theirs too.
+            f.edit();
+            f.fieldByName(kFattura).setAsInteger(numero);
+            f.post();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFormCaricaFattura::PulsanteEliminaClick()
+{
+    RapportoErrori::protetto(m_programma.interazione, this, [this] {
+        const RigaIndice riga = rigaCorrente();
+        try {
+            Table &f = m_programma.DC.TabellaFatture;
+            const QString base = percorsoFattura(riga.numero, riga.denominazione, riga.data);
+            QFile::remove(base + QStringLiteral(".cft"));
+            QFile::remove(base + QStringLiteral(".aft"));
+            f.deleteRow();
+            const int posizione = f.currentIndex();
+
+            const auto risposta = m_programma.interazione.messaggio(
+                this, QStringLiteral("Aggiorna numero fatture"),
+                QStringLiteral("Aggiornare i numeri di fattura successivi?"), QMessageBox::Question,
+                QMessageBox::Yes | QMessageBox::No);
+            if (risposta == QMessageBox::Yes && !rinumera(riga.numero))
+                errore(QStringLiteral("Errore nella ridefinizione dei numeri di fattura."), QMessageBox::Warning);
+
+            // Saved also after a failed renumbering: the rows now name the files as they are.
+            const QString cartella = m_programma.CartellaProgramma + QStringLiteral("Data");
+            QDir().mkpath(cartella);
+            m_programma.DC.SaveFormat.save(
+                f, IndiceAnno::percorsoIndice(m_programma.CartellaProgramma, QString::number(riga.data.year())));
+            if (posizione >= 0)
+                f.moveTo(posizione);
+        } catch (const std::exception &) {
+            errore(QStringLiteral("Problema nell'eliminazione della fattura."), QMessageBox::Critical);
+        }
+    });
+}
+
+void TFormCaricaFattura::PulsanteAnnullaClick()
+{
+    reject();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+
+class ColonneGriglia;
+class Posizionamento;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class SelettoreAnno;
+class Velbora;
+
+// The load dialog: lists one year's index, loads the chosen invoice into the main window
+// or deletes it, optionally renumbering the later ones. Created once at start-up and
+// hidden, never destroyed, between showings.
+class TFormCaricaFattura : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormCaricaFattura(Velbora &programma, QWidget *parent = nullptr);
+
+    QPlainTextEdit *Aiuto;
+    QLabel *EtichettaAnno;
+    SelettoreAnno *EditAnno;
+    QTableView *Griglia;
+    QPushButton *PulsanteCarica;
+    QPushButton *PulsanteElimina;
+    QPushButton *PulsanteAnnulla;
+
+    void FormShow();
+    void EditAnnoChange();
+    void PulsanteCaricaClick();
+    void PulsanteEliminaClick();
+    void PulsanteAnnullaClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // The grid's current row, read as loading and deleting need it: number, name and date.
+    // The date is converted from its text; an empty list throws the conversion error.
+    struct RigaIndice
+    {
+        int numero;
+        QString denominazione;
+        QDate data;
+    };
+    RigaIndice rigaCorrente();
+    QString percorsoFattura(int numero, const QString &denominazione, const QDate &data) const;
+    // Block A of loading: the two invoice files into the current invoice. False when a
+    // file was missing or unreadable (its message has been shown).
+    bool caricaFileFattura(const RigaIndice &riga);
+    // Renumbers the rows from `eliminato` on; false when a rename failed (the row that
+    // failed keeps its number, so every row still names its own files).
+    bool rinumera(int eliminato);
+    void errore(const QString &testo, QMessageBox::Icon icona);
+    void selezionaCorrente();
+
+    Velbora &m_programma;
+    ColonneGriglia *m_colonne;
+    Posizionamento *m_posizionamento;
+    bool m_sincronizzando = false;
+};

@@ -1,0 +1,317 @@
+#include "AmbienteArchivio.h"
+
+#include "masterdata/DialogoArchivio.h"
+#include "report/AnteprimaReport.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+const QDate k5Marzo(2024, 3, 5);
+const QString kMancante = QStringLiteral("Impossibile trovare il file relativo alla fattura selezionata\n"
+                                         "Il file potrebbe essere stato eliminato");
+const QString kDanneggiato = QStringLiteral("Impossibile caricare il file relativo alla fattura selezionata.\n"
+                                            "Il file potrebbe essere danneggiato");
+
+class CaricaFatturaTest : public AmbienteArchivio
+{
+protected:
+    int pagineMostrate() { return qobject_cast<AnteprimaReport *>(finestra().ReportPreview)->numeroPagine(); }
+    static QStringList colonneVisibili(QTableView *g)
+    {
+        QStringList out;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (!g->isColumnHidden(c))
+                out << g->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+};
+
+TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
+{
+    avvia();
+    installaModelli();
+    // Renumbered: the index says 7, the header still says 8.
+    const Voce beta{6, QStringLiteral("Beta srl"), QDate(2024, 2, 1)};
+    const Voce alfa{7, QStringLiteral("Alfa snc"), k5Marzo};
+    scriviIndice(2024, {beta, alfa});
+    scriviFattura(beta);
+    scriviFattura(alfa, 8);
+    finestra().NomeFattura = QStringLiteral("Vecchia");
+    scriviFile(QStringLiteral("ExpVecchia.pdf"));
+
+    apriCarica([&](TFormCaricaFattura *d) {
+        EXPECT_EQ(s(d->windowTitle()), "Caricamento Fattura");
+        EXPECT_EQ(s(d->Aiuto->toPlainText()),
+                  " Selezionare la fattura che si desidera caricare. \n"
+                  " Premere carica o eseguire un doppio-click del mouse per caricarla effettivamente nella \n"
+                  " finestra prinicipale. \n"
+                  " Premere 'Annulla' per tornare alla fiestra precedente.");
+        EXPECT_EQ(d->EditAnno->anno().toInt(), QDate::currentDate().year());
+        EXPECT_FALSE(d->EditAnno->isEditable());
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        EXPECT_EQ(colonneVisibili(d->Griglia), (QStringList{"Fattura", "Data", "Denominazione"}));
+        EXPECT_EQ(d->Griglia->columnWidth(2), 270);
+        EXPECT_EQ(d->Griglia->model()->rowCount(), 2);
+        // The most recent invoice is selected, whole row.
+        EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 1);
+        EXPECT_EQ(d->Griglia->selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(d->Griglia->selectionBehavior(), QAbstractItemView::SelectRows);
+        d->PulsanteCarica->click();
+    });
+
+    TDC &dc = programma->DC;
+    EXPECT_EQ(dc.TabellaClienteInFattura.fieldByName(QStringLiteral("Numero")).asInteger(), 7);
+    EXPECT_EQ(dc.TabellaArticoliInFattura.fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("Art7"));
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura7 - Alfa snc (5-3-2024)");
+    EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura7 - Alfa snc (5-3-2024)");
+    const auto &m = finestra().Mostrata;
+    EXPECT_TRUE(m.presente);
+    EXPECT_EQ(m.numero, 7);
+    EXPECT_EQ(m.anno, 2024);
+    EXPECT_EQ(s(m.denominazione), "Alfa snc");
+    EXPECT_EQ(m.data, k5Marzo);
+    EXPECT_TRUE(finestra().modificaAttiva());
+    EXPECT_FALSE(finestra().InModifica);
+    EXPECT_GT(pagineMostrate(), 0);
+    EXPECT_FALSE(dialogo().isVisible());
+    EXPECT_EQ(dialogo().result(), QDialog::Accepted);
+    EXPECT_EQ(dc.TabellaFatture.currentIndex(), 1); // the loaded row stays current
+    EXPECT_FALSE(QFileInfo::exists(percorso("ExpVecchia.pdf")));
+
+    // Carica deletes the attachment of the invoice now shown even when the dialog is then
+    // cancelled; the year chosen before is still chosen and its index read afresh.
+    scriviFile(QStringLiteral("ExpFattura7 - Alfa snc (5-3-2024).pdf"));
+    scriviIndice(2024, {beta, alfa, {8, QStringLiteral("Gamma"), k5Marzo}});
+    apriCarica([&](TFormCaricaFattura *d) {
+        EXPECT_EQ(s(d->EditAnno->anno()), "2024");
+        EXPECT_EQ(d->Griglia->model()->rowCount(), 3);
+        EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 2);
+        d->PulsanteAnnulla->click();
+    });
+    EXPECT_FALSE(QFileInfo::exists(percorso("ExpFattura7 - Alfa snc (5-3-2024).pdf")));
+    EXPECT_EQ(dialogo().result(), QDialog::Rejected);
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura7 - Alfa snc (5-3-2024)");
+
+    // A double click on a row loads it.
+    apriCarica([&](TFormCaricaFattura *d) {
+        const QModelIndex prima = d->Griglia->model()->index(0, 0);
+        d->Griglia->selectionModel()->setCurrentIndex(prima, QItemSelectionModel::ClearAndSelect);
+        emit d->Griglia->doubleClicked(prima);
+    });
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura6 - Beta srl (1-2-2024)");
+}
+
+TEST_F(CaricaFatturaTest, AFileThatCannotBeReadIsToldAndTheTemplateIsShownAnyway)
+{
+    avvia();
+    installaModelli();
+    const Voce v{3, QStringLiteral("Delta spa"), k5Marzo};
+    scriviIndice(2024, {v});
+    const struct
+    {
+        const char *estensione;
+        QByteArray contenuto; // empty: the file is missing
+        const QString &messaggio;
+        int numeroTestata;    // what the header holds afterwards
+    } casi[] = {
+        {".cft", {}, kMancante, 0},
+        {".cft", "TPF0 danneggiato", kDanneggiato, 0},
+        {".aft", {}, kMancante, 3},
+        {".aft", "non una tabella", kDanneggiato, 3},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.estensione) + " " + c.contenuto.toStdString());
+        TDC &dc = programma->DC;
+        dc.TabellaClienteInFattura.emptyTable();
+        dc.TabellaArticoliInFattura.emptyTable();
+        scriviFattura(v);
+        const QString file = base(v) + QString::fromLatin1(c.estensione);
+        QFile::remove(file);
+        if (!c.contenuto.isEmpty())
+            scriviFile(QDir(cartella()).relativeFilePath(file), c.contenuto);
+        finestra().NomeFattura = QStringLiteral("Prima");
+        finestra().setCaption(QStringLiteral("Velbora - Prima"));
+
+        apriCarica([&](TFormCaricaFattura *d) {
+            d->EditAnno->setAnno(QStringLiteral("2024"));
+            ui.attendiMessaggio(c.messaggio);
+            d->PulsanteCarica->click();
+        });
+        EXPECT_EQ(ui.messaggi.last().didascalia, QStringLiteral("Errore"));
+        EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Critical);
+        EXPECT_EQ(s(finestra().NomeFattura), "Prima");
+        EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Prima");
+        EXPECT_FALSE(finestra().Mostrata.presente);
+        EXPECT_TRUE(finestra().modificaAttiva());
+        EXPECT_FALSE(dialogo().isVisible());
+        EXPECT_GT(pagineMostrate(), 0);
+        const int numero = dc.TabellaClienteInFattura.isEmpty()
+                               ? 0
+                               : dc.TabellaClienteInFattura.fieldByName(QStringLiteral("Numero")).asInteger();
+        EXPECT_EQ(numero, c.numeroTestata);
+    }
+}
+
+TEST_F(CaricaFatturaTest, AMissingTemplateAndAnEmptyList)
+{
+    avvia();
+    const Voce v{1, QStringLiteral("Alfa snc"), k5Marzo};
+    scriviAnno(2024, {v});
+
+    // Without the template the invoice is still loaded, named and made modifiable.
+    apriCarica([&](TFormCaricaFattura *d) {
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        ui.attendiMessaggio(QStringLiteral("Impossibile trovare il file di report della fattura."));
+        d->PulsanteCarica->click();
+    });
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura1 - Alfa snc (5-3-2024)");
+    EXPECT_TRUE(finestra().modificaAttiva());
+    EXPECT_FALSE(dialogo().isVisible());
+
+    // On a year without invoices both buttons end in the date conversion error; the
+    // dialog stays open and nothing is written.
+    apriCarica([&](TFormCaricaFattura *d) {
+        d->EditAnno->setAnno(QStringLiteral("2023"));
+        EXPECT_EQ(d->Griglia->model()->rowCount(), 0);
+        for (QPushButton *p : {d->PulsanteCarica, d->PulsanteElimina}) {
+            ui.attendiMessaggio(QStringLiteral("'' is not a valid date."));
+            p->click();
+            EXPECT_EQ(s(ui.messaggi.last().didascalia), "Velbora 2.2");
+            EXPECT_TRUE(d->isVisible());
+        }
+        d->PulsanteAnnulla->click();
+    });
+    EXPECT_FALSE(QFileInfo::exists(IndiceAnno::percorsoIndice(cartella(), QStringLiteral("2023"))));
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura1 - Alfa snc (5-3-2024)");
+}
+
+class EliminaFatturaTest : public AmbienteArchivio
+{
+protected:
+    const QList<Voce> quattro{{1, QStringLiteral("A"), QDate(2024, 1, 10)},
+                              {2, QStringLiteral("B"), QDate(2024, 2, 11)},
+                              {3, QStringLiteral("C"), QDate(2024, 3, 12)},
+                              {4, QStringLiteral("D"), QDate(2024, 4, 13)}};
+
+    void ricomincia()
+    {
+        QDir(percorso("Data")).removeRecursively();
+        QDir(percorso("Fatture")).removeRecursively();
+        scriviAnno(2024, quattro);
+    }
+
+    // Selects the row of `numero` in 2024 and presses Elimina; `dopo` runs with the dialog still open.
+    void elimina(int numero, QMessageBox::StandardButton risposta,
+                 const std::function<void(TFormCaricaFattura *)> &dopo = {}, const QString &avviso = {})
+    {
+        apriCarica([&](TFormCaricaFattura *d) {
+            d->EditAnno->setAnno(QStringLiteral("2024"));
+            programma->DC.TabellaFatture.locate(QStringLiteral("Fattura"), numero);
+            ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?"), risposta);
+            if (!avviso.isEmpty())
+                ui.attendiMessaggio(avviso);
+            d->PulsanteElimina->click();
+            const auto &domanda = ui.messaggi[ui.messaggi.size() - (avviso.isEmpty() ? 1 : 2)];
+            EXPECT_EQ(s(domanda.didascalia), "Aggiorna numero fatture");
+            EXPECT_EQ(domanda.icona, QMessageBox::Question);
+            EXPECT_EQ(domanda.pulsanti, QMessageBox::Yes | QMessageBox::No);
+            EXPECT_TRUE(d->isVisible());
+            if (dopo)
+                dopo(d);
+            d->PulsanteAnnulla->click();
+        });
+    }
+
+    // The invoice files present, as "number name" for every .cft and .aft pair.
+    QStringList coppie() const
+    {
+        QStringList out;
+        for (const Voce &v : quattro)
+            for (int n = 1; n <= 4; ++n) {
+                const QString b = base(n, v.denominazione, v.data);
+                const bool cft = QFileInfo::exists(b + QStringLiteral(".cft"));
+                const bool aft = QFileInfo::exists(b + QStringLiteral(".aft"));
+                if (cft || aft)
+                    out << QStringLiteral("%1 %2%3%4").arg(n).arg(v.denominazione, cft ? QString() : QStringLiteral(" senza cft"),
+                                                          aft ? QString() : QStringLiteral(" senza aft"));
+            }
+        return out;
+    }
+};
+
+TEST_F(EliminaFatturaTest, DeletingRenumbersTheLaterInvoicesOnlyWhenAsked)
+{
+    avvia();
+    const struct
+    {
+        int eliminata;
+        QMessageBox::StandardButton risposta;
+        QList<int> indice;
+        QStringList file;
+        int prossimo;
+    } casi[] = {
+        {2, QMessageBox::Yes, {1, 2, 3}, {"1 A", "2 C", "3 D"}, 4},
+        {2, QMessageBox::No, {1, 3, 4}, {"1 A", "3 C", "4 D"}, 5},
+        {4, QMessageBox::Yes, {1, 2, 3}, {"1 A", "2 B", "3 C"}, 4},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.eliminata * 10 + (c.risposta == QMessageBox::Yes));
+        ricomincia();
+        finestra().NomeFattura = QStringLiteral("Mostrata");
+        elimina(c.eliminata, c.risposta, [&](TFormCaricaFattura *d) {
+            EXPECT_EQ(numeri(programma->DC.TabellaFatture), c.indice);
+            EXPECT_EQ(d->Griglia->model()->rowCount(), 3);
+        });
+        EXPECT_EQ(numeriNelFile(2024), c.indice);
+        EXPECT_EQ(coppie(), c.file);
+        EXPECT_EQ(s(finestra().NomeFattura), "Mostrata");
+        EXPECT_FALSE(finestra().modificaAttiva());
+        EXPECT_EQ(IndiceAnno::ProssimoNumeroFattura(programma->DC, QStringLiteral("2024")), c.prossimo);
+    }
+    // Only the names change: the renamed header still carries the number it was saved with.
+    Table testata(QStringLiteral("t"));
+    testata.loadFromFile(base(2, QStringLiteral("B"), QDate(2024, 2, 11)) + QStringLiteral(".cft"));
+    EXPECT_EQ(testata.fieldByName(QStringLiteral("Numero")).asInteger(), 2);
+}
+
+TEST_F(EliminaFatturaTest, ARenameThatFailsStopsThereAndTheIndexStillNamesTheFiles)
+{
+    avvia();
+    const struct
+    {
+        const char *caso;
+        std::function<void()> guasta;
+        QStringList file;
+    } casi[] = {
+        // The .aft goes first: missing, the row keeps its number and its .cft is not touched.
+        {"aft mancante", [&] { QFile::remove(base(quattro[2]) + QStringLiteral(".aft")); },
+         {"1 B", "3 C senza aft", "4 D"}},
+        // The .cft's new name is taken: the .aft already renamed comes back.
+        {"nome occupato", [&] { scriviFile(QDir(cartella()).relativeFilePath(base(2, QStringLiteral("C"), quattro[2].data) + QStringLiteral(".cft"))); },
+         {"1 B", "2 C senza aft", "3 C", "4 D"}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        ricomincia();
+        c.guasta();
+        elimina(
+            1, QMessageBox::Yes,
+            [&](TFormCaricaFattura *) {
+                EXPECT_EQ(s(ui.messaggi.last().didascalia), "Errore");
+                EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Warning);
+            },
+            QStringLiteral("Errore nella ridefinizione dei numeri di fattura."));
+        // Renamed rows under their new numbers, the rest under their old ones.
+        EXPECT_EQ(numeri(programma->DC.TabellaFatture), (QList<int>{1, 3, 4}));
+        EXPECT_EQ(numeriNelFile(2024), (QList<int>{1, 3, 4}));
+        EXPECT_EQ(coppie(), c.file);
+    }
+}
+
+} // namespace

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class TFormAnteprimaRiepilogo;
+class TFormSceltaRiepilogo;
 class Velbora;
 
 // The summaries: FormAnteprimaRiepilogo and FormSceltaRiepilogo, created at start-up in
@@ -16,6 +20,9 @@ public:
     void avvio();
 
     void mostraSceltaRiepilogo(); // PopupRiepilogoFatture
+
+    std::unique_ptr<TFormAnteprimaRiepilogo> FormAnteprimaRiepilogo;
+    std::unique_ptr<TFormSceltaRiepilogo> FormSceltaRiepilogo;
 
 private:
     Velbora &m_programma;

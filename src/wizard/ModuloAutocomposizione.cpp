@@ -1,7 +1,48 @@
 #include "wizard/ModuloAutocomposizione.h"
 
+#include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
+#include "platform/Errore.h"
+#include "platform/Interazione.h"
+#include "wizard/FileFattura.h"
+#include "wizard/TFormInserimentoCliente.h"
+
+#include <memory>
 
 ModuloAutocomposizione::ModuloAutocomposizione(Velbora &programma) : m_programma(programma) {}
 
-void ModuloAutocomposizione::apri() {}
+bool ModuloAutocomposizione::tabelleDellaMostrata() const
+{
+    const TFormAnteprimaFattura::FatturaMostrata &m = m_programma.FormAnteprimaFattura->Mostrata;
+    Table &testata = m_programma.DC.TabellaClienteInFattura;
+    if (!m.presente)
+        return true; // nothing else to go back to
+    if (testata.isEmpty())
+        return false;
+    testata.first();
+    const int numero = testata.fieldIndex(QStringLiteral("Numero"));
+    const int data = testata.fieldIndex(QStringLiteral("Data"));
+    if (numero < 0 || data < 0)
+        return false;
+    // Only a commit or a load gives the header a number; the year cannot change in a
+    // modification.
+    return !testata.field(numero).isNull() && testata.field(numero).asInteger() == m.numero &&
+           testata.field(data).asDate().year() == m.anno;
+}
+
+void ModuloAutocomposizione::apri()
+{
+    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+    if (finestra.InModifica && !tabelleDellaMostrata()) {
+        const TFormAnteprimaFattura::FatturaMostrata &m = finestra.Mostrata;
+        try {
+            FileFattura::carica(m_programma.DC, m.numero, m.denominazione, m.data);
+        } catch (const Errore &e) {
+            m_programma.interazione.messaggio(&finestra, QStringLiteral("Errore"), e.messaggio(),
+                                              QMessageBox::Critical, QMessageBox::Ok);
+            return;
+        }
+    }
+    auto passo1 = std::make_unique<TFormInserimentoCliente>(m_programma, &finestra);
+    m_programma.interazione.esegui(passo1.get());
+}

@@ -5,13 +5,18 @@ class Velbora;
 // The invoice wizard: its three steps, created anew each time, and the commit.
 class ModuloAutocomposizione
 {
-public:
+  public:
     explicit ModuloAutocomposizione(Velbora &programma);
 
     // Opens wizard step 1 (Nuova and Modifica: the main window has set InModifica and,
     // for Nuova, emptied the current-invoice tables). Errors throw Errore.
     void apri();
 
-private:
+  private:
+    // For a modification: true when the current-invoice tables hold the shown invoice
+    // (perhaps with the edits of a cancelled Modifica) rather than what a cancelled Nuova
+    // left there.
+    bool tabelleDellaMostrata() const;
+
     Velbora &m_programma;
 };

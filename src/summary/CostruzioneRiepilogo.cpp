@@ -1,0 +1,105 @@
+#include "summary/CostruzioneRiepilogo.h"
+
+#include "data/TDC.h"
+#include "platform/TextForms.h"
+
+#include <QSignalBlocker>
+
+namespace Riepilogo {
+
+namespace {
+
+const QString kOrdine = QStringLiteral("Denominazione;Fattura");
+
+struct Campi
+{
+    explicit Campi(Table &t)
+        : fattura(t.fieldByName(QStringLiteral("Fattura"))), data(t.fieldByName(QStringLiteral("Data"))),
+          denominazione(t.fieldByName(QStringLiteral("Denominazione"))),
+          importoTotale(t.fieldByName(QStringLiteral("ImportoTotale"))), iva(t.fieldByName(QStringLiteral("IVA"))),
+          ritenuta(t.fieldByName(QStringLiteral("Ritenuta"))), acconto(t.fieldByName(QStringLiteral("Acconto")))
+    {
+    }
+    Field fattura, data, denominazione, importoTotale, iva, ritenuta, acconto;
+};
+
+// Appends to TabellaFattureReport every row of the year index that `ammessa` accepts.
+template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
+{
+    Table &indice = dc.TabellaFatture;
+    Table &report = dc.TabellaFattureReport;
+    Campi da(indice);
+    Campi a(report);
+    // The index is only read: its viewers need not follow the walk, and it ends where it began.
+    const QSignalBlocker silenzio(&indice);
+    const int corrente = indice.currentIndex();
+    for (indice.first(); !indice.eof(); indice.next()) {
+        if (!ammessa(da))
+            continue;
+        report.append();
+        a.fattura.setAsString(da.fattura.asString());
+        a.data.setAsString(da.data.asString());
+        a.denominazione.setAsString(da.denominazione.asString());
+        a.importoTotale.setAsFloat(da.importoTotale.asFloat());
+        a.iva.setAsFloat(da.iva.asFloat());
+        a.ritenuta.setAsFloat(da.ritenuta.asFloat());
+        a.acconto.setAsFloat(da.acconto.asFloat());
+        report.post();
+    }
+    if (corrente >= 0)
+        indice.moveTo(corrente);
+}
+
+bool nelPeriodo(const Field &data, const QDate &da, const QDate &a)
+{
+    // A row without a date is in no period.
+    const QDate d = data.asDate();
+    return d.isValid() && d >= da && d <= a;
+}
+
+} // namespace
+
+void RiepilogoPeriodo(TDC &dc, const QDate &da, const QDate &a)
+{
+    Table &report = dc.TabellaFattureReport;
+    // Emptied before the order is given: re-sorting the old rows would be wasted work.
+    report.emptyTable();
+    if (report.sortFields() != kOrdine)
+        report.sort(kOrdine);
+    riempi(dc, [&](const Campi &c) { return nelPeriodo(c.data, da, a); });
+}
+
+void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QDate &a)
+{
+    dc.TabellaFattureReport.emptyTable();
+    riempi(dc, [&](const Campi &c) { return c.denominazione.asString() == cliente && nelPeriodo(c.data, da, a); });
+}
+
+void costruisci(TDC &dc, const QString &cliente, const QDate &da, const QDate &a)
+{
+    if (cliente == kTuttiIClienti)
+        RiepilogoPeriodo(dc, da, a);
+    else
+        RiepilogoCliente(dc, cliente, da, a);
+}
+
+void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore)
+{
+    if (nome == u"VarAnno")
+        valore = valori.anno;
+    else if (nome == u"VarCliente")
+        valore = valori.cliente;
+    else if (nome == u"VarValuta")
+        valore = valori.valuta;
+    else if (nome == u"VarDa")
+        valore = TextForms::formatDate(valori.da);
+    else if (nome == u"VarA")
+        valore = TextForms::formatDate(valori.a);
+}
+
+QList<Report::Sorgente> sorgenti(TDC &dc)
+{
+    return {{kSorgente, &dc.TabellaFattureReport}, {QStringLiteral("ReportDitta"), &dc.TabellaDitta}};
+}
+
+} // namespace Riepilogo

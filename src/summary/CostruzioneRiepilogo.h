@@ -1,0 +1,45 @@
+#pragma once
+
+#include "report/Motore.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+class TDC;
+
+// Building a summary, without its windows: filling TabellaFattureReport from the year
+// index and binding the summary report to it. The dialogs and the benchmark share it.
+namespace Riepilogo {
+
+inline const QString kTuttiIClienti = QStringLiteral("Tutti i clienti");
+// CartellaProgramma + this: the one template of both kinds of summary.
+inline const QString kModello = QStringLiteral("Report/RiepilogoTuttiClienti.frf");
+// The record source the template reads the rows from.
+inline const QString kSorgente = QStringLiteral("DbSourceFattureReport");
+
+// All customers: TabellaFattureReport takes (and keeps for good) the order Denominazione,
+// Fattura, and receives every row of TabellaFatture dated from `da` to `a`, both included.
+void RiepilogoPeriodo(TDC &dc, const QDate &da, const QDate &a);
+// One customer: the rows whose Denominazione is exactly `cliente`, in the table's
+// current order (index order until an all-customers summary has sorted it).
+void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QDate &a);
+// "Tutti i clienti" (whatever its origin) is the all-customers summary.
+void costruisci(TDC &dc, const QString &cliente, const QDate &da, const QDate &a);
+
+// The values the template asks the program for.
+struct Valori
+{
+    QString anno;    // VarAnno
+    QString cliente; // VarCliente
+    QString valuta;  // VarValuta
+    QDate da, a;     // VarDa, VarA: the period, as dates in the locale's short form
+};
+// Sets `valore` for the names above; any other name is left to the engine.
+void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore);
+
+// Binds the report to TabellaFattureReport (as DbSourceFattureReport) and to the company
+// data (as ReportDitta), for the heading.
+QList<Report::Sorgente> sorgenti(TDC &dc);
+
+} // namespace Riepilogo

@@ -1,0 +1,179 @@
+#include "summary/TFormAnteprimaRiepilogo.h"
+
+#include "app/Disegni.h"
+#include "data/TDC.h"
+#include "platform/Errore.h"
+#include "platform/Interazione.h"
+#include "report/AnteprimaReport.h"
+#include "report/Stampa.h"
+
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kAltezzaBarra = 58;
+constexpr int kLarghezzaPulsante = 54;
+constexpr int kAltezzaPulsante = 50;
+constexpr int kMargineEsci = 12;
+constexpr int kAltezzaStato = 21;
+
+bool nomeRiepilogo(const QString &nome)
+{
+    return nome == u"VarAnno" || nome == u"VarCliente" || nome == u"VarValuta" || nome == u"VarDa" ||
+           nome == u"VarA";
+}
+
+} // namespace
+
+TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrinter &stampante, QWidget *parent)
+    : QDialog(parent), m_ui(ui), m_stampante(stampante)
+{
+    setObjectName(QStringLiteral("FormAnteprimaRiepilogo"));
+    setWindowTitle(QStringLiteral("Anteprima Riepilogo"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    // The normal size, for when the user restores the maximised window.
+    resize(784, 520);
+
+    BarraPulsanti = new QToolBar(this);
+    BarraPulsanti->setObjectName(QStringLiteral("BarraPulsanti"));
+    BarraPulsanti->setMovable(false);
+    BarraPulsanti->setFloatable(false);
+    BarraPulsanti->setFixedHeight(kAltezzaBarra);
+
+    struct Def
+    {
+        QToolButton **pulsante;
+        const char *nome;
+        const char *didascalia;
+        void (TFormAnteprimaRiepilogo::*comando)();
+        bool separatore;
+    };
+    const Def defs[] = {
+        {&PulsanteStampa, "PulsanteStampa", "Stampa", &TFormAnteprimaRiepilogo::PulsanteStampaClick, false},
+        {&ImpostaStampante, "ImpostaStampante", "Imposta", &TFormAnteprimaRiepilogo::ImpostaStampanteClick, true},
+        {&AvantiBottone, "AvantiBottone", "Avanti", &TFormAnteprimaRiepilogo::AvantiBottoneClick, false},
+        {&Normale, "Normale", "Normale", &TFormAnteprimaRiepilogo::NormaleClick, false},
+        {&IndietroBottone, "IndietroBottone", "Indietro", &TFormAnteprimaRiepilogo::IndietroBottoneClick, false},
+        {&Esci, "Esci", "Esci", &TFormAnteprimaRiepilogo::EsciClick, false},
+    };
+    for (const Def &d : defs) {
+        const QString nome = QString::fromLatin1(d.nome);
+        auto *b = new QToolButton(BarraPulsanti);
+        b->setObjectName(nome);
+        b->setText(QString::fromUtf8(d.didascalia));
+        b->setIcon(Disegni::pulsante(nome));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(kLarghezzaPulsante, kAltezzaPulsante);
+        *d.pulsante = b;
+        const auto comando = d.comando;
+        connect(b, &QToolButton::clicked, this, [this, comando] { (this->*comando)(); });
+        // Esci is pinned to the right end by posizionaEsci(), outside the toolbar's layout.
+        if (b == Esci)
+            continue;
+        BarraPulsanti->addWidget(b);
+        if (d.separatore)
+            BarraPulsanti->addSeparator();
+    }
+    Esci->move(0, (kAltezzaBarra - kAltezzaPulsante) / 2);
+    Esci->raise();
+
+    Anteprima = new AnteprimaReport(this);
+    Anteprima->setObjectName(QStringLiteral("Anteprima"));
+
+    BarraStato = new QStatusBar(this);
+    BarraStato->setObjectName(QStringLiteral("BarraStato"));
+    BarraStato->setFixedHeight(kAltezzaStato);
+    BarraStato->setSizeGripEnabled(false);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(BarraPulsanti);
+    v->addWidget(Anteprima, 1);
+    v->addWidget(BarraStato);
+
+    Report.titolo = QStringLiteral("Riepilogo");
+    Report.setSorgenti(Riepilogo::sorgenti(dc));
+    Report.setRichiestaValore([this](const QString &nome, QVariant &valore) { ReportGetValue(nome, valore); });
+}
+
+TFormAnteprimaRiepilogo::~TFormAnteprimaRiepilogo() = default;
+
+void TFormAnteprimaRiepilogo::ReportGetValue(const QString &nome, QVariant &valore) const
+{
+    // The engine asks for every name it meets, fields included: only ours need the values.
+    if (valori && nomeRiepilogo(nome))
+        Riepilogo::ReportGetValue(valori(), nome, valore);
+}
+
+void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
+{
+    QString errore;
+    if (!Report.caricaModello(percorsoModello, &errore))
+        throw Errore(errore);
+    const Report::Prepared pagine = Report.prepara();
+    if (pagine.isEmpty())
+        return;
+    // New pages come at 100 %: the zoom of the previous summary is put back.
+    const double zoom = Anteprima->zoom();
+    const bool larghezza = Anteprima->modoLarghezzaPagina();
+    Anteprima->setPrepared(pagine);
+    if (larghezza)
+        Anteprima->larghezzaPagina();
+    else
+        Anteprima->setZoom(zoom);
+}
+
+void TFormAnteprimaRiepilogo::PulsanteStampaClick()
+{
+    bool riuscita = false;
+    try {
+        riuscita = Report::stampa(Anteprima->prepared(), m_ui, this, m_stampante, qMax(1, Anteprima->paginaCorrente()));
+    } catch (...) {
+        riuscita = false;
+    }
+    if (!riuscita)
+        m_ui.messaggio(this, QStringLiteral("Errore"), QStringLiteral("Impossibile stampare il riepilogo"),
+                       QMessageBox::Critical, QMessageBox::Ok);
+    Anteprima->viewport()->update();
+}
+
+void TFormAnteprimaRiepilogo::ImpostaStampanteClick() { m_ui.impostaStampante(this, &m_stampante); }
+void TFormAnteprimaRiepilogo::AvantiBottoneClick() { Anteprima->zoomAvanti(); }
+void TFormAnteprimaRiepilogo::NormaleClick() { Anteprima->larghezzaPagina(); }
+void TFormAnteprimaRiepilogo::IndietroBottoneClick() { Anteprima->zoomIndietro(); }
+void TFormAnteprimaRiepilogo::EsciClick() { reject(); }
+
+void TFormAnteprimaRiepilogo::posizionaEsci()
+{
+    Esci->move(frameGeometry().width() - Esci->width() - kMargineEsci, Esci->y());
+    Esci->raise();
+}
+
+void TFormAnteprimaRiepilogo::setVisible(bool visibile)
+{
+    // Every showing opens maximised, whatever the user did with the window last time.
+    if (visibile && !isVisible())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    QDialog::setVisible(visibile);
+}
+
+void TFormAnteprimaRiepilogo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    posizionaEsci();
+}
+
+void TFormAnteprimaRiepilogo::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    posizionaEsci();
+}

@@ -1,0 +1,224 @@
+#include "summary/TFormSceltaRiepilogo.h"
+
+#include "archive/IndiceAnno.h"
+#include "data/TDC.h"
+#include "masterdata/Comuni.h"
+#include "platform/Interazione.h"
+#include "platform/Posizionamento.h"
+#include "platform/RapportoErrori.h"
+#include "platform/TextForms.h"
+#include "summary/TFormAnteprimaRiepilogo.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QShowEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit *creaData(QWidget *parent, const QString &nome)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(nome);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(TextForms::shortDateFormat());
+    d->setLocale(TextForms::locale());
+    return d;
+}
+
+} // namespace
+
+TFormSceltaRiepilogo::TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, const QString &cartellaProgramma,
+                                           TFormAnteprimaRiepilogo &anteprima, QWidget *parent)
+    : QDialog(parent), m_dc(dc), m_ui(ui), m_cartella(cartellaProgramma), m_anteprima(anteprima)
+{
+    setObjectName(QStringLiteral("FormSceltaRiepilogo"));
+    setWindowTitle(QStringLiteral("Parametri riepilogo"));
+
+    Aiuto = MasterData::creaAiuto(this, {QStringLiteral(" Specificare l'anno di riferimento.  "),
+                                         QStringLiteral(" Eventualmente selezionare un periodo dell'anno specifico"),
+                                         QStringLiteral(" e un cliente in particolare."),
+                                         QStringLiteral(" Premere il pulsante 'Riepilogo' per visualizzare l'anteprima"),
+                                         QStringLiteral(" di stampa del report.")});
+    Aiuto->setFixedHeight(Aiuto->fontMetrics().lineSpacing() * 5 + 12);
+
+    auto *gruppoAnno = new QGroupBox(QStringLiteral("Riepiloga per anno"), this);
+    EditAnno = new SelettoreAnno(cartellaProgramma, gruppoAnno);
+    auto *righeAnno = new QHBoxLayout(gruppoAnno);
+    righeAnno->addWidget(MasterData::creaEtichetta(gruppoAnno, QStringLiteral("Anno"), EditAnno));
+    righeAnno->addWidget(EditAnno, 1);
+
+    auto *gruppoPeriodo = new QGroupBox(QStringLiteral("Riepiloga per periodo"), this);
+    EditDa = creaData(gruppoPeriodo, QStringLiteral("EditDa"));
+    EditA = creaData(gruppoPeriodo, QStringLiteral("EditA"));
+    auto *righePeriodo = new QHBoxLayout(gruppoPeriodo);
+    righePeriodo->addWidget(MasterData::creaEtichetta(gruppoPeriodo, QStringLiteral("Da"), EditDa));
+    righePeriodo->addWidget(EditDa, 1);
+    righePeriodo->addSpacing(8);
+    righePeriodo->addWidget(MasterData::creaEtichetta(gruppoPeriodo, QStringLiteral("A"), EditA));
+    righePeriodo->addWidget(EditA, 1);
+
+    auto *gruppoCliente = new QGroupBox(QStringLiteral("Riepiloga per cliente"), this);
+    EditDenominazione = new QComboBox(gruppoCliente);
+    EditDenominazione->setObjectName(QStringLiteral("EditDenominazione"));
+    EditDenominazione->setEditable(false);
+    EditDenominazione->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    EditDenominazione->setMinimumContentsLength(20);
+    auto *righeCliente = new QHBoxLayout(gruppoCliente);
+    righeCliente->addWidget(MasterData::creaEtichetta(gruppoCliente, QStringLiteral("Cliente"), EditDenominazione));
+    righeCliente->addWidget(EditDenominazione, 1);
+
+    PulsanteRiepilogoCliente =
+        MasterData::creaPulsante(this, QStringLiteral("PulsanteRiepilogoCliente"), QStringLiteral("Riepilogo"));
+    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(PulsanteRiepilogoCliente);
+    pulsanti->addWidget(PulsanteAnnulla);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->addWidget(Aiuto);
+    v->addWidget(gruppoAnno);
+    v->addWidget(gruppoPeriodo);
+    v->addWidget(gruppoCliente);
+    v->addLayout(pulsanti);
+
+    setTabOrder(EditAnno, EditDa);
+    setTabOrder(EditDa, EditA);
+    setTabOrder(EditA, EditDenominazione);
+    setTabOrder(EditDenominazione, PulsanteRiepilogoCliente);
+    setTabOrder(PulsanteRiepilogoCliente, PulsanteAnnulla);
+
+    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
+
+    // Commands started by the user report their own errors; the program's calls
+    // (creation) let them reach the caller.
+    connect(EditAnno, &QComboBox::currentIndexChanged, this,
+            [this] { RapportoErrori::protetto(m_ui, this, [this] { EditAnnoChange(); }); });
+    connect(EditDa, &QDateEdit::dateChanged, this, [this] { EditDaChange(); });
+    connect(EditA, &QDateEdit::dateChanged, this, [this] { EditAChange(); });
+    connect(PulsanteRiepilogoCliente, &QPushButton::clicked, this,
+            &TFormSceltaRiepilogo::PulsanteRiepilogoClienteClick);
+    connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormSceltaRiepilogo::PulsanteAnnullaClick);
+
+    m_posizionamento = new Posizionamento(this, reg, QStringLiteral("SceltaRiepilogo"));
+}
+
+TFormSceltaRiepilogo::~TFormSceltaRiepilogo() = default;
+
+void TFormSceltaRiepilogo::FormCreate()
+{
+    {
+        // The selection is made here and loaded once below, not also by the signal.
+        const QSignalBlocker blocca(EditAnno);
+        EditAnno->selezionaAnnoCorrente();
+        // A clock before the first year of the list: the latest year offered stands in.
+        if (EditAnno->currentIndex() < 0 && EditAnno->count() > 0)
+            EditAnno->setCurrentIndex(EditAnno->count() - 1);
+    }
+    EditAnnoChange();
+}
+
+int TFormSceltaRiepilogo::annoScelto() const
+{
+    return EditAnno->currentIndex() < 0 ? 0 : EditAnno->anno().toInt();
+}
+
+void TFormSceltaRiepilogo::EditAnnoChange()
+{
+    const int anno = annoScelto();
+    if (anno <= 0)
+        return;
+    IndiceAnno::ProssimoNumeroFattura(m_dc, EditAnno->anno());
+    EditDa->setDate(QDate(anno, 1, 1));
+    EditA->setDate(QDate(anno, 12, 31));
+}
+
+void TFormSceltaRiepilogo::controllaData(QDateEdit *campo, bool inizio)
+{
+    const int anno = annoScelto();
+    if (anno <= 0)
+        return;
+    const QDate d = campo->date();
+    if (d.isValid() && d.year() == anno)
+        return;
+    m_ui.messaggio(this, QStringLiteral("Errore"),
+                   QStringLiteral("Selezionare una data compatibile con l'anno di riferimento"),
+                   QMessageBox::Critical, QMessageBox::Ok);
+    campo->setDate(inizio ? QDate(anno, 1, 1) : QDate(anno, 12, 31));
+}
+
+void TFormSceltaRiepilogo::EditDaChange() { controllaData(EditDa, true); }
+void TFormSceltaRiepilogo::EditAChange() { controllaData(EditA, false); }
+
+void TFormSceltaRiepilogo::FormActivate()
+{
+    EditDenominazione->clear();
+    const Table &clienti = m_dc.TabellaClienti;
+    QStringList nomi;
+    nomi << Riepilogo::kTuttiIClienti;
+    const int campo = clienti.fieldIndex(QStringLiteral("Denominazione"));
+    if (campo >= 0)
+        for (int r = 0; r < clienti.rowCount(); ++r)
+            nomi << valueText(clienti.fields()[campo], clienti.rowAt(r)[size_t(campo)]);
+    EditDenominazione->addItems(nomi);
+    EditDenominazione->setCurrentIndex(0);
+}
+
+void TFormSceltaRiepilogo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Each showing activates the dialog: it opens on "Tutti i clienti" and the register as it is now.
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TFormSceltaRiepilogo::PulsanteRiepilogoClienteClick()
+{
+    RapportoErrori::protetto(m_ui, this, [this] {
+        // Another command may have loaded another year since this one was chosen.
+        IndiceAnno::ProssimoNumeroFattura(m_dc, EditAnno->anno());
+        if (EditDenominazione->currentText() == Riepilogo::kTuttiIClienti)
+            RiepilogoPeriodo();
+        else
+            RiepilogoCliente();
+    });
+}
+
+void TFormSceltaRiepilogo::RiepilogoPeriodo()
+{
+    Riepilogo::RiepilogoPeriodo(m_dc, EditDa->date(), EditA->date());
+    mostraRiepilogo();
+}
+
+void TFormSceltaRiepilogo::RiepilogoCliente()
+{
+    Riepilogo::RiepilogoCliente(m_dc, EditDenominazione->currentText(), EditDa->date(), EditA->date());
+    mostraRiepilogo();
+}
+
+void TFormSceltaRiepilogo::mostraRiepilogo()
+{
+    m_anteprima.preparaRiepilogo(m_cartella + Riepilogo::kModello);
+    m_ui.esegui(&m_anteprima);
+    reject();
+}
+
+void TFormSceltaRiepilogo::PulsanteAnnullaClick() { reject(); }
+
+Riepilogo::Valori TFormSceltaRiepilogo::valori() const
+{
+    Riepilogo::Valori v;
+    v.anno = EditAnno->anno();
+    v.cliente = EditDenominazione->currentText();
+    v.da = EditDa->date();
+    v.a = EditA->date();
+    return v;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "summary/CostruzioneRiepilogo.h"
+
+#include <QDialog>
+
+class Interazione;
+class Posizionamento;
+class QComboBox;
+class QDateEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Registro;
+class SelettoreAnno;
+class TDC;
+class TFormAnteprimaRiepilogo;
+
+// "Parametri riepilogo": the year, the period and the customer of a summary. Created once
+// at start-up (its creation loads the current year's index) and shown modally by the
+// main window's "Riepilogo fatture..."; it closes when the summary preview closes.
+class TFormSceltaRiepilogo : public QDialog
+{
+    Q_OBJECT
+public:
+    TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, const QString &cartellaProgramma,
+                         TFormAnteprimaRiepilogo &anteprima, QWidget *parent = nullptr);
+    ~TFormSceltaRiepilogo() override;
+
+    QPlainTextEdit *Aiuto = nullptr;
+    SelettoreAnno *EditAnno = nullptr;
+    QDateEdit *EditDa = nullptr;
+    QDateEdit *EditA = nullptr;
+    QComboBox *EditDenominazione = nullptr;
+    QPushButton *PulsanteRiepilogoCliente = nullptr;
+    QPushButton *PulsanteAnnulla = nullptr;
+
+    // Selects the current year and loads it; an unreadable index throws Errore.
+    void FormCreate();
+    // Loads the selected year's index and sets the period to the whole year; throws Errore.
+    void EditAnnoChange();
+    void EditDaChange();
+    void EditAChange();
+    // Rebuilds the customer list: "Tutti i clienti", then the register's names.
+    void FormActivate();
+    void PulsanteRiepilogoClienteClick();
+    void RiepilogoCliente();
+    void RiepilogoPeriodo();
+    void PulsanteAnnullaClick();
+
+    // The selected year as a number, 0 when none is selected.
+    int annoScelto() const;
+    // What the summary template is told about this choice (the currency is not known here).
+    Riepilogo::Valori valori() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Loads the template, prepares it, shows the preview and closes when it closes.
+    void mostraRiepilogo();
+    // A date outside the selected year is reported and set back to the first or last day.
+    void controllaData(QDateEdit *campo, bool inizio);
+
+    TDC &m_dc;
+    Interazione &m_ui;
+    QString m_cartella;
+    TFormAnteprimaRiepilogo &m_anteprima;
+    Posizionamento *m_posizionamento = nullptr;
+};

@@ -1,0 +1,333 @@
+#include "wizard/TFormInserimentoArticoli.h"
+
+#include "app/FormAnteprimaFattura.h"
+#include "app/Velbora.h"
+#include "data/TDC.h"
+#include "masterdata/Comuni.h"
+#include "platform/Interazione.h"
+#include "platform/Posizionamento.h"
+#include "platform/RapportoErrori.h"
+#include "platform/TextForms.h"
+#include "wizard/Importi.h"
+#include "wizard/PassiComuni.h"
+#include "wizard/TFormInserimentoIVA.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace MasterData;
+
+namespace {
+
+QComboBox *creaLista(QWidget *parent, const QString &nome)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nome);
+    c->setEditable(true);
+    // What is typed stays as typed: no completion, and nothing typed joins the list.
+    c->setCompleter(nullptr);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QString domanda(const QString &campo)
+{
+    return QStringLiteral(
+               "Il campo '%1' non è stato compilato.\nIl riusultato della fattura non è garantito.\n"
+               "Inserire comunque?")
+        .arg(campo);
+}
+
+} // namespace
+
+TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *parent)
+    : QDialog(parent), m_programma(programma), m_righe(programma.DC.TabellaArticoliInFattura)
+{
+    setObjectName(QStringLiteral("FormInserimentoArticoli"));
+    setWindowTitle(QStringLiteral("Passo2: Inserire Articoli"));
+
+    Aiuto = creaAiuto(this, {QStringLiteral(" Inserire i dati del cliente.  I dati inseriti saranno"),
+                             QStringLiteral(" riportati nella fattura. Per inserire ulteriori articoli"),
+                             QStringLiteral(" premere 'Avanti'. Per terminare l'inserimento e "),
+                             QStringLiteral(" proseguire nella composizione  premere 'Fatto'."),
+                             QStringLiteral(" Chiudere la finestra per cancellare il  processo.")});
+
+    auto *gruppo = new QGroupBox(QStringLiteral("Dati Articolo"), this);
+    Nome = creaLista(gruppo, QStringLiteral("Nome"));
+    Descrizione = creaEdit(gruppo, QStringLiteral("Descrizione"));
+    Quantita = creaEdit(gruppo, QStringLiteral("Quantita"));
+    Misura = creaLista(gruppo, QStringLiteral("Misura"));
+    Misura->addItems({QStringLiteral("pz."), QStringLiteral("ore "), QStringLiteral("mt."),
+                      QStringLiteral("mtq."), QStringLiteral("mtc."), QStringLiteral("lt."),
+                      QStringLiteral("gr."), QStringLiteral("Kg."), QStringLiteral("Ql.")});
+    Prezzo = creaEdit(gruppo, QStringLiteral("Prezzo"));
+    Importo = creaEdit(gruppo, QStringLiteral("Importo"));
+    Importo->setReadOnly(true);
+    Importo->setEnabled(false);
+    PulsanteAvanti = creaPulsante(this, QStringLiteral("PulsanteAvanti"), QStringLiteral("Avanti"));
+    PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("Fatto"));
+    PulsanteElimina = creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("Elimina"));
+    PulsanteElimina->setFlat(true);
+    PulsanteElimina->setFocusPolicy(Qt::NoFocus);
+    PulsanteElimina->setProperty("Hint", QStringLiteral("Elimina l'articolo corrente dalla fattura."));
+    PulsanteElimina->setToolTip(QStringLiteral("Elimina l'articolo corrente dalla fattura."));
+
+    auto *g = new QGridLayout(gruppo);
+    g->setVerticalSpacing(1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Nome Articolo"), Nome), 0, 0, 1, 4);
+    g->addWidget(Nome, 1, 0, 1, 4);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Descrizione Articolo:"), Descrizione), 2, 0, 1, 4);
+    g->addWidget(Descrizione, 3, 0, 1, 4);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Quantità:"), Quantita), 4, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Unità di misura"), Misura), 4, 1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Prezzo unitario:"), Prezzo), 4, 2);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Importo"), Importo), 4, 3);
+    g->addWidget(Quantita, 5, 0);
+    g->addWidget(Misura, 5, 1);
+    g->addWidget(Prezzo, 5, 2);
+    g->addWidget(Importo, 5, 3);
+
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(PulsanteElimina);
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(PulsanteAvanti);
+    pulsanti->addWidget(PulsanteFatto);
+
+    BarraStato = Passi::creaBarraStato(this, QString(), nullptr);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 0);
+    v->addWidget(Aiuto, 0);
+    v->addWidget(gruppo, 1);
+    v->addLayout(pulsanti);
+    v->addWidget(BarraStato, 0);
+    Aiuto->setFixedHeight(88);
+
+    QWidget *ordine[] = {Nome, Descrizione, Quantita, Misura, Prezzo, PulsanteAvanti, PulsanteFatto};
+    for (size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+
+    setFixedSize(QSize(400, 0).expandedTo(sizeHint()));
+
+    m_posizionamento = new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoArticoli"));
+
+    FormCreate();
+    connect(Nome, &QComboBox::editTextChanged, this, &TFormInserimentoArticoli::NomeChange);
+    connect(Quantita, &QLineEdit::textChanged, this, &TFormInserimentoArticoli::PrezzoChange);
+    connect(Prezzo, &QLineEdit::textChanged, this, &TFormInserimentoArticoli::PrezzoChange);
+    connect(PulsanteAvanti, &QPushButton::clicked, this, [this] { AvantiClick(); });
+    connect(PulsanteFatto, &QPushButton::clicked, this, &TFormInserimentoArticoli::FattoClick);
+    connect(PulsanteElimina, &QPushButton::clicked, this, &TFormInserimentoArticoli::PulsanteEliminaClick);
+}
+
+TFormInserimentoArticoli::~TFormInserimentoArticoli() = default;
+
+void TFormInserimentoArticoli::FormCreate()
+{
+    ConfermaChiusura = true;
+    const Table &articoli = m_programma.DC.TabellaArticoli;
+    Nome->clear();
+    const int c = articoli.fieldIndex(QStringLiteral("Nome"));
+    if (c >= 0) {
+        QStringList nomi;
+        nomi.reserve(articoli.rowCount());
+        for (int i = 0; i < articoli.rowCount(); ++i)
+            nomi << valueText(articoli.fields()[c], articoli.rowAt(i)[size_t(c)]);
+        Nome->addItems(nomi);
+    }
+    m_righe.first();
+    if (m_righe.isEmpty()) {
+        m_righe.append();
+        m_righe.post();
+    }
+    mostraRiga();
+}
+
+void TFormInserimentoArticoli::mostraRiga()
+{
+    m_mostrando = true;
+    Nome->setEditText(m_righe.fieldByName(QStringLiteral("Nome")).asString());
+    Descrizione->setText(m_righe.fieldByName(QStringLiteral("Descrizione")).asString());
+    Quantita->setText(m_righe.fieldByName(QStringLiteral("Quantita")).asString());
+    Misura->setEditText(m_righe.fieldByName(QStringLiteral("Misura")).asString());
+    Prezzo->setText(m_righe.fieldByName(QStringLiteral("Prezzo")).asString());
+    Importo->setText(m_righe.fieldByName(QStringLiteral("Importo")).asString());
+    m_mostrando = false;
+}
+
+bool TFormInserimentoArticoli::rigaVuota() const
+{
+    return Nome->currentText().isEmpty() && Descrizione->text().isEmpty() && Quantita->text().isEmpty() &&
+           Prezzo->text().isEmpty();
+}
+
+void TFormInserimentoArticoli::NomeChange(const QString &testo)
+{
+    if (m_mostrando)
+        return;
+    const Table &articoli = m_programma.DC.TabellaArticoli;
+    const int riga = Passi::primaRigaUguale(articoli, QStringLiteral("Nome"), testo);
+    if (riga < 0)
+        return;
+    auto testoDi = [&](const char *campo) {
+        const int c = articoli.fieldIndex(QString::fromUtf8(campo));
+        return c >= 0 ? valueText(articoli.fields()[c], articoli.rowAt(riga)[size_t(c)]) : QString();
+    };
+    QString testoPrezzo = testoDi("Prezzo");
+    if (testoPrezzo.isEmpty())
+        testoPrezzo = QStringLiteral("0");
+    const QString descrizione = testoDi("Descrizione");
+    const QString misura = testoDi("Misura");
+    // The amount follows the price even when the price text stays the same.
+    if (Prezzo->text() == testoPrezzo)
+        PrezzoChange();
+    else
+        Prezzo->setText(testoPrezzo);
+    Descrizione->setText(descrizione);
+    Misura->setEditText(misura);
+}
+
+void TFormInserimentoArticoli::PrezzoChange()
+{
+    if (m_mostrando || m_calcolando)
+        return;
+    m_calcolando = true;
+    Interazione &ui = m_programma.interazione;
+    // The number as a plain decimal for the exact product; a wrong one is reported,
+    // emptied and counts as 0.
+    auto decimale = [&](QLineEdit *campo, const QString &messaggio) -> QString {
+        const QString testo = campo->text();
+        if (testo.isEmpty())
+            return QStringLiteral("0");
+        if (TextForms::parseFloat(testo))
+            return TextForms::parseDecimalText(testo).value_or(QStringLiteral("0"));
+        ui.messaggio(this, QStringLiteral("Errore"), messaggio, QMessageBox::Critical, QMessageBox::Ok);
+        campo->clear();
+        return QStringLiteral("0");
+    };
+    const QString prezzo = decimale(Prezzo, QStringLiteral("Il prezzo inserito non è un numero valido"));
+    const QString quantita =
+        decimale(Quantita, QStringLiteral("La quantità inserita non è un numero valido"));
+    const auto importo = Importi::Centesimi::prodotto(quantita, prezzo);
+    Importo->setText(importo ? importo->testo() : QString());
+    m_calcolando = false;
+}
+
+TFormInserimentoArticoli::Esito TFormInserimentoArticoli::AvantiClick()
+{
+    Esito esito = Esito::Rifiutata;
+    RapportoErrori::protetto(m_programma.interazione, this, [&] { esito = avanti(); });
+    return esito;
+}
+
+TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti()
+{
+    if (rigaVuota())
+        return Esito::Vuota;
+
+    Interazione &ui = m_programma.interazione;
+    auto chiedi = [&](const QString &campo) {
+        return ui.messaggio(this, QStringLiteral("Attenzione"), domanda(campo), QMessageBox::Warning,
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    // Every question that applies is asked, whatever the earlier answers.
+    bool accettata = true;
+    if (Quantita->text().isEmpty())
+        accettata = chiedi(QStringLiteral("Quantità")) && accettata;
+    if (Prezzo->text().isEmpty())
+        accettata = chiedi(QStringLiteral("Prezzo")) && accettata;
+    if (Misura->currentText().isEmpty())
+        accettata = chiedi(QStringLiteral("Unità di misura")) && accettata;
+    if (!accettata) {
+        if (Quantita->text().isEmpty())
+            Quantita->setFocus();
+        else if (Prezzo->text().isEmpty())
+            Prezzo->setFocus();
+        else
+            Misura->setFocus();
+        return Esito::Rifiutata;
+    }
+
+    if (Quantita->text().isEmpty())
+        Quantita->setText(QStringLiteral("1"));
+    if (Prezzo->text().isEmpty())
+        Prezzo->setText(QStringLiteral("0"));
+    PrezzoChange();
+
+    m_righe.edit();
+    try {
+        m_righe.fieldByName(QStringLiteral("Nome")).setAsString(Nome->currentText());
+        m_righe.fieldByName(QStringLiteral("Descrizione")).setAsString(Descrizione->text());
+        m_righe.fieldByName(QStringLiteral("Quantita")).setAsString(Quantita->text());
+        m_righe.fieldByName(QStringLiteral("Misura")).setAsString(Misura->currentText());
+        m_righe.fieldByName(QStringLiteral("Prezzo")).setAsString(Prezzo->text());
+        m_righe.fieldByName(QStringLiteral("Valuta"))
+            .setAsString(m_programma.FormAnteprimaFattura->ValutaPredefinita);
+        m_righe.fieldByName(QStringLiteral("Importo")).setAsString(Importo->text());
+        m_righe.post();
+    } catch (...) {
+        m_righe.cancel();
+        throw;
+    }
+
+    m_righe.next();
+    if (m_righe.eof()) {
+        m_righe.append();
+        m_righe.post();
+    }
+    mostraRiga();
+    Nome->setFocus();
+    return Esito::Scritta;
+}
+
+void TFormInserimentoArticoli::FattoClick()
+{
+    if (!rigaVuota() && AvantiClick() != Esito::Scritta)
+        return;
+    std::unique_ptr<TFormInserimentoIVA> passo3;
+    if (!RapportoErrori::protetto(m_programma.interazione, this, [&] {
+            passo3 = std::make_unique<TFormInserimentoIVA>(m_programma, parentWidget());
+        }))
+        return;
+    hide();
+    m_programma.interazione.esegui(passo3.get());
+    passo3.reset();
+    ConfermaChiusura = false;
+    close();
+}
+
+void TFormInserimentoArticoli::PulsanteEliminaClick()
+{
+    RapportoErrori::protetto(m_programma.interazione, this, [this] {
+        m_righe.deleteRow();
+        if (m_righe.isEmpty()) {
+            m_righe.append();
+            m_righe.post();
+        }
+        mostraRiga();
+    });
+}
+
+void TFormInserimentoArticoli::reject()
+{
+    close();
+}
+
+void TFormInserimentoArticoli::closeEvent(QCloseEvent *event)
+{
+    if (ConfermaChiusura && !Passi::confermaAnnullamento(m_programma.interazione, this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,265 @@
+#include "wizard/TFormInserimentoCliente.h"
+
+#include "app/FormAnteprimaFattura.h"
+#include "app/Velbora.h"
+#include "data/TDC.h"
+#include "masterdata/Comuni.h"
+#include "platform/Interazione.h"
+#include "platform/Posizionamento.h"
+#include "platform/RapportoErrori.h"
+#include "wizard/PassiComuni.h"
+#include "wizard/TFormInserimentoArticoli.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace MasterData;
+
+namespace {
+
+// The fields of TabellaClienti and of the header, in the order of the controls.
+const QStringList kCampi = {QStringLiteral("Denominazione"), QStringLiteral("CodiceFiscale"),
+                            QStringLiteral("PartitaIVA"),    QStringLiteral("Indirizzo"),
+                            QStringLiteral("Città"),         QStringLiteral("CAP"),
+                            QStringLiteral("Provincia"),     QStringLiteral("IndirizzoMail")};
+
+} // namespace
+
+TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *parent)
+    : QDialog(parent), m_programma(programma)
+{
+    setObjectName(QStringLiteral("FormInserimentoCliente"));
+    setWindowTitle(QStringLiteral("Passo 1: Inserire Cliente"));
+
+    Aiuto = creaAiuto(this, {QStringLiteral(" Inserire i dati del cliente."),
+                             QStringLiteral(" I dati inseriti saranno riportati nella fattura."),
+                             QStringLiteral(" Per proseguire nella autocomposizione della fattura "),
+                             QStringLiteral(" premere sul tasto 'Avanti'. Chiudere la finestra per "),
+                             QStringLiteral(" cancellare il processo.")});
+
+    auto *gruppo = new QGroupBox(QStringLiteral("Dati Cliente"), this);
+    Denominazione = new QComboBox(gruppo);
+    Denominazione->setObjectName(QStringLiteral("Denominazione"));
+    Denominazione->setEditable(true);
+    // The name stays as typed: no completion, and nothing typed joins the list.
+    Denominazione->setCompleter(nullptr);
+    Denominazione->setInsertPolicy(QComboBox::NoInsert);
+    Denominazione->setMaxVisibleItems(12);
+    CodiceFiscale = creaEdit(gruppo, QStringLiteral("CodiceFiscale"), 16);
+    IVA = creaEdit(gruppo, QStringLiteral("IVA"), 16);
+    Indirizzo = creaEdit(gruppo, QStringLiteral("Indirizzo"));
+    City = creaEdit(gruppo, QStringLiteral("City"));
+    CAP = creaEdit(gruppo, QStringLiteral("CAP"), 5);
+    Provincia = creaEdit(gruppo, QStringLiteral("Provincia"), 2);
+    Provincia->setValidator(new ValidatoreMaiuscole(Provincia));
+    Mail = creaEdit(gruppo, QStringLiteral("Mail"));
+    Archivia = new QCheckBox(QStringLiteral("Inserisci in archivio clienti"), this);
+    Archivia->setObjectName(QStringLiteral("Archivia"));
+    PulsanteAvanti = creaPulsante(this, QStringLiteral("PulsanteAvanti"), QStringLiteral("Avanti"));
+
+    auto *g = new QGridLayout(gruppo);
+    g->setVerticalSpacing(1);
+    int riga = 0;
+    auto aTuttaRiga = [&](const QString &etichetta, QWidget *campo) {
+        g->addWidget(creaEtichetta(gruppo, etichetta, campo), riga++, 0, 1, 3);
+        g->addWidget(campo, riga++, 0, 1, 3);
+    };
+    aTuttaRiga(QStringLiteral("Denominazione Cliente"), Denominazione);
+    aTuttaRiga(QStringLiteral("Codice Fiscale"), CodiceFiscale);
+    aTuttaRiga(QStringLiteral("Partita IVA"), IVA);
+    aTuttaRiga(QStringLiteral("Indirizzo"), Indirizzo);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Città"), City), riga, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("C.A.P."), CAP), riga, 1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Provincia"), Provincia), riga++, 2);
+    g->addWidget(City, riga, 0);
+    g->addWidget(CAP, riga, 1);
+    g->addWidget(Provincia, riga++, 2);
+    aTuttaRiga(QStringLiteral("E-Mail"), Mail);
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(2, 1);
+
+    auto *piede = new QHBoxLayout;
+    piede->addWidget(Archivia, 1);
+    piede->addWidget(PulsanteAvanti, 0);
+
+    BarraStato = Passi::creaBarraStato(this, QStringLiteral("Inserire i dati del cliente."), &Stato);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 0);
+    v->addWidget(Aiuto, 0);
+    v->addWidget(gruppo, 1);
+    v->addLayout(piede);
+    v->addWidget(BarraStato, 0);
+    Aiuto->setFixedHeight(88);
+
+    QWidget *ordine[] = {Denominazione, CodiceFiscale, IVA,  Indirizzo, City,
+                         CAP,           Provincia,     Mail, Archivia,  PulsanteAvanti};
+    for (size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+
+    setFixedSize(QSize(330, 0).expandedTo(sizeHint()));
+
+    m_posizionamento = new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoClienti"));
+
+    FormCreate();
+    connect(Denominazione, &QComboBox::editTextChanged, this, &TFormInserimentoCliente::DenominazioneChange);
+    connect(PulsanteAvanti, &QPushButton::clicked, this, &TFormInserimentoCliente::AvantiClick);
+}
+
+TFormInserimentoCliente::~TFormInserimentoCliente() = default;
+
+QStringList TFormInserimentoCliente::testi() const
+{
+    return {Denominazione->currentText(),
+            CodiceFiscale->text(),
+            IVA->text(),
+            Indirizzo->text(),
+            City->text(),
+            CAP->text(),
+            Provincia->text(),
+            Mail->text()};
+}
+
+void TFormInserimentoCliente::scriviCampi(const QStringList &valori)
+{
+    // The name is set only when it differs, so the caret of a name being typed stays put.
+    if (Denominazione->currentText() != valori[0])
+        Denominazione->setEditText(valori[0]);
+    QLineEdit *campi[] = {CodiceFiscale, IVA, Indirizzo, City, CAP, Provincia, Mail};
+    for (size_t i = 0; i < std::size(campi); ++i)
+        campi[i]->setText(valori[qsizetype(i) + 1]);
+}
+
+void TFormInserimentoCliente::FormCreate()
+{
+    ConfermaChiusura = true;
+    TDC &dc = m_programma.DC;
+
+    Denominazione->clear();
+    const int c = dc.TabellaClienti.fieldIndex(QStringLiteral("Denominazione"));
+    if (c >= 0) {
+        const FieldDef &def = dc.TabellaClienti.fields()[c];
+        QStringList nomi;
+        nomi.reserve(dc.TabellaClienti.rowCount());
+        for (int i = 0; i < dc.TabellaClienti.rowCount(); ++i)
+            nomi << valueText(def, dc.TabellaClienti.rowAt(i)[size_t(c)]);
+        Denominazione->addItems(nomi);
+    }
+
+    // The header's values, even when the name is in the register: no quick filling here.
+    Table &testata = dc.TabellaClienteInFattura;
+    QStringList valori;
+    for (const QString &campo : kCampi)
+        valori << (testata.fieldIndex(campo) >= 0 ? testata.fieldByName(campo).asString() : QString());
+    m_riempiendo = true;
+    scriviCampi(valori);
+    m_riempiendo = false;
+}
+
+void TFormInserimentoCliente::DenominazioneChange(const QString &testo)
+{
+    if (m_riempiendo)
+        return;
+    Table &clienti = m_programma.DC.TabellaClienti;
+    const int riga = Passi::primaRigaUguale(clienti, QStringLiteral("Denominazione"), testo);
+    if (riga < 0)
+        return;
+    QStringList valori;
+    for (const QString &campo : kCampi) {
+        const int c = clienti.fieldIndex(campo);
+        valori << (c >= 0 ? valueText(clienti.fields()[c], clienti.rowAt(riga)[size_t(c)]) : QString());
+    }
+    m_riempiendo = true;
+    scriviCampi(valori);
+    m_riempiendo = false;
+}
+
+void TFormInserimentoCliente::AvantiClick()
+{
+    Interazione &ui = m_programma.interazione;
+    std::unique_ptr<TFormInserimentoArticoli> passo2;
+    const bool pronto = RapportoErrori::protetto(ui, this, [&] {
+        TDC &dc = m_programma.DC;
+        const QStringList valori = testi();
+
+        if (Archivia->isChecked()) {
+            Table &clienti = dc.TabellaClienti;
+            const int riga = Passi::primaRigaUguale(clienti, QStringLiteral("Denominazione"), valori[0]);
+            bool scrivi = riga < 0;
+            if (riga >= 0) {
+                const auto risposta = ui.messaggio(
+                    this, QStringLiteral("Cliente già presente"),
+                    QStringLiteral("Un cliente con la denominazione specificata è già presente in archivio.\n"
+                                   "Si desidera aggiornare i dati relativi a tale cliente?"),
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                if (risposta != QMessageBox::Yes && risposta != QMessageBox::No)
+                    throw Errore::annullamento();
+                scrivi = risposta == QMessageBox::Yes;
+            }
+            if (scrivi) {
+                if (riga >= 0) {
+                    clienti.moveTo(riga);
+                    clienti.edit();
+                } else {
+                    clienti.append();
+                }
+                try {
+                    for (qsizetype i = 0; i < kCampi.size(); ++i)
+                        clienti.fieldByName(kCampi[i]).setAsString(valori[i]);
+                    clienti.post();
+                } catch (...) {
+                    clienti.cancel();
+                    throw;
+                }
+            }
+        }
+
+        Table &testata = dc.TabellaClienteInFattura;
+        testata.first();
+        testata.edit();
+        try {
+            for (qsizetype i = 0; i < kCampi.size(); ++i)
+                testata.fieldByName(kCampi[i]).setAsString(valori[i]);
+            testata.post();
+        } catch (...) {
+            testata.cancel();
+            throw;
+        }
+
+        passo2 = std::make_unique<TFormInserimentoArticoli>(m_programma, parentWidget());
+    });
+    if (!pronto)
+        return;
+
+    hide();
+    ui.esegui(passo2.get());
+    passo2.reset();
+    // Completed or cancelled further on: this step closes without asking.
+    ConfermaChiusura = false;
+    close();
+}
+
+void TFormInserimentoCliente::reject()
+{
+    close();
+}
+
+void TFormInserimentoCliente::closeEvent(QCloseEvent *event)
+{
+    if (ConfermaChiusura && !Passi::confermaAnnullamento(m_programma.interazione, this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

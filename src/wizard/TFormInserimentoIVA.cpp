@@ -1,0 +1,385 @@
+#include "wizard/TFormInserimentoIVA.h"
+
+#include "app/FormAnteprimaFattura.h"
+#include "app/Velbora.h"
+#include "archive/IndiceAnno.h"
+#include "data/TDC.h"
+#include "masterdata/Comuni.h"
+#include "platform/Interazione.h"
+#include "platform/Posizionamento.h"
+#include "platform/RapportoErrori.h"
+#include "platform/TextForms.h"
+#include "wizard/FileFattura.h"
+#include "wizard/Importi.h"
+#include "wizard/PassiComuni.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace MasterData;
+
+namespace {
+
+const QString kModelloMancante = QStringLiteral("Impossibile trovare il file di report della fattura.");
+
+// Sets the pending row's fields; a failure leaves the table as it was.
+template <class F> void scriviRiga(Table &t, F &&scrivi)
+{
+    try {
+        scrivi();
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
+}
+
+// True when the two paths name one file: names that differ only in case do so on a
+// file system that ignores case, and removing the "old" one would remove the new.
+bool stessoFile(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    if (a.compare(b, Qt::CaseInsensitive) != 0)
+        return false;
+    const QFileInfo fa(a), fb(b);
+    const QStringList elenco = fa.dir().entryList(QDir::Files);
+    return !(elenco.contains(fa.fileName()) && elenco.contains(fb.fileName()));
+}
+
+} // namespace
+
+// --- CampoNumero, CampoData ----------------------------------------------------------
+
+CampoNumero::CampoNumero(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    setDecimals(2);
+    setRange(-999999999999.99, 999999999999.99);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+}
+
+QString CampoNumero::textFromValue(double value) const
+{
+    return TextForms::formatFloat(TextForms::roundDecimal(value, 2));
+}
+
+double CampoNumero::valueFromText(const QString &text) const
+{
+    return TextForms::roundDecimal(TextForms::parseFloat(text).value_or(0), 2);
+}
+
+QValidator::State CampoNumero::validate(QString &text, int &) const
+{
+    if (const auto v = TextForms::parseFloat(text))
+        return *v >= minimum() && *v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    const QChar separatore = TextForms::decimalSeparator();
+    for (const QChar c : text)
+        if (!c.isDigit() && c != separatore && c != u'-' && c != u'+' && c != u'e' && c != u'E' && c != u' ')
+            return QValidator::Invalid;
+    return QValidator::Intermediate;
+}
+
+void CampoNumero::fixup(QString &text) const
+{
+    if (!TextForms::parseFloat(text))
+        text = textFromValue(value());
+}
+
+CampoData::CampoData(QWidget *parent) : QDateEdit(parent)
+{
+    setDisplayFormat(TextForms::shortDateFormat());
+    setCalendarPopup(true);
+    // Four-digit years only, so the year's text is the same in every file name.
+    setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+}
+
+// --- TFormInserimentoIVA -------------------------------------------------------------
+
+TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
+    : QDialog(parent), m_programma(programma)
+{
+    setObjectName(QStringLiteral("FormInserimentoIVA"));
+    setWindowTitle(QStringLiteral("Passo 3: Informazioni generali"));
+
+    Aiuto = creaAiuto(this, {QStringLiteral(" Se si desidera inserire una percentuale di IVA, una "),
+                             QStringLiteral(" percentuale di ritenuta d'acconto sull'importo totale,"),
+                             QStringLiteral(" digitare nella casella sottostante la percentuale "),
+                             QStringLiteral(" desiderata e premere il pulsante 'Fatto'."),
+                             QStringLiteral(" E' possibile aggiungere un commento alla fattura, "),
+                             QStringLiteral(" compilando il campo 'Commenti': il testo sarà "),
+                             QStringLiteral(" riportato sulla fattura."), QString(), QString()});
+
+    auto *gruppo = new QWidget(this);
+    EditData = new CampoData(gruppo);
+    EditData->setObjectName(QStringLiteral("EditData"));
+    EditIVA = new CampoNumero(gruppo);
+    EditIVA->setObjectName(QStringLiteral("EditIVA"));
+    EditIVA->setValue(20);
+    EditRitenuta = new CampoNumero(gruppo);
+    EditRitenuta->setObjectName(QStringLiteral("EditRitenuta"));
+    EditRitenuta->setValue(0);
+    EditCommenti = new QPlainTextEdit(gruppo);
+    EditCommenti->setObjectName(QStringLiteral("EditCommenti"));
+    EditCommenti->setTabChangesFocus(true);
+    PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("Fatto"));
+
+    auto *g = new QGridLayout(gruppo);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setVerticalSpacing(1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Data emissione fattura"), EditData), 0, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Percentuale IVA"), EditIVA), 0, 1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Percentuale Ritenuta"), EditRitenuta), 0, 2);
+    g->addWidget(EditData, 1, 0);
+    g->addWidget(EditIVA, 1, 1);
+    g->addWidget(EditRitenuta, 1, 2);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Commenti"), EditCommenti), 2, 0, 1, 3);
+    g->addWidget(EditCommenti, 3, 0, 1, 3);
+    g->addWidget(PulsanteFatto, 4, 2, Qt::AlignRight);
+
+    BarraStato = Passi::creaBarraStato(this, QString(), nullptr);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 0);
+    v->addWidget(Aiuto, 0);
+    v->addWidget(gruppo, 1);
+    v->addWidget(BarraStato, 0);
+    Aiuto->setFixedHeight(120);
+
+    QWidget *ordine[] = {EditData, EditIVA, EditRitenuta, EditCommenti, PulsanteFatto};
+    for (size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+
+    setFixedSize(QSize(400, 330).expandedTo(sizeHint()));
+
+    m_posizionamento = new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoIVA"));
+
+    FormCreate();
+    // A date picked or set changes the value; a date being typed changes only the text.
+    connect(EditData, &QDateEdit::dateChanged, this, &TFormInserimentoIVA::EditDataChange);
+    connect(EditData->campoTesto(), &QLineEdit::textChanged, this, &TFormInserimentoIVA::EditDataChange);
+    connect(PulsanteFatto, &QPushButton::clicked, this, &TFormInserimentoIVA::FattoClick);
+}
+
+TFormInserimentoIVA::~TFormInserimentoIVA() = default;
+
+void TFormInserimentoIVA::FormCreate()
+{
+    ConfermaChiusura = true;
+    Table &testata = m_programma.DC.TabellaClienteInFattura;
+    testata.first();
+    if (const auto iva = TextForms::parseFloat(testata.fieldByName(QStringLiteral("IVA")).asString()))
+        EditIVA->setValue(*iva);
+    if (const auto ritenuta =
+            TextForms::parseFloat(testata.fieldByName(QStringLiteral("Ritenuta")).asString()))
+        EditRitenuta->setValue(*ritenuta);
+    const Field data = testata.fieldByName(QStringLiteral("Data"));
+    EditData->setDate(data.isNull() ? QDate::currentDate() : data.asDate());
+    QString commenti = testata.fieldByName(QStringLiteral("Commenti")).asString();
+    commenti.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EditCommenti->setPlainText(commenti);
+}
+
+void TFormInserimentoIVA::EditDataChange()
+{
+    if (m_ripristinando || !m_programma.FormAnteprimaFattura->InModifica)
+        return;
+    RapportoErrori::protetto(m_programma.interazione, this, [this] {
+        Table &testata = m_programma.DC.TabellaClienteInFattura;
+        const QDate memorizzata = testata.fieldByName(QStringLiteral("Data")).asDate();
+        if (!memorizzata.isValid())
+            return;
+        // A text being typed over that is no whole date yet counts as today.
+        QDate scelta = TextForms::locale().toDate(EditData->text(), EditData->displayFormat());
+        if (!scelta.isValid())
+            scelta = QDate::currentDate();
+        if (scelta.year() == memorizzata.year())
+            return;
+        m_programma.interazione.messaggio(
+            this, QStringLiteral("Errore"),
+            QStringLiteral("L'anno di riferimento della fattura è") + QString::number(memorizzata.year()) +
+                QStringLiteral(".\nNon è possibile cambiare l'anno di riferimento di una fattura caricata."),
+            QMessageBox::Critical, QMessageBox::Ok);
+        m_ripristinando = true;
+        EditData->setDate(memorizzata);
+        m_ripristinando = false;
+    });
+}
+
+void TFormInserimentoIVA::FattoClick()
+{
+    bool completato = false;
+    RapportoErrori::protetto(m_programma.interazione, this, [this, &completato] { completato = registra(); });
+    if (!completato)
+        return;
+    ConfermaChiusura = false;
+    close();
+}
+
+bool TFormInserimentoIVA::registra()
+{
+    TDC &dc = m_programma.DC;
+    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+    Interazione &ui = m_programma.interazione;
+    const QString cartella = m_programma.CartellaProgramma;
+    const bool modifica = finestra.InModifica;
+    Table &testata = dc.TabellaClienteInFattura;
+    Table &righe = dc.TabellaArticoliInFattura;
+    Table &indice = dc.TabellaFatture;
+
+    // 1. The date of the invoice.
+    const QDate data = EditData->date();
+    const QString anno = QString::number(data.year());
+
+    // 2. The number; a modification keeps its own and loads its year's index.
+    int numero = 0;
+    if (!modifica) {
+        numero = IndiceAnno::ProssimoNumeroFattura(dc, anno);
+    } else {
+        testata.first();
+        numero = testata.fieldByName(QStringLiteral("Numero")).asInteger();
+        IndiceAnno::ProssimoNumeroFattura(dc, anno);
+    }
+
+    // 3. The total, in exact cents, and the empty lines removed.
+    const QStringList campiRiga = {QStringLiteral("Nome"),     QStringLiteral("Descrizione"),
+                                   QStringLiteral("Quantita"), QStringLiteral("Misura"),
+                                   QStringLiteral("Prezzo"),   QStringLiteral("Importo")};
+    const Field importo = righe.fieldByName(QStringLiteral("Importo"));
+    Importi::Centesimi totale;
+    for (int i = 0; i < righe.rowCount();) {
+        righe.moveTo(i);
+        if (!importo.isNull())
+            totale += Importi::Centesimi::daValore(importo.asFloat());
+        bool vuota = true;
+        for (const QString &campo : campiRiga)
+            vuota = vuota && righe.fieldByName(campo).asString().isEmpty();
+        if (vuota)
+            righe.deleteRow();
+        else
+            ++i;
+    }
+    righe.first();
+
+    // 4. The header.
+    QString commenti = EditCommenti->toPlainText();
+    commenti.replace(u'\n', QStringLiteral("\r\n"));
+    testata.first();
+    testata.edit();
+    scriviRiga(testata, [&] {
+        testata.fieldByName(QStringLiteral("IVA")).setAsString(EditIVA->cleanText());
+        testata.fieldByName(QStringLiteral("Ritenuta")).setAsString(EditRitenuta->cleanText());
+        testata.fieldByName(QStringLiteral("Data")).setAsDate(data);
+        testata.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
+        testata.fieldByName(QStringLiteral("Numero")).setAsInteger(numero);
+        testata.fieldByName(QStringLiteral("Commenti")).setAsString(commenti);
+    });
+
+    // 5. The customer's name as stored names the index row and the files.
+    const QString denominazione = testata.fieldByName(QStringLiteral("Denominazione")).asString();
+
+    // 6. The index row: appended, or the shown invoice's own row rewritten where it stands.
+    const TFormAnteprimaFattura::FatturaMostrata mostrata = finestra.Mostrata;
+    if (!modifica) {
+        indice.append();
+    } else {
+        int riga = -1;
+        if (mostrata.presente && mostrata.numero == numero && mostrata.anno == data.year()) {
+            const Field fattura = indice.fieldByName(QStringLiteral("Fattura"));
+            const Field nome = indice.fieldByName(QStringLiteral("Denominazione"));
+            const Field giorno = indice.fieldByName(QStringLiteral("Data"));
+            for (int i = 0; i < indice.rowCount() && riga < 0; ++i) {
+                indice.moveTo(i);
+                if (fattura.asInteger() == numero && nome.asString() == mostrata.denominazione &&
+                    giorno.asDate() == mostrata.data)
+                    riga = i;
+            }
+        }
+        if (riga < 0) {
+            ui.messaggio(this, QStringLiteral("Errore ITF01"),
+                         QStringLiteral("Impossibile trovare la fattura da modificare"),
+                         QMessageBox::Critical, QMessageBox::Ok);
+            return false;
+        }
+        indice.moveTo(riga);
+        indice.edit();
+    }
+    scriviRiga(indice, [&] {
+        indice.fieldByName(QStringLiteral("Fattura")).setAsInteger(numero);
+        indice.fieldByName(QStringLiteral("Data")).setAsDate(data);
+        indice.fieldByName(QStringLiteral("Denominazione")).setAsString(denominazione);
+        indice.fieldByName(QStringLiteral("ImportoTotale")).setAsFloat(totale.valore());
+        indice.fieldByName(QStringLiteral("IVA")).setAsFloat(EditIVA->value());
+        indice.fieldByName(QStringLiteral("Ritenuta")).setAsFloat(EditRitenuta->value());
+        indice.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
+    });
+
+    // 7. The year index.
+    QDir().mkpath(cartella + QStringLiteral("Data")); // a failure shows as the save's own error
+    dc.SaveFormat.save(indice, IndiceAnno::percorsoIndice(cartella, anno));
+
+    // 8. The invoice's two files; a modification under a new name leaves no old pair behind.
+    QDir().mkpath(cartella + QStringLiteral("Fatture"));
+    const QString base = FileFattura::percorsoBase(cartella, numero, denominazione, data);
+    dc.SaveFormat.save(testata, base + QStringLiteral(".cft"));
+    dc.SaveFormat.save(righe, base + QStringLiteral(".aft"));
+    if (modifica) {
+        const QString vecchia =
+            FileFattura::percorsoBase(cartella, mostrata.numero, mostrata.denominazione, mostrata.data);
+        for (const QString &estensione : {QStringLiteral(".cft"), QStringLiteral(".aft")})
+            if (!stessoFile(vecchia + estensione, base + estensione))
+                QFile::remove(vecchia + estensione);
+    }
+
+    // 9. The invoice is named and becomes the one shown.
+    finestra.NomeFattura = IndiceAnno::nomeFattura(numero, denominazione, data);
+    finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
+    finestra.Mostrata = {true, numero, data.year(), denominazione, data};
+
+    // 10, 11.
+    mostraInAnteprima();
+    finestra.attivaModifica();
+    return true;
+}
+
+void TFormInserimentoIVA::mostraInAnteprima()
+{
+    // The invoice is saved and named by now: whatever goes wrong with the template is
+    // reported, and the wizard still ends, so that no second Fatto files it twice.
+    Interazione &ui = m_programma.interazione;
+    try {
+        m_programma.FormAnteprimaFattura->mostraFattura();
+    } catch (const Errore &e) {
+        if (e.messaggio() == kModelloMancante)
+            ui.messaggio(this, QStringLiteral("Errore"), kModelloMancante, QMessageBox::Critical,
+                         QMessageBox::Ok);
+        else
+            RapportoErrori::mostra(ui, this, e);
+    } catch (const std::exception &e) {
+        RapportoErrori::mostra(ui, this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TFormInserimentoIVA::reject()
+{
+    close();
+}
+
+void TFormInserimentoIVA::closeEvent(QCloseEvent *event)
+{
+    if (ConfermaChiusura && !Passi::confermaAnnullamento(m_programma.interazione, this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

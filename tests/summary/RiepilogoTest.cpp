@@ -1,0 +1,552 @@
+#include "app/ProgrammaFixture.h"
+#include "archive/IndiceAnno.h"
+#include "platform/TextForms.h"
+#include "report/AnteprimaReport.h"
+#include "summary/ModuloRiepilogo.h"
+#include "summary/TFormAnteprimaRiepilogo.h"
+#include "summary/TFormSceltaRiepilogo.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+struct Fattura
+{
+    int numero;
+    QDate data;
+    const char *cliente;
+    double imponibile = 100;
+    double iva = 22;
+    double ritenuta = 0;
+};
+
+class RiepilogoTest : public ProgrammaTest
+{
+protected:
+    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+
+    // A year index file, as the commit writes it.
+    void scriviIndice(int anno, const std::vector<Fattura> &fatture)
+    {
+        Table t(QStringLiteral("Indice"));
+        t.setFields(TDC::campiFatture());
+        for (const Fattura &f : fatture) {
+            t.append();
+            t.fieldByName(QStringLiteral("Fattura")).setAsInteger(f.numero);
+            t.fieldByName(QStringLiteral("Data")).setAsDate(f.data);
+            t.fieldByName(QStringLiteral("Denominazione")).setAsString(QString::fromUtf8(f.cliente));
+            t.fieldByName(QStringLiteral("ImportoTotale")).setAsFloat(f.imponibile);
+            t.fieldByName(QStringLiteral("IVA")).setAsFloat(f.iva);
+            t.fieldByName(QStringLiteral("Ritenuta")).setAsFloat(f.ritenuta);
+            t.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
+            t.post();
+        }
+        QDir().mkpath(percorso(QStringLiteral("Data")));
+        t.saveToFile(IndiceAnno::percorsoIndice(cartella(), QString::number(anno)));
+    }
+
+    void aggiungiCliente(const QString &nome)
+    {
+        Table &c = programma->DC.TabellaClienti;
+        c.append();
+        c.fieldByName(QStringLiteral("Denominazione")).setAsString(nome);
+        c.post();
+    }
+
+    // The program with its templates installed, as a summary needs them.
+    void avviaConModelli()
+    {
+        avvia();
+        installaModelli();
+    }
+
+    TFormSceltaRiepilogo &scelta() { return *programma->Riepilogo->FormSceltaRiepilogo; }
+    TFormAnteprimaRiepilogo &anteprima() { return *programma->Riepilogo->FormAnteprimaRiepilogo; }
+
+    // "Riepilogo fatture..." from the menu; `guida` fills the dialog in and presses its buttons.
+    void apriRiepilogo(std::function<void(TFormSceltaRiepilogo *)> guida)
+    {
+        QAction *voce = finestra().findChild<QAction *>(QStringLiteral("PopupRiepilogoFatture"));
+        ASSERT_TRUE(voce);
+        ui.attendiDialogo<TFormSceltaRiepilogo>(std::move(guida));
+        voce->trigger();
+        ui.verifica();
+    }
+
+    // Year, period and customer chosen, "Riepilogo" pressed; `vista` looks at the preview
+    // before Esci closes it.
+    void riepilogo(const QString &anno, const QDate &da, const QDate &a, const QString &cliente,
+                   std::function<void(TFormAnteprimaRiepilogo *)> vista = {})
+    {
+        apriRiepilogo([&](TFormSceltaRiepilogo *d) {
+            d->EditAnno->setAnno(anno);
+            if (da.isValid())
+                d->EditDa->setDate(da);
+            if (a.isValid())
+                d->EditA->setDate(a);
+            d->EditDenominazione->setCurrentIndex(d->EditDenominazione->findText(cliente));
+            ASSERT_EQ(s(d->EditDenominazione->currentText()), s(cliente));
+            ui.attendiDialogo<TFormAnteprimaRiepilogo>([&](TFormAnteprimaRiepilogo *p) {
+                if (vista)
+                    vista(p);
+                p->Esci->click();
+            });
+            d->PulsanteRiepilogoCliente->click();
+        });
+    }
+
+    // The rows of TabellaFattureReport as "customer number".
+    QStringList righe()
+    {
+        const Table &t = programma->DC.TabellaFattureReport;
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << QStringLiteral("%1 %2").arg(t.rowAt(r)[2].text).arg(t.rowAt(r)[0].integer);
+        return out;
+    }
+
+    static QStringList testi(const TFormAnteprimaRiepilogo &p)
+    {
+        QStringList out;
+        for (const Report::Page &pagina : p.Anteprima->prepared().pages)
+            for (const Report::Item &it : pagina.items)
+                if (it.kind == Report::Item::Kind::Text && !it.text.isEmpty())
+                    out << it.text;
+        return out;
+    }
+};
+
+const QString kTutti = QStringLiteral("Tutti i clienti");
+
+TEST_F(RiepilogoTest, CreationSelectsTheCurrentYearAndLoadsItsIndex)
+{
+    const int anno = QDate::currentDate().year();
+    scriviIndice(anno, {{1, QDate(anno, 2, 3), "Alfa"}, {2, QDate(anno, 3, 4), "Beta"}});
+    avvia();
+    TFormSceltaRiepilogo &d = scelta();
+    EXPECT_EQ(s(d.windowTitle()), "Parametri riepilogo");
+    EXPECT_EQ(d.annoScelto(), anno);
+    EXPECT_EQ(d.EditDa->date(), QDate(anno, 1, 1));
+    EXPECT_EQ(d.EditA->date(), QDate(anno, 12, 31));
+    EXPECT_EQ(programma->DC.TabellaFatture.rowCount(), 2);
+    EXPECT_TRUE(d.EditDa->calendarPopup());
+    EXPECT_FALSE(d.EditAnno->isEditable());
+    EXPECT_EQ(d.EditAnno->itemText(0), QStringLiteral("2005"));
+    EXPECT_EQ(d.EditAnno->itemText(d.EditAnno->count() - 1), QString::number(anno + 1));
+    EXPECT_EQ(d.Aiuto->toPlainText().split(u'\n').size(), 5);
+}
+
+TEST_F(RiepilogoTest, ChoosingAYearSetsTheWholeYearWithoutAMessage)
+{
+    scriviIndice(2021, {{1, QDate(2021, 6, 1), "Alfa"}});
+    avvia();
+    apriRiepilogo([&](TFormSceltaRiepilogo *d) {
+        d->EditAnno->setAnno(QStringLiteral("2021"));
+        EXPECT_EQ(d->EditDa->date(), QDate(2021, 1, 1));
+        EXPECT_EQ(d->EditA->date(), QDate(2021, 12, 31));
+        EXPECT_EQ(programma->DC.TabellaFatture.rowCount(), 1);
+        d->EditAnno->setAnno(QStringLiteral("2019"));
+        EXPECT_EQ(d->EditDa->date(), QDate(2019, 1, 1));
+        EXPECT_EQ(d->EditA->date(), QDate(2019, 12, 31));
+        EXPECT_EQ(programma->DC.TabellaFatture.rowCount(), 0);
+        d->PulsanteAnnulla->click();
+    });
+    EXPECT_TRUE(ui.messaggi.isEmpty());
+}
+
+TEST_F(RiepilogoTest, APeriodDateOutsideTheYearIsReportedAndSetBack)
+{
+    avvia();
+    struct Caso
+    {
+        const char *campo;
+        QDate scelta;
+        QDate attesa;
+    };
+    const Caso casi[] = {
+        {"EditDa", QDate(2023, 5, 1), QDate(2024, 1, 1)},
+        {"EditDa", QDate(2025, 1, 1), QDate(2024, 1, 1)},
+        {"EditA", QDate(2025, 2, 1), QDate(2024, 12, 31)},
+        {"EditA", QDate(2023, 12, 31), QDate(2024, 12, 31)},
+    };
+    apriRiepilogo([&](TFormSceltaRiepilogo *d) {
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        for (const Caso &c : casi) {
+            QDateEdit *campo = d->findChild<QDateEdit *>(QString::fromLatin1(c.campo));
+            ASSERT_TRUE(campo);
+            ui.attendiMessaggio(QStringLiteral("Selezionare una data compatibile con l'anno di riferimento"));
+            campo->setDate(c.scelta);
+            ui.verifica();
+            EXPECT_EQ(campo->date(), c.attesa) << c.campo << " " << s(c.scelta.toString());
+            EXPECT_EQ(s(ui.messaggi.last().didascalia), "Errore");
+            EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Critical);
+        }
+        // Typed or stepped with the keyboard: one message once the date is whole.
+        d->EditDa->setSelectedSection(QDateTimeEdit::YearSection);
+        ui.attendiMessaggio(QStringLiteral("Selezionare una data compatibile con l'anno di riferimento"));
+        QTest::keyClicks(d->EditDa, QStringLiteral("2023"));
+        ui.verifica();
+        EXPECT_EQ(d->EditDa->date(), QDate(2024, 1, 1));
+        d->EditA->setSelectedSection(QDateTimeEdit::YearSection);
+        ui.attendiMessaggio(QStringLiteral("Selezionare una data compatibile con l'anno di riferimento"));
+        QTest::keyClick(d->EditA, Qt::Key_Up);
+        ui.verifica();
+        EXPECT_EQ(d->EditA->date(), QDate(2024, 12, 31));
+
+        // Inside the year nothing is said, even with "Da" after "A".
+        d->EditDa->setDate(QDate(2024, 9, 1));
+        d->EditA->setDate(QDate(2024, 3, 1));
+        EXPECT_EQ(d->EditDa->date(), QDate(2024, 9, 1));
+        d->PulsanteAnnulla->click();
+    });
+    EXPECT_EQ(ui.messaggi.size(), 6);
+}
+
+TEST_F(RiepilogoTest, ThePeriodIncludesItsFirstAndLastDay)
+{
+    scriviIndice(2024, {{1, QDate(2024, 3, 9), "Alfa"},
+                        {2, QDate(2024, 3, 10), "Alfa"},
+                        {3, QDate(2024, 6, 15), "Beta"},
+                        {4, QDate(2024, 6, 20), "Alfa"},
+                        {5, QDate(2024, 6, 21), "Alfa"}});
+    avviaConModelli();
+    aggiungiCliente(QStringLiteral("Alfa"));
+    struct Caso
+    {
+        QDate da, a;
+        const char *cliente;
+        QStringList attese;
+    };
+    const Caso casi[] = {
+        {QDate(2024, 3, 10), QDate(2024, 6, 20), "Tutti i clienti", {"Alfa 2", "Alfa 4", "Beta 3"}},
+        {QDate(2024, 3, 10), QDate(2024, 6, 20), "Alfa", {"Alfa 2", "Alfa 4"}},
+        {QDate(2024, 6, 15), QDate(2024, 6, 15), "Tutti i clienti", {"Beta 3"}},
+        // "Da" after "A": no message, no rows.
+        {QDate(2024, 6, 20), QDate(2024, 3, 10), "Tutti i clienti", {}},
+        {QDate(2024, 6, 20), QDate(2024, 3, 10), "Alfa", {}},
+    };
+    for (const Caso &c : casi) {
+        riepilogo(QStringLiteral("2024"), c.da, c.a, QString::fromUtf8(c.cliente));
+        EXPECT_EQ(righe(), c.attese) << s(c.da.toString()) << " " << s(c.a.toString()) << " " << c.cliente;
+    }
+    EXPECT_TRUE(ui.messaggi.isEmpty());
+}
+
+TEST_F(RiepilogoTest, AllCustomersComeByNameThenNumberAndTheOrderStays)
+{
+    scriviIndice(2024, {{1, QDate(2024, 1, 5), "Beta"},
+                        {2, QDate(2024, 1, 6), "Alfa"},
+                        {3, QDate(2024, 1, 7), "Beta"},
+                        {4, QDate(2024, 1, 8), "beta"},
+                        {10, QDate(2024, 1, 9), "Alfa"}});
+    avviaConModelli();
+    aggiungiCliente(QStringLiteral("Beta"));
+
+    // Before any all-customers summary a customer's rows come in index order.
+    riepilogo(QStringLiteral("2024"), {}, {}, QStringLiteral("Beta"));
+    EXPECT_EQ(righe(), QStringList({"Beta 1", "Beta 3"}));
+
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti);
+    // Numbers compare as numbers (2 before 10); names by the locale, lower case first.
+    EXPECT_EQ(righe(), QStringList({"Alfa 2", "Alfa 10", "beta 4", "Beta 1", "Beta 3"}));
+    EXPECT_EQ(s(programma->DC.TabellaFattureReport.sortFields()), "Denominazione;Fattura");
+
+    riepilogo(QStringLiteral("2024"), {}, {}, QStringLiteral("Beta"));
+    EXPECT_EQ(righe(), QStringList({"Beta 1", "Beta 3"}));
+    EXPECT_EQ(s(programma->DC.TabellaFattureReport.sortFields()), "Denominazione;Fattura");
+}
+
+TEST_F(RiepilogoTest, TheCustomerNameMustMatchExactly)
+{
+    scriviIndice(2024, {{1, QDate(2024, 1, 5), "Rossi srl"},
+                        {2, QDate(2024, 1, 6), "Tutti i clienti"},
+                        {3, QDate(2024, 1, 7), "Bianchi"}});
+    avviaConModelli();
+    for (const char *nome : {"Rossi SRL", "Rossi srl ", "Tutti i clienti"})
+        aggiungiCliente(QString::fromUtf8(nome));
+
+    // The list: "Tutti i clienti" first, then the register in its order.
+    apriRiepilogo([&](TFormSceltaRiepilogo *d) {
+        QStringList voci;
+        for (int i = 0; i < d->EditDenominazione->count(); ++i)
+            voci << d->EditDenominazione->itemText(i);
+        EXPECT_EQ(voci, QStringList({"Tutti i clienti", "Rossi SRL", "Rossi srl ", "Tutti i clienti"}));
+        EXPECT_EQ(d->EditDenominazione->currentIndex(), 0);
+        d->PulsanteAnnulla->click();
+    });
+
+    for (const char *nome : {"Rossi SRL", "Rossi srl "}) {
+        riepilogo(QStringLiteral("2024"), {}, {}, QString::fromUtf8(nome));
+        EXPECT_TRUE(righe().isEmpty()) << nome;
+    }
+    // The register's own "Tutti i clienti" is the all-customers summary.
+    apriRiepilogo([&](TFormSceltaRiepilogo *d) {
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditDenominazione->setCurrentIndex(3);
+        ui.attendiDialogo<TFormAnteprimaRiepilogo>([&](TFormAnteprimaRiepilogo *p) {
+            QVariant v;
+            p->ReportGetValue(QStringLiteral("VarCliente"), v);
+            EXPECT_EQ(s(v.toString()), "Tutti i clienti");
+            p->Esci->click();
+        });
+        d->PulsanteRiepilogoCliente->click();
+    });
+    EXPECT_EQ(righe(), QStringList({"Bianchi 3", "Rossi srl 1", "Tutti i clienti 2"}));
+}
+
+TEST_F(RiepilogoTest, BuildingReadsTheSelectedYearWhateverWasLoadedSince)
+{
+    scriviIndice(2023, {{1, QDate(2023, 4, 1), "Vecchio"}});
+    scriviIndice(2024, {{1, QDate(2024, 4, 1), "Nuovo"}});
+    avviaConModelli();
+    apriRiepilogo([&](TFormSceltaRiepilogo *d) {
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        // What the load dialog does when the user looks at another year.
+        IndiceAnno::ProssimoNumeroFattura(programma->DC, QStringLiteral("2023"));
+        ui.attendiDialogo<TFormAnteprimaRiepilogo>([](TFormAnteprimaRiepilogo *p) { p->Esci->click(); });
+        d->PulsanteRiepilogoCliente->click();
+    });
+    EXPECT_EQ(righe(), QStringList({"Nuovo 1"}));
+
+    // A commit of the other year changed the file on disk since: the summary reads it anew.
+    scriviIndice(2024, {{1, QDate(2024, 4, 1), "Nuovo"}, {2, QDate(2024, 4, 2), "Nuovo"}});
+    IndiceAnno::ProssimoNumeroFattura(programma->DC, QStringLiteral("2023"));
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti);
+    EXPECT_EQ(righe(), QStringList({"Nuovo 1", "Nuovo 2"}));
+}
+
+TEST_F(RiepilogoTest, TheTemplateIsToldTheYearTheCustomerAndTheCurrency)
+{
+    scriviIndice(2024, {{7, QDate(2024, 2, 1), "Alfa"}});
+    avviaConModelli();
+    aggiungiCliente(QStringLiteral("Alfa"));
+    finestra().ValutaPredefinita = QStringLiteral("€.");
+    struct Caso
+    {
+        const char *cliente;
+        const char *varCliente;
+    };
+    for (const Caso &c : {Caso{"Tutti i clienti", "Tutti i clienti"}, Caso{"Alfa", "Alfa"}}) {
+        riepilogo(QStringLiteral("2024"), QDate(2024, 1, 15), QDate(2024, 3, 31), QString::fromUtf8(c.cliente),
+                  [&](TFormAnteprimaRiepilogo *p) {
+                      auto valore = [p](const char *nome) {
+                          QVariant v;
+                          p->ReportGetValue(QString::fromLatin1(nome), v);
+                          return v;
+                      };
+                      EXPECT_EQ(s(valore("VarAnno").toString()), "2024");
+                      EXPECT_EQ(s(valore("VarCliente").toString()), c.varCliente);
+                      EXPECT_EQ(s(valore("VarValuta").toString()), "€.");
+                      EXPECT_EQ(s(valore("VarDa").toString()), "15/01/2024");
+                      EXPECT_EQ(s(valore("VarA").toString()), "31/03/2024");
+                      // Any other name is the engine's: fields, the template's own variables.
+                      for (const char *altro : {"varanno", "DbSourceFattureReport.Fattura", "Imponibile", "PAGE"})
+                          EXPECT_FALSE(valore(altro).isValid()) << altro;
+                      const QStringList t = testi(*p);
+                      for (const QString &atteso :
+                           {QStringLiteral("Anno 2024"), QString::fromUtf8(c.varCliente),
+                            QStringLiteral("dal 15/01/2024 al 31/03/2024"), QStringLiteral("Importi in €."),
+                            QStringLiteral("122,00 €.")})
+                          EXPECT_TRUE(t.contains(atteso)) << s(atteso) << "\n" << s(t.join(u'|'));
+                  });
+    }
+}
+
+TEST_F(RiepilogoTest, TheSummaryListsTheInvoicesWithSubtotalsPerCustomerAndTotals)
+{
+    scriviIndice(2024, {{1, QDate(2024, 1, 10), "Beta", 100, 22, 20},
+                        {2, QDate(2024, 2, 15), "Alfa", 200, 22, 0},
+                        {3, QDate(2024, 12, 31), "Beta", 1234.5, 10, 0}});
+    avviaConModelli();
+    aggiungiCliente(QStringLiteral("Beta"));
+    finestra().ValutaPredefinita = QStringLiteral("€.");
+
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [](TFormAnteprimaRiepilogo *p) {
+        const QStringList t = testi(*p);
+        const QString tutto = t.join(u'|');
+        // Per invoice: number, date, customer, taxable, rates, and the amounts the template computes.
+        EXPECT_TRUE(tutto.contains(QStringLiteral("1|10/01/2024|Beta|100,00|22%|20%|22,00|20,00|122,00"))) << s(tutto);
+        EXPECT_TRUE(tutto.contains(QStringLiteral("3|31/12/2024|Beta|1.234,50|10%|0%|123,45|0,00|1.357,95")))
+            << s(tutto);
+        // A customer's group: its heading, its rows, its totals.
+        EXPECT_TRUE(tutto.contains(QStringLiteral("Alfa|2|15/02/2024|Alfa|200,00|22%|0%|44,00|0,00|244,00|"
+                                                  "Totale Alfa|1 fattura|200,00|44,00|0,00|244,00")))
+            << s(tutto);
+        EXPECT_TRUE(tutto.contains(QStringLiteral("Totale Beta|2 fatture|1.334,50|145,45|20,00|1.479,95")))
+            << s(tutto);
+        EXPECT_TRUE(tutto.contains(QStringLiteral("Totale generale|3 fatture|1.534,50|189,45|20,00|1.723,95")))
+            << s(tutto);
+        for (const char *atteso : {"RIEPILOGO FATTURE", "Anno 2024", "Tutti i clienti", "dal 01/01/2024 al 31/12/2024",
+                                   "1.723,95 €.", "- 20,00 €.", "1.703,95 €.", "Pagina 1 di 1"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << "\n" << s(tutto);
+        // The group heading comes before each customer's rows, Alfa first.
+        EXPECT_LT(t.indexOf(QStringLiteral("Alfa")), t.indexOf(QStringLiteral("Beta")));
+    });
+
+    // One customer: no subtotals, the same totals for its rows.
+    riepilogo(QStringLiteral("2024"), {}, {}, QStringLiteral("Beta"), [](TFormAnteprimaRiepilogo *p) {
+        const QString tutto = testi(*p).join(u'|');
+        EXPECT_FALSE(tutto.contains(QStringLiteral("Totale Beta"))) << s(tutto);
+        EXPECT_TRUE(tutto.contains(QStringLiteral("Totale generale|2 fatture|1.334,50|145,45|20,00|1.479,95")))
+            << s(tutto);
+    });
+
+    // No invoice in the period: said so, no totals.
+    riepilogo(QStringLiteral("2024"), QDate(2024, 3, 1), QDate(2024, 3, 31), kTutti, [](TFormAnteprimaRiepilogo *p) {
+        const QStringList t = testi(*p);
+        EXPECT_TRUE(t.contains(QStringLiteral("Nessuna fattura nel periodo selezionato."))) << s(t.join(u'|'));
+        EXPECT_FALSE(t.contains(QStringLiteral("Totale generale")));
+    });
+}
+
+TEST_F(RiepilogoTest, ALongSummaryRunsOverPagesWithHeadingsAndPageNumbers)
+{
+    std::vector<Fattura> fatture;
+    for (int i = 1; i <= 150; ++i)
+        fatture.push_back({i, QDate(2024, 1, 1).addDays(i), i % 3 ? "Alfa" : "Beta", 10.0 * i, 22, 0});
+    scriviIndice(2024, fatture);
+    avviaConModelli();
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [](TFormAnteprimaRiepilogo *p) {
+        const int pagine = p->Anteprima->numeroPagine();
+        ASSERT_GE(pagine, 3);
+        const QStringList t = testi(*p);
+        EXPECT_EQ(t.count(QStringLiteral("Imponibile")), pagine + 1); // every column heading, and the totals
+        EXPECT_EQ(t.count(QStringLiteral("Riepilogo fatture 2024")), pagine - 1);
+        EXPECT_TRUE(t.contains(QStringLiteral("Pagina %1 di %1").arg(pagine)));
+        EXPECT_TRUE(t.contains(QStringLiteral("Totale generale")));
+        EXPECT_TRUE(t.contains(QStringLiteral("150 fatture")));
+        // Every item stays inside its page's margins.
+        for (const Report::Page &pg : p->Anteprima->prepared().pages) {
+            const QRectF margini(39, 33, pg.size.width() - 78, pg.size.height() - 62);
+            for (const Report::Item &it : pg.items) {
+                const QRectF r = it.rect.normalized();
+                EXPECT_TRUE(margini.contains(r.topLeft()) && margini.contains(r.bottomRight())) << s(it.text);
+            }
+        }
+    });
+}
+
+TEST_F(RiepilogoTest, ThePreviewZoomsWithinItsLimitsAndKeepsTheZoomForTheNextSummary)
+{
+    scriviIndice(2024, {{1, QDate(2024, 1, 5), "Alfa"}});
+    avviaConModelli();
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [](TFormAnteprimaRiepilogo *p) {
+        EXPECT_EQ(s(p->windowTitle()), "Anteprima Riepilogo");
+        EXPECT_TRUE(p->windowState() & Qt::WindowMaximized);
+        AnteprimaReport *a = p->Anteprima;
+        EXPECT_EQ(a->zoom(), 100);
+        struct Caso
+        {
+            double da;
+            QToolButton *pulsante;
+            double atteso;
+        };
+        for (const Caso &c : {Caso{800, p->AvantiBottone, 800}, Caso{790, p->AvantiBottone, 810},
+                              Caso{810, p->AvantiBottone, 810}, Caso{100, p->AvantiBottone, 120},
+                              Caso{20, p->IndietroBottone, 20}, Caso{30, p->IndietroBottone, 10},
+                              Caso{100, p->IndietroBottone, 80}}) {
+            a->setZoom(c.da);
+            c.pulsante->click();
+            EXPECT_DOUBLE_EQ(a->zoom(), c.atteso) << s(c.pulsante->objectName()) << " from " << c.da;
+        }
+        p->Normale->click();
+        EXPECT_TRUE(a->modoLarghezzaPagina());
+        p->IndietroBottone->click();
+        a->setZoom(140);
+    });
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [](TFormAnteprimaRiepilogo *p) {
+        EXPECT_EQ(p->Anteprima->zoom(), 140);
+        p->Normale->click();
+    });
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti,
+              [](TFormAnteprimaRiepilogo *p) { EXPECT_TRUE(p->Anteprima->modoLarghezzaPagina()); });
+}
+
+TEST_F(RiepilogoTest, ThePreviewToolbarEsciPlacementAndPrinting)
+{
+    avviaConModelli();
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [&](TFormAnteprimaRiepilogo *p) {
+        QStringList nomi;
+        for (QToolButton *b : p->BarraPulsanti->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+            if (b->isVisible())
+                nomi << b->objectName() + u':' + b->text();
+        std::sort(nomi.begin(), nomi.end(), [p](const QString &x, const QString &y) {
+            return p->findChild<QToolButton *>(x.section(u':', 0, 0))->x() <
+                   p->findChild<QToolButton *>(y.section(u':', 0, 0))->x();
+        });
+        EXPECT_EQ(nomi, QStringList({"PulsanteStampa:Stampa", "ImpostaStampante:Imposta", "AvantiBottone:Avanti",
+                                     "Normale:Normale", "IndietroBottone:Indietro", "Esci:Esci"}));
+
+        auto esciAlMargine = [p] {
+            EXPECT_EQ(p->Esci->x(), p->frameGeometry().width() - p->Esci->width() - 12);
+        };
+        esciAlMargine();
+        p->setWindowState(Qt::WindowNoState);
+        p->resize(700, 500);
+        esciAlMargine();
+        p->resize(1000, 640);
+        esciAlMargine();
+
+        // The printer setup goes through the seam; with no printer, printing does nothing.
+        ui.attendiImpostaStampante(false);
+        p->ImpostaStampante->click();
+        ui.verifica();
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            p->PulsanteStampa->click();
+    });
+    EXPECT_TRUE(ui.messaggi.isEmpty());
+
+    // Shown again, it opens maximised.
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti,
+              [](TFormAnteprimaRiepilogo *p) { EXPECT_TRUE(p->windowState() & Qt::WindowMaximized); });
+}
+
+TEST_F(RiepilogoTest, ClosingThePreviewClosesTheDialogWhichKeepsYearAndPeriodButNotTheCustomer)
+{
+    scriviIndice(2022, {{1, QDate(2022, 5, 5), "Alfa"}});
+    avviaConModelli();
+    aggiungiCliente(QStringLiteral("Alfa"));
+    riepilogo(QStringLiteral("2022"), QDate(2022, 2, 1), QDate(2022, 8, 31), QStringLiteral("Alfa"));
+    EXPECT_FALSE(scelta().isVisible());
+    EXPECT_FALSE(anteprima().isVisible());
+
+    aggiungiCliente(QStringLiteral("Beta"));
+    apriRiepilogo([&](TFormSceltaRiepilogo *d) {
+        EXPECT_EQ(s(d->EditAnno->anno()), "2022");
+        EXPECT_EQ(d->EditDa->date(), QDate(2022, 2, 1));
+        EXPECT_EQ(d->EditA->date(), QDate(2022, 8, 31));
+        EXPECT_EQ(s(d->EditDenominazione->currentText()), "Tutti i clienti");
+        EXPECT_EQ(d->EditDenominazione->count(), 3);
+        d->PulsanteAnnulla->click();
+    });
+    // Its placement is kept under its own name.
+    EXPECT_TRUE(reg.esisteSottochiave(QStringLiteral("SceltaRiepilogo")));
+}
+
+TEST_F(RiepilogoTest, AMissingTemplateGoesToTheErrorReportAndTheDialogStaysOpen)
+{
+    scriviIndice(2024, {{1, QDate(2024, 1, 5), "Alfa"}, {2, QDate(2024, 1, 6), "Beta"}});
+    avvia();
+    apriRiepilogo([&](TFormSceltaRiepilogo *d) {
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        ui.attendiMessaggio(QStringLiteral("Cannot open file %1.")
+                                .arg(QDir::toNativeSeparators(percorso("Report/RiepilogoTuttiClienti.frf"))));
+        d->PulsanteRiepilogoCliente->click();
+        ui.verifica();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(righe(), QStringList({"Alfa 1", "Beta 2"}));
+        d->PulsanteAnnulla->click();
+    });
+}
+
+} // namespace

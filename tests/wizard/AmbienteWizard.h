@@ -1,0 +1,151 @@
+#pragma once
+
+#include "app/ProgrammaFixture.h"
+#include "archive/IndiceAnno.h"
+#include "platform/TextForms.h"
+#include "wizard/TFormInserimentoArticoli.h"
+#include "wizard/TFormInserimentoCliente.h"
+#include "wizard/TFormInserimentoIVA.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+inline std::string s(const QString &q)
+{
+    return q.toStdString();
+}
+
+// Keys as the user types them, so every change runs its checks.
+inline void digita(QWidget *w, const QString &testo)
+{
+    for (const QChar c : testo) {
+        QKeyEvent premuto(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &premuto);
+    }
+}
+
+// The program started in its own folder, with the templates installed and Italian forms.
+class AmbienteWizard : public ProgrammaTest
+{
+  protected:
+    struct Riga
+    {
+        QString nome, descrizione, quantita, misura = QStringLiteral("pz."), prezzo;
+    };
+    struct Fattura
+    {
+        QString cliente = QStringLiteral("Alfa snc");
+        QList<Riga> righe = {{QStringLiteral("Art1"), QStringLiteral("Riparazione"), QStringLiteral("1"),
+                              QStringLiteral("pz."), QStringLiteral("37,5")}};
+        QDate data = QDate(2024, 3, 5);
+        double iva = 20;
+        QString commenti;
+    };
+
+    void SetUp() override
+    {
+        TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        avvia();
+        installaModelli();
+    }
+    void TearDown() override
+    {
+        ui.verifica();
+        TextForms::overrideLocale(std::nullopt);
+    }
+
+    TDC &dc() { return programma->DC; }
+
+    // The three steps as queued guides; step 1's Avanti runs step 2, whose Fatto runs step 3.
+    void attendiPasso1(std::function<void(TFormInserimentoCliente *)> g) { ui.attendiDialogo(std::move(g)); }
+    void attendiPasso2(std::function<void(TFormInserimentoArticoli *)> g) { ui.attendiDialogo(std::move(g)); }
+    void attendiPasso3(std::function<void(TFormInserimentoIVA *)> g) { ui.attendiDialogo(std::move(g)); }
+
+    static void riempi(TFormInserimentoArticoli *d, const Riga &r)
+    {
+        d->Nome->setEditText(r.nome);
+        d->Descrizione->setText(r.descrizione);
+        d->Quantita->setText(r.quantita);
+        d->Misura->setEditText(r.misura);
+        d->Prezzo->setText(r.prezzo);
+    }
+
+    // Queues a whole new invoice, from step 1's name to step 3's Fatto.
+    void attendiFattura(const Fattura &f)
+    {
+        attendiPasso1([f](TFormInserimentoCliente *d) {
+            d->Denominazione->setEditText(f.cliente);
+            d->PulsanteAvanti->click();
+        });
+        attendiPasso2([f](TFormInserimentoArticoli *d) {
+            for (const Riga &r : f.righe) {
+                riempi(d, r);
+                d->PulsanteAvanti->click();
+            }
+            d->PulsanteFatto->click();
+        });
+        attendiPasso3([f](TFormInserimentoIVA *d) {
+            d->EditData->setDate(f.data);
+            d->EditIVA->setValue(f.iva);
+            d->EditCommenti->setPlainText(f.commenti);
+            d->PulsanteFatto->click();
+        });
+    }
+    void nuova(const Fattura &f)
+    {
+        attendiFattura(f);
+        finestra().PulsanteNuovoClick();
+        ASSERT_TRUE(ui.vuota());
+    }
+
+    // A year index written ahead, one row per number, customer and date.
+    struct RigaIndice
+    {
+        int numero;
+        QString denominazione;
+        QDate data;
+    };
+    void indice(const QString &anno, const QList<RigaIndice> &righe)
+    {
+        QDir().mkpath(percorso(QStringLiteral("Data")));
+        Table t(QStringLiteral("t"));
+        t.setFields(TDC::campiFatture());
+        for (const RigaIndice &r : righe) {
+            t.append();
+            t.fieldByName(QStringLiteral("Fattura")).setAsInteger(r.numero);
+            t.fieldByName(QStringLiteral("Denominazione")).setAsString(r.denominazione);
+            t.fieldByName(QStringLiteral("Data")).setAsDate(r.data);
+            t.fieldByName(QStringLiteral("ImportoTotale")).setAsFloat(10);
+            t.post();
+        }
+        t.saveToFile(IndiceAnno::percorsoIndice(cartella(), anno));
+    }
+
+    // A file below the program folder read back as the program reads it.
+    std::unique_ptr<Table> leggi(const QString &relativo)
+    {
+        auto t = std::make_unique<Table>(QStringLiteral("Letta"));
+        t->loadFromFile(percorso(relativo));
+        return t;
+    }
+    // A field of a row, read without moving the table (a step may be showing it).
+    static QString campo(const Table &t, int riga, const char *nome)
+    {
+        const int c = t.fieldIndex(QString::fromUtf8(nome));
+        EXPECT_GE(c, 0) << nome;
+        return c < 0 ? QString() : valueText(t.fields()[c], t.rowAt(riga)[size_t(c)]);
+    }
+    QByteArray byte(const QString &relativo) const
+    {
+        QFile f(percorso(relativo));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static inline const QString kAnnulla = QStringLiteral(
+        "Questa operazione annullerà l'autocomposizione della fattura.\nAnnullare l'autocomposizione?");
+};

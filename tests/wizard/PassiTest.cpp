@@ -1,0 +1,333 @@
+// What each wizard step does before the commit: quick filling, the register, the amount,
+// the questions of Avanti and Elimina.
+#include "wizard/AmbienteWizard.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+namespace {
+
+using PassoPerPasso = AmbienteWizard;
+
+void metti(Table &t, std::initializer_list<std::pair<const char *, QVariant>> campi)
+{
+    t.append();
+    for (const auto &c : campi)
+        t.fieldByName(QString::fromUtf8(c.first)).setValue(c.second);
+    t.post();
+}
+
+QStringList voci(QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+// Step 1 of a Nuova: `guida` runs in it; the wizard is then cancelled by closing step 2
+// (when Avanti reached it) or step 1.
+TEST_F(PassoPerPasso, RiempimentoRapidoDelClienteSoloPerNomeEsatto)
+{
+    metti(
+        dc().TabellaClienti,
+        {{"Denominazione", "Alfa snc"}, {"CodiceFiscale", "AAA1"}, {"Città", "Udine"}, {"Provincia", "UD"}});
+    metti(dc().TabellaClienti, {{"Denominazione", "Alfa snc"}, {"CodiceFiscale", "AAA2"}});
+    metti(dc().TabellaClienti, {{"Denominazione", "Beta"}});
+    attendiPasso1([&](TFormInserimentoCliente *d) {
+        EXPECT_EQ(s(d->windowTitle()), "Passo 1: Inserire Cliente");
+        EXPECT_EQ(s(d->Stato->text()), "Inserire i dati del cliente.");
+        EXPECT_EQ(voci(d->Denominazione), QStringList({"Alfa snc", "Alfa snc", "Beta"}));
+        EXPECT_EQ(s(d->Denominazione->currentText()), "");
+        EXPECT_FALSE(d->Archivia->isChecked());
+        for (const char *diverso : {"alfa snc", "Alfa snc ", " Alfa snc"}) {
+            d->Denominazione->setEditText(QString::fromUtf8(diverso));
+            EXPECT_EQ(s(d->CodiceFiscale->text()), "") << diverso;
+        }
+        d->Denominazione->setEditText(QStringLiteral("Alfa snc")); // the first of the two
+        EXPECT_EQ(s(d->CodiceFiscale->text()), "AAA1");
+        EXPECT_EQ(s(d->City->text()), "Udine");
+        EXPECT_EQ(s(d->Provincia->text()), "UD");
+        d->Denominazione->setEditText(QStringLiteral("Alfa snc X")); // no match: the fields stay
+        EXPECT_EQ(s(d->CodiceFiscale->text()), "AAA1");
+        d->Denominazione->setCurrentIndex(2); // chosen from the list
+        EXPECT_EQ(s(d->CodiceFiscale->text()), "");
+        EXPECT_EQ(s(d->City->text()), "");
+        d->Provincia->clear();
+        digita(d->Provincia, QStringLiteral("pnx"));
+        EXPECT_EQ(s(d->Provincia->text()), "PN");
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+        d->close();
+    });
+    finestra().PulsanteNuovoClick();
+    EXPECT_EQ(s(campo(dc().TabellaClienteInFattura, 0, "Provincia")), "PN");
+    EXPECT_EQ(dc().TabellaClienti.rowCount(), 3); // Archivia was off
+
+    // Modifica shows the stored customer, not the register's entry of the same name.
+    dc().TabellaClienti.emptyTable();
+    nuova(Fattura());
+    metti(dc().TabellaClienti, {{"Denominazione", "Alfa snc"}, {"CodiceFiscale", "ZZZ"}});
+    attendiPasso1([&](TFormInserimentoCliente *d) {
+        EXPECT_EQ(s(d->Denominazione->currentText()), "Alfa snc");
+        EXPECT_EQ(s(d->CodiceFiscale->text()), "");
+        EXPECT_EQ(s(d->Provincia->text()), "");
+        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+        d->close();
+    });
+    finestra().PulsanteModificaClick();
+}
+
+TEST_F(PassoPerPasso, AvantiConArchiviaAggiornaOAggiungeIlCliente)
+{
+    const QString domanda =
+        QStringLiteral("Un cliente con la denominazione specificata è già presente in archivio.\n"
+                       "Si desidera aggiornare i dati relativi a tale cliente?");
+    struct Caso
+    {
+        const char *nome;
+        QMessageBox::StandardButton risposta; // NoButton: no question expected
+        const char *codiceInArchivio;
+        int righeInArchivio;
+        bool passo2;
+    } casi[] = {{"Nuovo", QMessageBox::NoButton, "NEW", 3, true},
+                {"Alfa", QMessageBox::Yes, "NEW", 2, true},
+                {"Alfa", QMessageBox::No, "OLD", 2, true},
+                {"Alfa", QMessageBox::Cancel, "OLD", 2, false},
+                {"", QMessageBox::NoButton, "NEW", 3, true}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.nome) + " " + std::to_string(int(c.risposta)));
+        dc().TabellaClienti.emptyTable();
+        metti(dc().TabellaClienti, {{"Denominazione", "Beta"}, {"CodiceFiscale", "B"}});
+        metti(dc().TabellaClienti, {{"Denominazione", "Alfa"}, {"CodiceFiscale", "OLD"}, {"Città", "Roma"}});
+        ui.messaggi.clear();
+        attendiPasso1([&](TFormInserimentoCliente *d) {
+            d->Denominazione->setEditText(QString::fromUtf8(c.nome));
+            d->CodiceFiscale->setText(QStringLiteral("NEW"));
+            d->Archivia->setChecked(true);
+            if (c.risposta != QMessageBox::NoButton)
+                ui.attendiMessaggio(domanda, c.risposta);
+            if (c.passo2) {
+                attendiPasso2([&](TFormInserimentoArticoli *d2) {
+                    ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+                    d2->close();
+                });
+            }
+            d->PulsanteAvanti->click();
+            if (!c.passo2) {
+                EXPECT_TRUE(d->isVisible());
+                ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+                d->close();
+            }
+        });
+        finestra().PulsanteNuovoClick();
+        ASSERT_TRUE(ui.vuota());
+        Table &clienti = dc().TabellaClienti;
+        ASSERT_EQ(clienti.rowCount(), c.righeInArchivio);
+        const int riga = c.righeInArchivio == 3 ? 2 : 1;
+        EXPECT_EQ(s(campo(clienti, riga, "Denominazione")), c.nome);
+        EXPECT_EQ(s(campo(clienti, riga, "CodiceFiscale")), c.codiceInArchivio);
+        if (c.risposta != QMessageBox::NoButton) {
+            EXPECT_EQ(s(ui.messaggi[0].didascalia), "Cliente già presente");
+            EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Question);
+            EXPECT_EQ(ui.messaggi[0].pulsanti, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        }
+        // Cancel writes nothing, not even the header.
+        EXPECT_EQ(dc().TabellaClienteInFattura.rowCount(), c.passo2 ? 1 : 0);
+    }
+    // A name added is offered by the next wizard.
+    attendiPasso1([&](TFormInserimentoCliente *d) {
+        EXPECT_EQ(voci(d->Denominazione), QStringList({"Beta", "Alfa", ""}));
+        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+        d->close();
+    });
+    finestra().PulsanteNuovoClick();
+}
+
+TEST_F(PassoPerPasso, RiempimentoRapidoDellArticoloEImporto)
+{
+    metti(dc().TabellaArticoli,
+          {{"Nome", "Vite"}, {"Descrizione", "Vite inox"}, {"Misura", "pz."}, {"Prezzo", 0.5}});
+    metti(dc().TabellaArticoli,
+          {{"Nome", "Vite"}, {"Descrizione", "Doppione"}, {"Misura", "Kg."}, {"Prezzo", 9.0}});
+    metti(dc().TabellaArticoli, {{"Nome", "Dado"}, {"Descrizione", "Dado M6"}});
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        EXPECT_EQ(s(d->windowTitle()), "Passo2: Inserire Articoli");
+        EXPECT_EQ(voci(d->Nome), QStringList({"Vite", "Vite", "Dado"}));
+        EXPECT_EQ(voci(d->Misura),
+                  QStringList({"pz.", "ore ", "mt.", "mtq.", "mtc.", "lt.", "gr.", "Kg.", "Ql."}));
+        EXPECT_FALSE(d->Importo->isEnabled());
+        d->Quantita->setText(QStringLiteral("4"));
+        d->Nome->setEditText(QStringLiteral("Vite"));
+        EXPECT_EQ(s(d->Prezzo->text()), "0,5");
+        EXPECT_EQ(s(d->Descrizione->text()), "Vite inox");
+        EXPECT_EQ(s(d->Misura->currentText()), "pz.");
+        EXPECT_EQ(s(d->Quantita->text()), "4");
+        EXPECT_EQ(s(d->Importo->text()), "2,00");
+        d->Nome->setEditText(QStringLiteral("vite"));
+        EXPECT_EQ(s(d->Descrizione->text()), "Vite inox");
+        d->Nome->setEditText(QStringLiteral("Dado")); // no price: 0
+        EXPECT_EQ(s(d->Prezzo->text()), "0");
+        EXPECT_EQ(s(d->Misura->currentText()), "");
+        EXPECT_EQ(s(d->Importo->text()), "0,00");
+
+        const struct
+        {
+            const char *quantita, *prezzo, *importo;
+        } importi[] = {{"2", "12,5", "25,00"},     {"1", "1234567,89", "1234567,89"},
+                       {"3", "0,1", "0,30"},       {"1", "1,005", "1,01"},
+                       {"-1", "1,005", "-1,01"},   {"", "12,5", "0,00"},
+                       {" 1E2 ", "0,015", "1,50"}, {"0,5", "0,01", "0,01"},
+                       {"-0,4", "0,01", "0,00"},   {"1", "99999999999999,99", "99999999999999,99"}};
+        for (const auto &c : importi) {
+            d->Quantita->setText(QString::fromUtf8(c.quantita));
+            d->Prezzo->setText(QString::fromUtf8(c.prezzo));
+            EXPECT_EQ(s(d->Importo->text()), c.importo) << c.quantita << " x " << c.prezzo;
+        }
+        EXPECT_TRUE(ui.messaggi.isEmpty());
+
+        // A wrong number is reported at once, emptied and counts as 0.
+        d->Quantita->setText(QStringLiteral("2"));
+        d->Prezzo->clear();
+        ui.attendiMessaggio(QStringLiteral("Il prezzo inserito non è un numero valido"));
+        digita(d->Prezzo, QStringLiteral("x"));
+        EXPECT_EQ(s(d->Prezzo->text()), "");
+        EXPECT_EQ(s(d->Importo->text()), "0,00");
+        d->Quantita->clear();
+        ui.attendiMessaggio(QStringLiteral("La quantità inserita non è un numero valido"));
+        digita(d->Quantita, QStringLiteral("-"));
+        EXPECT_EQ(s(d->Quantita->text()), "");
+        digita(d->Quantita, QStringLiteral("5"));
+        d->Quantita->setCursorPosition(0);
+        digita(d->Quantita, QStringLiteral("-")); // the sign typed in front of the digits
+        d->Prezzo->setText(QStringLiteral("3"));
+        EXPECT_EQ(s(d->Importo->text()), "-15,00");
+        ASSERT_EQ(ui.messaggi.size(), 2);
+        EXPECT_EQ(s(ui.messaggi[0].didascalia), "Errore");
+        EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Critical);
+
+        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+        d->close();
+    });
+    finestra().PulsanteNuovoClick();
+}
+
+TEST_F(PassoPerPasso, LeDomandeDiAvantiEILoroRifiuto)
+{
+    const QString q = QStringLiteral("Il campo 'Quantità' non è stato compilato.\nIl riusultato della "
+                                     "fattura non è garantito.\nInserire comunque?");
+    const QString p = QStringLiteral("Il campo 'Prezzo' non è stato compilato.\nIl riusultato della fattura "
+                                     "non è garantito.\nInserire comunque?");
+    const QString m = QStringLiteral("Il campo 'Unità di misura' non è stato compilato.\nIl riusultato della "
+                                     "fattura non è garantito.\nInserire comunque?");
+    Table &righe = dc().TabellaArticoliInFattura;
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        d->Misura->setEditText(QString());
+        d->PulsanteAvanti->click(); // an empty line: nothing at all
+        EXPECT_TRUE(ui.messaggi.isEmpty());
+
+        // Every question is asked; one No declines and the focus goes to the quantity.
+        d->Nome->setEditText(QStringLiteral("Solo nome"));
+        ui.attendiMessaggio(q, QMessageBox::No)
+            .attendiMessaggio(p, QMessageBox::Yes)
+            .attendiMessaggio(m, QMessageBox::Yes);
+        d->PulsanteAvanti->click();
+        EXPECT_EQ(d->focusWidget(), d->Quantita);
+        EXPECT_EQ(s(campo(righe, 0, "Nome")), "");
+        EXPECT_EQ(s(d->Nome->currentText()), "Solo nome");
+        EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Warning);
+        EXPECT_EQ(s(ui.messaggi[0].didascalia), "Attenzione");
+
+        // Fatto runs Avanti and stays when it is declined.
+        ui.attendiMessaggio(q, QMessageBox::Yes)
+            .attendiMessaggio(p, QMessageBox::No)
+            .attendiMessaggio(m, QMessageBox::Yes);
+        d->PulsanteFatto->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->focusWidget(), d->Quantita); // still the first empty one
+
+        // All Yes: quantity 1 and price 0 are written, the unit stays empty.
+        ui.attendiMessaggio(q, QMessageBox::Yes)
+            .attendiMessaggio(p, QMessageBox::Yes)
+            .attendiMessaggio(m, QMessageBox::Yes);
+        d->PulsanteAvanti->click();
+        ASSERT_EQ(righe.rowCount(), 2);
+        EXPECT_EQ(s(campo(righe, 0, "Quantita")), "1");
+        EXPECT_EQ(s(campo(righe, 0, "Prezzo")), "0");
+        EXPECT_EQ(s(campo(righe, 0, "Misura")), "");
+        EXPECT_EQ(s(campo(righe, 0, "Importo")), "0");
+        EXPECT_EQ(s(campo(righe, 0, "Valuta")), "€.");
+        EXPECT_EQ(s(d->Nome->currentText()), "");
+        EXPECT_EQ(d->focusWidget(), d->Nome);
+
+        // Only the unit missing: one question; No focuses the unit.
+        d->Nome->setEditText(QStringLiteral("B"));
+        d->Quantita->setText(QStringLiteral("2"));
+        d->Prezzo->setText(QStringLiteral("3"));
+        ui.attendiMessaggio(m, QMessageBox::No);
+        d->PulsanteAvanti->click();
+        EXPECT_EQ(d->focusWidget(), d->Misura);
+        // The currency of a line is the one set when it is written.
+        finestra().ValutaPredefinita = QStringLiteral("$.");
+        ui.attendiMessaggio(m, QMessageBox::Yes);
+        d->PulsanteAvanti->click();
+        EXPECT_EQ(s(campo(righe, 1, "Valuta")), "$.");
+        EXPECT_EQ(s(campo(righe, 1, "Importo")), "6");
+        EXPECT_EQ(s(campo(righe, 0, "Valuta")), "€.");
+
+        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+        d->close();
+    });
+    finestra().PulsanteNuovoClick();
+}
+
+TEST_F(PassoPerPasso, EliminaToglieLaRigaMostrata)
+{
+    Table &righe = dc().TabellaArticoliInFattura;
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        // The only line: an empty one takes its place.
+        d->Nome->setEditText(QStringLiteral("A"));
+        d->PulsanteElimina->click();
+        EXPECT_EQ(righe.rowCount(), 1);
+        EXPECT_EQ(s(d->Nome->currentText()), "");
+        for (const char *nome : {"A", "B", "C"}) {
+            riempi(d, {QString::fromLatin1(nome), QString(), QStringLiteral("1"), QStringLiteral("pz."),
+                       QStringLiteral("1")});
+            d->PulsanteAvanti->click();
+        }
+        ASSERT_EQ(righe.rowCount(), 4);
+        d->PulsanteElimina->click(); // the last one, empty: the one before is shown
+        EXPECT_EQ(s(d->Nome->currentText()), "C");
+        EXPECT_EQ(s(d->Importo->text()), "1");
+        d->PulsanteElimina->click();
+        EXPECT_EQ(s(d->Nome->currentText()), "B");
+        EXPECT_EQ(righe.rowCount(), 2);
+        EXPECT_FALSE(d->PulsanteElimina->focusPolicy() & Qt::TabFocus);
+        // Fatto on a written, unchanged line writes it again and goes on.
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        EXPECT_EQ(s(d->windowTitle()), "Passo 3: Informazioni generali");
+        EXPECT_EQ(s(d->EditIVA->text()), "20");
+        EXPECT_EQ(s(d->EditRitenuta->text()), "0");
+        EXPECT_EQ(d->EditData->date(), QDate::currentDate());
+        EXPECT_EQ(s(d->EditCommenti->toPlainText()), "");
+        ui.attendiMessaggio(kAnnulla, QMessageBox::No);
+        d->close();
+        EXPECT_TRUE(d->isVisible());
+        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+        d->close();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(s(campo(righe, 0, "Nome")), "A");
+    EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Data"))));
+    EXPECT_EQ(s(finestra().windowTitle()), "Velbora");
+}
+
+} // namespace

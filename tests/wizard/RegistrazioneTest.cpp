@@ -1,0 +1,378 @@
+// The commit of an invoice, end to end: Nuova or Modifica in the main window, the three
+// steps driven through the seam, then the files read back.
+#include "wizard/AmbienteWizard.h"
+
+#include "report/AnteprimaReport.h"
+
+namespace {
+
+using Registrazione = AmbienteWizard;
+
+const QString kFile = QStringLiteral("Fatture/Fattura1 - Alfa snc (5-3-2024)");
+
+TEST_F(Registrazione, LaPrimaFatturaDellAnnoCreaCartelleIndiceEFile)
+{
+    ASSERT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Data"))));
+    Fattura f;
+    f.righe = {{QStringLiteral("Art1"), QStringLiteral("Riparazione"), QStringLiteral("1"),
+                QStringLiteral("ore "), QStringLiteral("37,5")},
+               {QStringLiteral("Art2"), QString(), QStringLiteral("2"), QStringLiteral("pz."),
+                QStringLiteral("6,25")}};
+    f.iva = 22;
+    f.commenti = QStringLiteral("Pagamento a 30 giorni\nGrazie");
+    nuova(f);
+
+    auto idx = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+    ASSERT_EQ(idx->rowCount(), 1);
+    EXPECT_EQ(s(campo(*idx, 0, "Fattura")), "1");
+    EXPECT_EQ(s(campo(*idx, 0, "Data")), "05/03/2024");
+    EXPECT_EQ(s(campo(*idx, 0, "Denominazione")), "Alfa snc");
+    EXPECT_EQ(idx->fieldByName(QStringLiteral("ImportoTotale")).asFloat(), 50.0); // 37,50 + 12,50
+    EXPECT_EQ(idx->fieldByName(QStringLiteral("IVA")).asFloat(), 22.0);
+    EXPECT_EQ(idx->fieldByName(QStringLiteral("Ritenuta")).asFloat(), 0.0);
+    EXPECT_FALSE(idx->fieldByName(QStringLiteral("Acconto")).isNull());
+    EXPECT_EQ(idx->fieldByName(QStringLiteral("Acconto")).asFloat(), 0.0);
+
+    auto testata = leggi(kFile + QStringLiteral(".cft"));
+    ASSERT_EQ(testata->rowCount(), 1);
+    EXPECT_EQ(s(campo(*testata, 0, "Numero")), "1");
+    EXPECT_EQ(s(campo(*testata, 0, "Denominazione")), "Alfa snc");
+    EXPECT_EQ(s(campo(*testata, 0, "IVA")), "22");
+    EXPECT_EQ(s(campo(*testata, 0, "Ritenuta")), "0");
+    EXPECT_EQ(s(campo(*testata, 0, "Acconto")), "0");
+    EXPECT_EQ(s(campo(*testata, 0, "Data")), "05/03/2024");
+    EXPECT_EQ(s(campo(*testata, 0, "Commenti")), "Pagamento a 30 giorni\r\nGrazie");
+
+    // The empty line that the last Avanti appended is not saved.
+    auto righe = leggi(kFile + QStringLiteral(".aft"));
+    ASSERT_EQ(righe->rowCount(), 2);
+    EXPECT_EQ(s(campo(*righe, 0, "Importo")), "37,5");
+    EXPECT_EQ(s(campo(*righe, 0, "Misura")), "ore ");
+    EXPECT_EQ(s(campo(*righe, 0, "Valuta")), "€.");
+    EXPECT_EQ(s(campo(*righe, 1, "Importo")), "12,5");
+    EXPECT_EQ(s(campo(*righe, 1, "Quantita")), "2");
+
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura1 - Alfa snc (5-3-2024)");
+    EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura1 - Alfa snc (5-3-2024)");
+    EXPECT_TRUE(finestra().modificaAttiva());
+    auto *anteprima = qobject_cast<AnteprimaReport *>(finestra().ReportPreview);
+    ASSERT_TRUE(anteprima);
+    EXPECT_EQ(anteprima->numeroPagine(), 1);
+    EXPECT_TRUE(finestra().Mostrata.presente);
+    EXPECT_EQ(finestra().Mostrata.numero, 1);
+    EXPECT_EQ(finestra().Mostrata.anno, 2024);
+    EXPECT_FALSE(finestra().InModifica);
+    // Nothing asked along the way, and the steps remember their places.
+    EXPECT_TRUE(ui.messaggi.isEmpty());
+    for (const char *sottochiave : {"InserimentoClienti", "InserimentoArticoli", "InserimentoIVA"})
+        EXPECT_TRUE(reg.esisteSottochiave(QString::fromLatin1(sottochiave))) << sottochiave;
+}
+
+TEST_F(Registrazione, IlNumeroSegueLUltimaRigaDellAnnoDellaData)
+{
+    indice(QStringLiteral("2024"),
+           {{1, QStringLiteral("X"), QDate(2024, 1, 2)}, {11, QStringLiteral("Y"), QDate(2024, 2, 1)}});
+    indice(QStringLiteral("2023"),
+           {{1, QStringLiteral("X"), QDate(2023, 1, 2)}, {2, QStringLiteral("Y"), QDate(2023, 2, 1)}});
+    Fattura f;
+    nuova(f); // 5 March 2024: after 11 comes 12
+    EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura12 - Alfa snc (5-3-2024)");
+    EXPECT_TRUE(QFileInfo::exists(percorso(QStringLiteral("Fatture/Fattura12 - Alfa snc (5-3-2024).cft"))));
+    EXPECT_TRUE(QFileInfo::exists(percorso(QStringLiteral("Fatture/Fattura12 - Alfa snc (5-3-2024).aft"))));
+
+    f.cliente = QStringLiteral("Beta");
+    f.data = QDate(2023, 12, 31);
+    nuova(f);
+    f.data = QDate(2025, 1, 2);
+    nuova(f);
+
+    auto i2024 = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+    ASSERT_EQ(i2024->rowCount(), 3);
+    EXPECT_EQ(s(campo(*i2024, 2, "Fattura")), "12"); // appended at the end
+    auto i2023 = leggi(QStringLiteral("Data/Elenco2023.DAT"));
+    ASSERT_EQ(i2023->rowCount(), 3);
+    EXPECT_EQ(s(campo(*i2023, 2, "Fattura")), "3");
+    EXPECT_EQ(s(campo(*i2023, 2, "Data")), "31/12/2023");
+    auto i2025 = leggi(QStringLiteral("Data/Elenco2025.DAT"));
+    ASSERT_EQ(i2025->rowCount(), 1);
+    EXPECT_EQ(s(campo(*i2025, 0, "Fattura")), "1");
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura1 - Beta (2-1-2025)");
+}
+
+TEST_F(Registrazione, NomiDiClienteCheIFileNonReggono)
+{
+    struct Caso
+    {
+        const char *cliente, *file;
+        int numero;
+    } casi[] = {{"A/B", "Fattura1 - A_B (5-3-2024)", 1},
+                {"..", "Fattura2 - __ (5-3-2024)", 2},
+                {"Sconto 50%3 srl", "Fattura3 - Sconto 50%3 srl (5-3-2024)", 3}};
+    for (const Caso &c : casi) {
+        Fattura f;
+        f.cliente = QString::fromUtf8(c.cliente);
+        nuova(f);
+        const QString base = QStringLiteral("Fatture/") + QString::fromUtf8(c.file);
+        EXPECT_TRUE(QFileInfo::exists(percorso(base + QStringLiteral(".cft")))) << c.file;
+        EXPECT_TRUE(QFileInfo::exists(percorso(base + QStringLiteral(".aft")))) << c.file;
+        const QString nome = QStringLiteral("Fattura%1 - %2 (5-3-2024)").arg(c.numero).arg(f.cliente);
+        EXPECT_EQ(s(finestra().NomeFattura), s(nome));
+        EXPECT_EQ(s(finestra().windowTitle()), s(QStringLiteral("Velbora - ") + nome));
+        auto idx = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+        EXPECT_EQ(s(campo(*idx, c.numero - 1, "Denominazione")), c.cliente);
+        // The e-mail attachment stays in the program folder too.
+        EXPECT_EQ(s(QFileInfo(finestra().percorsoPdfMail()).absolutePath() + u'/'), s(cartella()));
+    }
+    // Everything stayed inside the program folder's Fatture/.
+    const QStringList tutto = contenuto();
+    EXPECT_EQ(tutto.filter(QStringLiteral("Fatture/")).size(), 6) << s(tutto.join(u' '));
+    EXPECT_EQ(QDir(percorso(QStringLiteral("Fatture"))).entryList(QDir::Files).size(), 6);
+
+    // The shown one (the last) is found again by Modifica under the same files.
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso3([](TFormInserimentoIVA *d) { d->PulsanteFatto->click(); });
+    finestra().PulsanteModificaClick();
+    EXPECT_EQ(QDir(percorso(QStringLiteral("Fatture"))).entryList(QDir::Files).size(), 6);
+}
+
+TEST_F(Registrazione, UnTotaleDiMoltiImportiRestaEsattoAlCentesimo)
+{
+    Fattura f;
+    f.righe.clear();
+    // Held as a 32-bit float, this total would come out 1100000,00 or so.
+    for (const char *prezzo : {"1000000,01", "0,01", "0,01", "99999,99"})
+        f.righe.append({QStringLiteral("A"), QString(), QStringLiteral("1"), QStringLiteral("pz."),
+                        QString::fromLatin1(prezzo)});
+    for (int i = 0; i < 10; ++i)
+        f.righe.append({QStringLiteral("B"), QString(), QStringLiteral("3"), QStringLiteral("pz."),
+                        QStringLiteral("0,1")});
+    f.righe.append({QStringLiteral("C"), QString(), QStringLiteral("1"), QStringLiteral("pz."),
+                    QStringLiteral("1234567,89")});
+    nuova(f);
+    auto idx = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+    EXPECT_EQ(idx->fieldByName(QStringLiteral("ImportoTotale")).asFloat(), 2334570.91);
+    auto righe = leggi(kFile + QStringLiteral(".aft"));
+    ASSERT_EQ(righe->rowCount(), 15);
+    EXPECT_EQ(s(campo(*righe, 14, "Importo")), "1234567,89");
+    EXPECT_EQ(s(campo(*righe, 4, "Importo")), "0,3");
+}
+
+TEST_F(Registrazione, UnModelloMancanteSiSegnalaDopoCheLaFatturaESalvata)
+{
+    QDir(percorso(QStringLiteral("Report"))).removeRecursively();
+    attendiFattura(Fattura());
+    ui.attendiMessaggio(QStringLiteral("Impossibile trovare il file di report della fattura."));
+    finestra().PulsanteNuovoClick();
+    ASSERT_EQ(ui.messaggi.size(), 1);
+    EXPECT_EQ(s(ui.messaggi[0].didascalia), "Errore");
+    EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Critical);
+    EXPECT_EQ(leggi(QStringLiteral("Data/Elenco2024.DAT"))->rowCount(), 1);
+    EXPECT_TRUE(QFileInfo::exists(percorso(kFile + QStringLiteral(".cft"))));
+    EXPECT_TRUE(QFileInfo::exists(percorso(kFile + QStringLiteral(".aft"))));
+    EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura1 - Alfa snc (5-3-2024)");
+    EXPECT_TRUE(finestra().modificaAttiva());
+}
+
+// --- Modifica ------------------------------------------------------------------------
+
+TEST_F(Registrazione, LaModificaRiscriveLaSuaRigaNellIndiceDelSuoAnno)
+{
+    indice(QStringLiteral("2024"), {{1, QStringLiteral("P"), QDate(2024, 1, 2)},
+                                    {2, QStringLiteral("Q"), QDate(2024, 1, 3)},
+                                    {3, QStringLiteral("R"), QDate(2024, 1, 4)},
+                                    {4, QStringLiteral("S"), QDate(2024, 1, 5)},
+                                    {5, QStringLiteral("T"), QDate(2024, 1, 6)},
+                                    {6, QStringLiteral("U"), QDate(2024, 1, 7)}});
+    indice(QStringLiteral("2023"), {{1, QStringLiteral("V"), QDate(2023, 5, 5)}});
+    Fattura f;
+    f.cliente = QStringLiteral("Beta");
+    f.righe.append({QStringLiteral("Art2"), QStringLiteral("Seconda"), QStringLiteral("2"),
+                    QStringLiteral("pz."), QStringLiteral("5")});
+    f.commenti = QStringLiteral("Uno\nDue");
+    nuova(f);
+    ASSERT_EQ(s(finestra().NomeFattura), "Fattura7 - Beta (5-3-2024)");
+    // The user looks at 2023 in the load dialog meanwhile.
+    IndiceAnno::ProssimoNumeroFattura(dc(), QStringLiteral("2023"));
+    const QByteArray prima2023 = byte(QStringLiteral("Data/Elenco2023.DAT"));
+
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        EXPECT_EQ(s(d->Denominazione->currentText()), "Beta");
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([](TFormInserimentoArticoli *d) {
+        EXPECT_EQ(s(d->Nome->currentText()), "Art1");
+        EXPECT_EQ(s(d->Importo->text()), "37,5"); // the stored amount, not recomputed
+        d->Quantita->setText(QStringLiteral("2"));
+        EXPECT_EQ(s(d->Importo->text()), "75,00");
+        d->PulsanteAvanti->click();
+        EXPECT_EQ(s(d->Nome->currentText()), "Art2");
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([](TFormInserimentoIVA *d) {
+        EXPECT_EQ(s(d->EditCommenti->toPlainText()), "Uno\nDue");
+        EXPECT_EQ(d->EditData->date(), QDate(2024, 3, 5));
+        d->EditData->setDate(QDate(2024, 3, 6)); // the same year: no question
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteModificaClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_TRUE(ui.messaggi.isEmpty());
+
+    auto idx = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+    ASSERT_EQ(idx->rowCount(), 7);
+    EXPECT_EQ(s(campo(*idx, 6, "Fattura")), "7");
+    EXPECT_EQ(s(campo(*idx, 6, "Data")), "06/03/2024");
+    EXPECT_EQ(s(campo(*idx, 6, "ImportoTotale")), "85");
+    EXPECT_EQ(s(campo(*idx, 5, "Denominazione")), "U"); // the others untouched
+    EXPECT_EQ(byte(QStringLiteral("Data/Elenco2023.DAT")), prima2023);
+    EXPECT_EQ(dc().TabellaFatture.rowCount(), 7);
+
+    // The day changed: the new pair replaces the old one.
+    EXPECT_TRUE(QFileInfo::exists(percorso(QStringLiteral("Fatture/Fattura7 - Beta (6-3-2024).cft"))));
+    EXPECT_TRUE(QFileInfo::exists(percorso(QStringLiteral("Fatture/Fattura7 - Beta (6-3-2024).aft"))));
+    EXPECT_EQ(QDir(percorso(QStringLiteral("Fatture"))).entryList(QDir::Files).size(), 2);
+    auto righe = leggi(QStringLiteral("Fatture/Fattura7 - Beta (6-3-2024).aft"));
+    ASSERT_EQ(righe->rowCount(), 2);
+    EXPECT_EQ(s(campo(*righe, 0, "Importo")), "75");
+    auto testata = leggi(QStringLiteral("Fatture/Fattura7 - Beta (6-3-2024).cft"));
+    EXPECT_EQ(s(campo(*testata, 0, "Commenti")), "Uno\r\nDue");
+    EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura7 - Beta (6-3-2024)");
+    EXPECT_TRUE(finestra().InModifica);
+}
+
+TEST_F(Registrazione, IlBloccoDellAnnoRimetteLaDataMemorizzata)
+{
+    nuova(Fattura());
+    const QString messaggio = QStringLiteral("L'anno di riferimento della fattura è2024.\nNon è possibile "
+                                             "cambiare l'anno di riferimento di una fattura caricata.");
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        ui.attendiMessaggio(messaggio);
+        d->EditData->setDate(QDate(2023, 12, 31)); // picked from the calendar
+        EXPECT_EQ(d->EditData->date(), QDate(2024, 3, 5));
+        // Typed over: "05/03/2" reads as another year as soon as the year is touched.
+        d->EditData->setFocus();
+        d->EditData->setSelectedSection(QDateTimeEdit::YearSection);
+        ui.attendiMessaggio(messaggio);
+        digita(d->EditData, QStringLiteral("2"));
+        EXPECT_EQ(d->EditData->date(), QDate(2024, 3, 5));
+        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+        d->close();
+    });
+    finestra().PulsanteModificaClick();
+    ASSERT_EQ(ui.messaggi.size(), 3);
+    EXPECT_EQ(s(ui.messaggi[0].didascalia), "Errore");
+    EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Critical);
+    EXPECT_EQ(leggi(QStringLiteral("Data/Elenco2024.DAT"))->rowCount(), 1);
+}
+
+TEST_F(Registrazione, ItF01QuandoLaRigaDellaFatturaMostrataNonCEPiu)
+{
+    struct Caso
+    {
+        const char *nome;
+        QList<RigaIndice> indice;
+    };
+    const Caso casi[] = {
+        {"riga eliminata", {}},
+        // Deleted and renumbered: number 1 is now another invoice.
+        {"numero ripreso da un'altra", {{1, QStringLiteral("Gamma"), QDate(2024, 3, 9)}}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QDir(percorso(QStringLiteral("Data"))).removeRecursively();
+        nuova(Fattura());
+        indice(QStringLiteral("2024"), c.indice);
+        const QByteArray primaIndice = byte(QStringLiteral("Data/Elenco2024.DAT"));
+        const QByteArray primaRighe = byte(kFile + QStringLiteral(".aft"));
+        finestra().setCaption(QStringLiteral("Titolo"));
+
+        attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+        attendiPasso2([](TFormInserimentoArticoli *d) {
+            d->Quantita->setText(QStringLiteral("4"));
+            d->PulsanteFatto->click();
+        });
+        attendiPasso3([&](TFormInserimentoIVA *d) {
+            ui.attendiMessaggio(QStringLiteral("Impossibile trovare la fattura da modificare"));
+            d->PulsanteFatto->click();
+            EXPECT_TRUE(d->isVisible()); // step 3 stays open
+            EXPECT_TRUE(d->ConfermaChiusura);
+            ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+            d->close();
+        });
+        ui.messaggi.clear();
+        finestra().PulsanteModificaClick();
+        ASSERT_GE(ui.messaggi.size(), 1);
+        EXPECT_EQ(s(ui.messaggi[0].didascalia), "Errore ITF01");
+        EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Critical);
+        EXPECT_EQ(byte(QStringLiteral("Data/Elenco2024.DAT")), primaIndice);
+        EXPECT_EQ(byte(kFile + QStringLiteral(".aft")), primaRighe);
+        EXPECT_EQ(s(finestra().windowTitle()), "Titolo");
+        QDir(percorso(QStringLiteral("Fatture"))).removeRecursively();
+    }
+}
+
+TEST_F(Registrazione, ModificaDopoUnaNuovaAnnullataModificaLaFatturaMostrata)
+{
+    Fattura f;
+    f.righe.append({QStringLiteral("Art2"), QString(), QStringLiteral("1"), QStringLiteral("pz."),
+                    QStringLiteral("12,5")});
+    nuova(f);
+    const QString titolo = finestra().windowTitle();
+
+    // Nuova, a customer and a line written, then one answer cancels the whole wizard.
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Zeta"));
+        d->PulsanteAvanti->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        riempi(d, {QStringLiteral("Z1"), QString(), QStringLiteral("1"), QStringLiteral("pz."),
+                   QStringLiteral("1")});
+        d->PulsanteAvanti->click();
+        ui.attendiMessaggio(kAnnulla, QMessageBox::No);
+        d->close();
+        EXPECT_TRUE(d->isVisible());
+        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+        d->close();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(finestra().windowTitle(), titolo);
+    EXPECT_EQ(leggi(QStringLiteral("Data/Elenco2024.DAT"))->rowCount(), 1);
+
+    // Modifica works on the invoice shown, read back from its files; a cancelled
+    // Modifica keeps its edits for the next one.
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        EXPECT_EQ(s(d->Denominazione->currentText()), "Alfa snc");
+        d->Mail->setText(QStringLiteral("alfa@example.it"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        EXPECT_EQ(s(d->Nome->currentText()), "Art1");
+        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
+        d->close();
+    });
+    finestra().PulsanteModificaClick();
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        EXPECT_EQ(s(d->Mail->text()), "alfa@example.it");
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso3([](TFormInserimentoIVA *d) { d->PulsanteFatto->click(); });
+    finestra().PulsanteModificaClick();
+    ASSERT_TRUE(ui.vuota());
+
+    auto idx = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+    ASSERT_EQ(idx->rowCount(), 1);
+    EXPECT_EQ(s(campo(*idx, 0, "Denominazione")), "Alfa snc");
+    EXPECT_EQ(idx->fieldByName(QStringLiteral("ImportoTotale")).asFloat(), 50.0);
+    auto testata = leggi(kFile + QStringLiteral(".cft"));
+    EXPECT_EQ(s(campo(*testata, 0, "IndirizzoMail")), "alfa@example.it");
+    EXPECT_EQ(leggi(kFile + QStringLiteral(".aft"))->rowCount(), 2);
+    EXPECT_FALSE(contenuto().join(u'|').contains(QStringLiteral("Zeta")));
+}
+
+} // namespace

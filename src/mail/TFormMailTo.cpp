@@ -1,5 +1,6 @@
 #include "mail/TFormMailTo.h"
 
+#include "archive/IndiceAnno.h"
 #include "data/TDC.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
@@ -128,7 +129,9 @@ QString TFormMailTo::percorsoModello() const
 
 void TFormMailTo::FormShow()
 {
-    const QString allegato = m_cartella + QStringLiteral("Exp") + m_nomeFattura + QStringLiteral(".pdf");
+    // The same file the send writes: the name made safe as for every file of an invoice.
+    const QString allegato =
+        m_cartella + QStringLiteral("Exp") + IndiceAnno::nomeFileSicuro(m_nomeFattura) + QStringLiteral(".pdf");
     const QString modello = percorsoModello();
     // The template file, not the registry, marks a saved template.
     if (QFile::exists(modello)) {

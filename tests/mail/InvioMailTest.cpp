@@ -401,19 +401,14 @@ TEST_F(InvioMailTest, LineBreaksNeverReachTheWire)
         ui.verifica();
         EXPECT_EQ(str(ui.messaggi.last().didascalia), "Errore");
     }
-    // A file name with a line break: the invoice's name goes into the attachment's name.
+    // A line break in the invoice's name never reaches a file name: the attachment is
+    // named as the file written, with "_" in its place.
     finestra().NomeFattura = QStringLiteral("Fattura12 - Alfa\nsnc");
-    confermaMail([](TFormMailTo *d) { d->EditOggetto->setText(QStringLiteral("Fattura 12")); });
-    ui.attendiMessaggio(
-        QStringLiteral("Il nome del file allegato contiene un ritorno a capo, che non è ammesso in una mail."));
-    invia();
-    ui.verifica();
-
+    EXPECT_TRUE(finestra().percorsoPdfMail().endsWith(QStringLiteral("ExpFattura12 - Alfa_snc.pdf")));
     QTest::qWait(50);
     EXPECT_EQ(server.connessioni, 0);
     EXPECT_EQ(luce(), QStringLiteral("verde"));
     EXPECT_EQ(str(stato()), "Nessuna mail inviata");
-    EXPECT_FALSE(QFile::exists(finestra().percorsoPdfMail()));
 
     // The client itself refuses them too, whoever set its fields.
     ClientSmtp client;

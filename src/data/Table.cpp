@@ -8,6 +8,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -32,13 +33,6 @@ bool isDateLike(FieldType t)
 bool isFixedPoint(FieldType t) { return t == FieldType::Currency || t == FieldType::BCD; }
 
 } // namespace
-
-struct Table::RowData
-{
-    Row values;
-    quint64 serial = 0;
-    mutable std::vector<std::optional<QCollatorSortKey>> keys; // per sort column, on demand
-};
 
 QString fieldTypeName(FieldType type)
 {
@@ -153,7 +147,7 @@ const Value &Field::read() const
     if (t.m_rows.empty())
         return t.s_nullRow.size() > size_t(m_index) ? t.s_nullRow[m_index] : t.s_nullRow.front();
     t.ensureOrder();
-    return t.m_rows[t.m_current]->values[m_index];
+    return t.slotValues(t.m_rows[t.m_current])[m_index];
 }
 
 Value &Field::writable()
@@ -378,11 +372,11 @@ void Field::clear() { writable() = Value(); }
 // ---------------------------------------------------------------------------------------
 // Table
 
-const Row Table::s_nullRow(1);
+const std::vector<Value> Table::s_nullRow(1);
 
 Table::Table(const QString &name, QObject *parent) : QObject(parent) { setObjectName(name); }
 
-Table::~Table() = default;
+Table::~Table() { dropRows(); }
 
 void Table::setFields(const QList<FieldDef> &fields)
 {
@@ -492,7 +486,7 @@ bool Table::locate(const QString &fieldName, const QVariant &value)
     const double wantNumber = value.typeId() == QMetaType::QDate ? TextForms::dateToDays(value.toDate())
                                                                   : value.toDouble();
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        const Value &v = m_rows[i]->values[col];
+        const Value &v = slotValues(m_rows[i])[col];
         bool match = false;
         if (wantNull || v.null) {
             match = wantNull && v.null;
@@ -539,7 +533,8 @@ void Table::edit()
         return;
     }
     ensureOrder();
-    m_pending = m_rows[m_current]->values;
+    const Value *values = slotValues(m_rows[m_current]);
+    m_pending.assign(values, values + m_fields.size());
     m_state = State::Edit;
 }
 
@@ -548,16 +543,13 @@ void Table::post()
     if (m_state == State::Browse)
         throw Errore(QStringLiteral("Dataset not in edit or insert mode"));
     if (m_state == State::Insert) {
-        auto row = std::make_unique<RowData>();
-        row->values = std::move(m_pending);
-        row->serial = m_nextSerial++;
         m_state = State::Browse;
-        placeRow(std::move(row));
+        placeRow(std::move(m_pending));
     } else {
         ensureOrder();
-        RowData &row = *m_rows[m_current];
-        row.values = std::move(m_pending);
-        row.keys.clear();
+        const int slot = m_rows[m_current];
+        std::move(m_pending.begin(), m_pending.end(), slotValues(slot));
+        clearKeys(slot);
         m_state = State::Browse;
     }
     m_pending.clear();
@@ -583,6 +575,7 @@ void Table::deleteRow()
     if (m_rows.empty())
         throw Errore(QStringLiteral("Cannot perform this operation on an empty dataset"));
     ensureOrder();
+    freeSlot(m_rows[m_current]);
     m_rows.erase(m_rows.begin() + m_current);
     m_sortedCount = qsizetype(m_rows.size());
     if (m_current >= int(m_rows.size()))
@@ -595,8 +588,7 @@ void Table::deleteRow()
 void Table::emptyTable()
 {
     cancel();
-    m_rows.clear();
-    m_sortedCount = 0;
+    dropRows();
     m_current = -1;
     m_eof = m_bof = true;
     emit contentChanged();
@@ -612,8 +604,8 @@ void Table::sort(const QString &fieldNames)
     ensureOrder();
     m_sortFields = fieldNames;
     m_sortColumns = cols;
-    for (auto &r : m_rows)
-        r->keys.clear();
+    m_keys.clear();
+    m_keyed.clear();
     m_sortedCount = 0; // everything is re-placed on the next look
     ensureOrder();
     emit contentChanged();
@@ -621,12 +613,13 @@ void Table::sort(const QString &fieldNames)
     setCurrent(m_rows.empty() ? -1 : 0);
 }
 
-bool Table::lessThan(const RowData &a, const RowData &b) const
+bool Table::lessThan(int slotA, int slotB) const
 {
-    for (size_t k = 0; k < m_sortColumns.size(); ++k) {
+    const size_t keyCount = m_sortColumns.size();
+    for (size_t k = 0; k < keyCount; ++k) {
         const int col = m_sortColumns[k];
-        const Value &va = a.values[col];
-        const Value &vb = b.values[col];
+        const Value &va = slotValues(slotA)[col];
+        const Value &vb = slotValues(slotB)[col];
         if (va.null || vb.null) {
             if (va.null != vb.null)
                 return va.null;
@@ -635,7 +628,7 @@ bool Table::lessThan(const RowData &a, const RowData &b) const
         int c = 0;
         switch (storageOf(m_fields[col].type)) {
         case Storage::Text:
-            c = a.keys[k]->compare(*b.keys[k]);
+            c = m_keys[size_t(slotA) * keyCount + k]->compare(*m_keys[size_t(slotB) * keyCount + k]);
             break;
         case Storage::Integer:
             c = va.integer < vb.integer ? -1 : (va.integer > vb.integer ? 1 : 0);
@@ -660,53 +653,98 @@ void Table::ensureOrder() const
     }
     // Rows posted since the last look form an unsorted tail: sort it and merge it in,
     // stably, so equal rows keep the order in which they were posted.
-    const RowData *current = m_current >= 0 ? m_rows[m_current].get() : nullptr;
+    const int current = m_current >= 0 ? m_rows[m_current] : -1;
     QCollator collator = makeCollator();
-    for (auto &r : m_rows) {
-        if (r->keys.size() == m_sortColumns.size())
+    const size_t keyCount = m_sortColumns.size();
+    m_keys.resize(size_t(m_slotCount) * keyCount);
+    m_keyed.resize(size_t(m_slotCount), 0);
+    for (const int slot : m_rows) {
+        if (m_keyed[size_t(slot)])
             continue;
-        r->keys.assign(m_sortColumns.size(), std::nullopt);
-        for (size_t k = 0; k < m_sortColumns.size(); ++k) {
+        m_keyed[size_t(slot)] = 1;
+        for (size_t k = 0; k < keyCount; ++k) {
             const int col = m_sortColumns[k];
             if (storageOf(m_fields[col].type) == Storage::Text)
-                r->keys[k] = collator.sortKey(r->values[col].text);
+                m_keys[size_t(slot) * keyCount + k] = collator.sortKey(slotValues(slot)[col].text);
         }
     }
-    auto less = [this](const std::unique_ptr<RowData> &a, const std::unique_ptr<RowData> &b) {
-        return lessThan(*a, *b);
-    };
+    auto less = [this](int a, int b) { return lessThan(a, b); };
     const auto mid = m_rows.begin() + m_sortedCount;
     std::stable_sort(mid, m_rows.end(), less);
     std::inplace_merge(m_rows.begin(), mid, m_rows.end(), less);
     m_sortedCount = qsizetype(m_rows.size());
-    if (current) {
+    if (current >= 0) {
         for (size_t i = 0; i < m_rows.size(); ++i)
-            if (m_rows[i].get() == current) {
+            if (m_rows[i] == current) {
                 m_current = int(i);
                 break;
             }
     }
 }
 
-void Table::placeRow(std::unique_ptr<RowData> row)
+void Table::placeRow(std::vector<Value> &&values)
 {
-    m_rows.push_back(std::move(row));
+    const int slot = newSlot();
+    std::move(values.begin(), values.end(), slotValues(slot));
+    values.clear();
+    m_rows.push_back(slot);
     if (m_sortColumns.empty())
         m_sortedCount = qsizetype(m_rows.size());
     m_current = int(m_rows.size()) - 1;
 }
 
-const Row &Table::rowAt(int index) const
+Row Table::rowAt(int index) const
 {
     ensureOrder();
-    return m_rows[size_t(index)]->values;
+    return Row(slotValues(m_rows[size_t(index)]), m_fields.size());
+}
+
+int Table::newSlot()
+{
+    if (!m_freeSlots.empty()) {
+        const int slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        return slot;
+    }
+    if (m_slotCount == int(m_blocks.size()) * kBlockRows)
+        m_blocks.emplace_back(
+            static_cast<Value *>(::operator new(sizeof(Value) * kBlockRows * size_t(m_fields.size()))));
+    const int slot = m_slotCount++;
+    std::uninitialized_default_construct_n(slotValues(slot), m_fields.size());
+    return slot;
+}
+
+void Table::freeSlot(int slot)
+{
+    // The values go now; the slot waits for the next new row.
+    std::fill_n(slotValues(slot), m_fields.size(), Value());
+    clearKeys(slot);
+    m_freeSlots.push_back(slot);
+}
+
+void Table::clearKeys(int slot) const
+{
+    if (size_t(slot) < m_keyed.size())
+        m_keyed[size_t(slot)] = 0;
+}
+
+void Table::dropRows()
+{
+    m_rows.clear();
+    m_sortedCount = 0;
+    for (int slot = 0; slot < m_slotCount; ++slot)
+        std::destroy_n(slotValues(slot), m_fields.size());
+    m_blocks.clear();
+    m_slotCount = 0;
+    m_freeSlots.clear();
+    m_keys.clear();
+    m_keyed.clear();
 }
 
 void Table::clearStructure()
 {
     cancel();
-    m_rows.clear();
-    m_sortedCount = 0;
+    dropRows();
     m_current = -1;
     m_fields.clear();
     m_indexDefs.clear();
@@ -715,9 +753,27 @@ void Table::clearStructure()
 
 void Table::addField(const FieldDef &def)
 {
+    // Rows already stored are laid out again, one more value each.
+    const qsizetype oldCount = m_fields.size();
     m_fields.append(def);
-    for (auto &r : m_rows)
-        r->values.resize(m_fields.size());
+    if (m_slotCount > 0) {
+        std::vector<std::unique_ptr<Value, FreeBlock>> old;
+        old.swap(m_blocks);
+        for (size_t b = 0; b < old.size(); ++b)
+            m_blocks.emplace_back(
+                static_cast<Value *>(::operator new(sizeof(Value) * kBlockRows * size_t(m_fields.size()))));
+        for (int slot = 0; slot < m_slotCount; ++slot) {
+            Value *from = old[size_t(slot / kBlockRows)].get() + qsizetype(slot % kBlockRows) * oldCount;
+            Value *to = slotValues(slot);
+            std::uninitialized_move_n(from, oldCount, to);
+            new (to + oldCount) Value();
+            std::destroy_n(from, oldCount);
+        }
+    } else {
+        m_blocks.clear();
+    }
+    m_keys.clear();
+    m_keyed.clear();
     // A sort names fields; it applies again once they exist.
     m_sortColumns.clear();
     for (const QString &name : m_sortFields.split(u';', Qt::SkipEmptyParts)) {
@@ -727,15 +783,20 @@ void Table::addField(const FieldDef &def)
     }
 }
 
-void Table::addLoadedRow(Row &&values)
+Value *Table::addLoadedRow()
 {
-    auto row = std::make_unique<RowData>();
-    values.resize(m_fields.size());
-    row->values = std::move(values);
-    row->serial = m_nextSerial++;
-    m_rows.push_back(std::move(row));
+    const int slot = newSlot();
+    m_rows.push_back(slot);
     if (m_sortColumns.empty())
         m_sortedCount = qsizetype(m_rows.size());
+    return slotValues(slot);
+}
+
+void Table::dropLastLoadedRow()
+{
+    freeSlot(m_rows.back());
+    m_rows.pop_back();
+    m_sortedCount = qMin(m_sortedCount, qsizetype(m_rows.size()));
 }
 
 void Table::finishLoad()

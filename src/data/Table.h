@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollatorSortKey>
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -53,12 +54,29 @@ struct IndexDef
 // One stored value. Which member holds it depends on the field's type.
 struct Value
 {
-    QString text;        // text types
-    double number = 0;   // Float, Date, Time, DateTime
-    qint64 integer = 0;  // integer types, Boolean, Currency and BCD (fixed point, 4 decimals)
+    QString text; // text types
+    union {
+        double number = 0; // Float, Date, Time, DateTime
+        qint64 integer;    // integer types, Boolean, Currency and BCD (fixed point, 4 decimals)
+    };
     bool null = true;
 };
-using Row = std::vector<Value>;
+
+// The values of one stored row, read in place. Stays valid while the row exists; a load,
+// a delete or a change of structure ends it.
+class Row
+{
+public:
+    Row(const Value *values, qsizetype count) : m_values(values), m_count(count) {}
+    const Value &operator[](size_t index) const { return m_values[index]; }
+    size_t size() const { return size_t(m_count); }
+    const Value *begin() const { return m_values; }
+    const Value *end() const { return m_values + m_count; }
+
+private:
+    const Value *m_values;
+    qsizetype m_count;
+};
 
 enum class Storage { Text, Number, Integer };
 Storage storageOf(FieldType type);
@@ -146,13 +164,15 @@ public:
     const QString &sortFields() const { return m_sortFields; }
 
     // Rows in the current order, for writers and viewers.
-    const Row &rowAt(int index) const;
+    Row rowAt(int index) const;
 
     // Used by the file reader: drop everything, then rebuild.
     void clearStructure();
     void addField(const FieldDef &def);
-    void addLoadedRow(Row &&row);
-    void finishLoad(); // first row current, viewers told
+    // Appends a row of nulls and hands out its values, one per field, to be filled in place.
+    Value *addLoadedRow();
+    void dropLastLoadedRow(); // the reader gave up half-way through the row it added last
+    void finishLoad();        // first row current, viewers told
 
     // Through the table file format; failures throw Errore with the format's message.
     void saveToFile(const QString &path) const;
@@ -165,25 +185,48 @@ signals:
 
 private:
     friend class Field;
-    struct RowData;
     void checkBrowseMode();
     void ensureOrder() const;
-    bool lessThan(const RowData &a, const RowData &b) const;
-    void placeRow(std::unique_ptr<RowData> row);
+    bool lessThan(int slotA, int slotB) const;
+    void placeRow(std::vector<Value> &&values);
     void setCurrent(int index);
     [[noreturn]] void notEditing() const;
 
+    // Row storage: slots of fieldCount() values each, in blocks of kBlockRows slots, so
+    // that a load makes one allocation per block instead of several per row, and a row's
+    // values never move while it lives. A slot's values are made when the slot is first
+    // handed out, so a load writes them while they are in the cache, and live until the
+    // rows are dropped. m_rows lists the live slots in the current order.
+    static constexpr int kBlockRows = 128;
+    struct FreeBlock
+    {
+        void operator()(Value *block) const { ::operator delete(block); }
+    };
+    int newSlot();
+    void freeSlot(int slot);
+    void dropRows();
+    Value *slotValues(int slot) const
+    {
+        return m_blocks[size_t(slot / kBlockRows)].get() + qsizetype(slot % kBlockRows) * m_fields.size();
+    }
+    void clearKeys(int slot) const;
+
     QList<FieldDef> m_fields;
     QList<IndexDef> m_indexDefs;
-    mutable std::vector<std::unique_ptr<RowData>> m_rows;
-    mutable qsizetype m_sortedCount = 0; // rows [0, m_sortedCount) are in order
+    std::vector<std::unique_ptr<Value, FreeBlock>> m_blocks;
+    int m_slotCount = 0;                  // slots handed out from the blocks
+    std::vector<int> m_freeSlots;         // slots of deleted rows, for reuse
+    mutable std::vector<int> m_rows;      // slots, in the current order
+    mutable qsizetype m_sortedCount = 0;  // rows [0, m_sortedCount) are in order
     mutable int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
     State m_state = State::Browse;
-    Row m_pending;
-    quint64 m_nextSerial = 0;
+    std::vector<Value> m_pending;
     QString m_sortFields;
     std::vector<int> m_sortColumns;
-    static const Row s_nullRow;
+    // Collation keys of the text sort columns, per slot, made on demand.
+    mutable std::vector<std::optional<QCollatorSortKey>> m_keys;
+    mutable std::vector<char> m_keyed;
+    static const std::vector<Value> s_nullRow;
 };

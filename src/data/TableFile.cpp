@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,41 @@ struct ReadError
 
 [[noreturn]] void fail(const char *message) { throw ReadError{QString::fromLatin1(message)}; }
 
+// The texts of one load share large UTF-16 buffers instead of taking an allocation each.
+// Every text holds a reference on its buffer, as any QString does on its data, so a buffer
+// lives while some text uses it, copies are safe, and a text changed later is detached by
+// QString as usual. Each text is followed by a '\0', as QString promises of its data.
+class TextPool
+{
+public:
+    QString make(const char *data, qsizetype size)
+    {
+        if (size == 0)
+            return Cp1252::decode(data, 0);
+        if (size >= kChunk / 8) {
+            QString own(size, Qt::Uninitialized);
+            Cp1252::decodeInto(data, size, reinterpret_cast<char16_t *>(own.data()));
+            return own;
+        }
+        if (m_used + size + 1 > kChunk) {
+            QString chunk(kChunk, Qt::Uninitialized);
+            m_chunk = std::move(chunk.data_ptr());
+            m_used = 0;
+        }
+        char16_t *text = m_chunk.data() + m_used;
+        Cp1252::decodeInto(data, size, text);
+        text[size] = u'\0';
+        m_used += size + 1;
+        m_chunk.d_ptr()->ref();
+        return QString(QString::DataPointer(m_chunk.d_ptr(), text, size));
+    }
+
+private:
+    static constexpr qsizetype kChunk = 32768; // UTF-16 units
+    QString::DataPointer m_chunk;
+    qsizetype m_used = kChunk;
+};
+
 class Reader
 {
 public:
@@ -181,6 +219,28 @@ public:
     }
     QString string()
     {
+        const quint32 n = stringLength();
+        const QString s = Cp1252::decode(reinterpret_cast<const char *>(m_p), qsizetype(n));
+        m_p += n;
+        return s;
+    }
+    // A stored text: it ends at its first NUL or after maxLength characters (when not
+    // negative), whichever comes first. Both cuts are made on the bytes, one per character.
+    QString text(qsizetype maxLength, TextPool &pool)
+    {
+        const quint32 n = stringLength();
+        const char *p = reinterpret_cast<const char *>(m_p);
+        qsizetype length = maxLength >= 0 && maxLength < qsizetype(n) ? maxLength : qsizetype(n);
+        if (const void *nul = std::memchr(p, 0, size_t(length)))
+            length = static_cast<const char *>(nul) - p;
+        m_p += n;
+        return pool.make(p, length);
+    }
+
+private:
+    // Reads a string's tag and length and checks that its bytes are there.
+    quint32 stringLength()
+    {
         quint32 n = 0;
         switch (readTag()) {
         case TagString:
@@ -198,9 +258,7 @@ public:
         // A length is never trusted beyond the bytes that remain.
         if (quint64(m_end - m_p) < n)
             fail("Stream read error");
-        const QString s = Cp1252::decode(reinterpret_cast<const char *>(m_p), qsizetype(n));
-        m_p += n;
-        return s;
+        return n;
     }
 
 private:
@@ -208,39 +266,76 @@ private:
     const unsigned char *m_end;
 };
 
-void readValues(Reader &r, int version, const QList<FieldDef> &fields, Row &row)
+// How each field's value is read, worked out once per load rather than once per value.
+struct Column
 {
-    row.resize(size_t(fields.size()));
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        Value &v = row[size_t(i)];
-        v = Value();
-        if (version >= 249 && r.boolean())
-            continue; // null
-        const FieldDef &def = fields[i];
+    enum Kind : unsigned char { Integer, Boolean, Float, FixedPoint, Date, Text } kind = Text;
+    qsizetype maxLength = -1; // text only; negative for no limit
+};
+
+std::vector<Column> columnsOf(const QList<FieldDef> &fields)
+{
+    std::vector<Column> columns;
+    columns.reserve(size_t(fields.size()));
+    for (const FieldDef &def : fields) {
+        Column c;
         switch (def.type) {
         case FieldType::SmallInt:
         case FieldType::Integer:
         case FieldType::Word:
         case FieldType::AutoInc:
-            v.integer = r.integer();
-            v.null = false;
+            c.kind = Column::Integer;
             break;
         case FieldType::Boolean:
-            v.integer = r.boolean() ? 1 : 0;
-            v.null = false;
+            c.kind = Column::Boolean;
             break;
         case FieldType::Float:
-            v.number = r.number();
-            v.null = false;
+            c.kind = Column::Float;
             break;
         case FieldType::Currency:
         case FieldType::BCD:
-            v.integer = std::llround(r.number() * 10000.0);
-            v.null = false;
+            c.kind = Column::FixedPoint;
             break;
         case FieldType::Date:
         case FieldType::Time:
-        case FieldType::DateTime: {
+        case FieldType::DateTime:
+            c.kind = Column::Date;
+            break;
+        default:
+            c.kind = Column::Text;
+            if (def.type == FieldType::String && def.size > 0)
+                c.maxLength = def.size;
+        }
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+// Fills one row's values, which must all be null on entry.
+void readValues(Reader &r, int version, const std::vector<Column> &columns, Value *row, TextPool &pool)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        Value &v = row[i];
+        if (version >= 249 && r.boolean())
+            continue; // null
+        switch (columns[i].kind) {
+        case Column::Integer:
+            v.integer = r.integer();
+            v.null = false;
+            break;
+        case Column::Boolean:
+            v.integer = r.boolean() ? 1 : 0;
+            v.null = false;
+            break;
+        case Column::Float:
+            v.number = r.number();
+            v.null = false;
+            break;
+        case Column::FixedPoint:
+            v.integer = std::llround(r.number() * 10000.0);
+            v.null = false;
+            break;
+        case Column::Date: {
             const double d = r.number();
             if (d != 0) {
                 v.number = d;
@@ -248,23 +343,28 @@ void readValues(Reader &r, int version, const QList<FieldDef> &fields, Row &row)
             }
             break;
         }
-        default: {
-            QString s = r.string();
-            qsizetype n = s.indexOf(QChar(u'\0'));
-            if (n < 0)
-                n = s.size();
-            if (def.type == FieldType::String && def.size > 0 && n > def.size)
-                n = def.size;
-            if (n < s.size())
-                s.truncate(n);
-            v.text = std::move(s);
+        case Column::Text:
+            v.text = r.text(columns[i].maxLength, pool);
             v.null = false;
-        }
+            break;
         }
     }
 }
 
 QString nativePath(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// Extended values that are no exact double: rounded to the nearest one.
+double decodeWideExtended(quint64 mant, int e, bool negative)
+{
+    double v;
+    if (e == 0x7FFF)
+        v = (mant << 1) == 0 ? HUGE_VAL : std::nan("");
+    else if (mant == 0)
+        v = 0;
+    else
+        v = std::ldexp(double(mant), e - 16383 - 63);
+    return negative ? -v : v;
+}
 
 } // namespace
 
@@ -304,20 +404,20 @@ void encodeExtended(double value, unsigned char out[10])
 
 double decodeExtended(const unsigned char in[10])
 {
-    quint64 mant = 0;
-    for (int i = 0; i < 8; ++i)
-        mant |= quint64(in[i]) << (8 * i);
-    const quint16 se = quint16(in[8] | (in[9] << 8));
+    const quint64 mant = qFromLittleEndian<quint64>(in);
+    const quint16 se = qFromLittleEndian<quint16>(in + 8);
     const bool negative = se & 0x8000;
     const int e = se & 0x7FFF;
-    double v;
-    if (e == 0x7FFF)
-        v = (mant << 1) == 0 ? HUGE_VAL : std::nan("");
-    else if (mant == 0)
-        v = 0;
-    else
-        v = std::ldexp(double(mant), e - 16383 - 63);
-    return negative ? -v : v;
+    // A value the writer made from a double: its bits move over as they are.
+    const int unbiased = e - 16383;
+    if ((mant >> 63) && (mant & 0x7FF) == 0 && unbiased >= -1022 && unbiased <= 1023) {
+        const quint64 bits = (quint64(negative) << 63) | (quint64(unbiased + 1023) << 52) |
+                             ((mant >> 11) & ((quint64(1) << 52) - 1));
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
+    return decodeWideExtended(mant, e, negative);
 }
 
 QByteArray serialize(const Table &table)
@@ -359,7 +459,7 @@ QByteArray serialize(const Table &table)
     w.tag(TagList);
     const int rows = table.rowCount();
     for (int r = 0; r < rows; ++r) {
-        const Row &row = table.rowAt(r);
+        const Row row = table.rowAt(r);
         w.tag(TagList);
         w.integer(0); // no change history is kept
         for (qsizetype f = 0; f < fields.size(); ++f) {
@@ -393,6 +493,7 @@ bool read(Table &table, const char *data, qsizetype size, QString *error)
     Reader r(reinterpret_cast<const unsigned char *>(data), size);
     bool restructured = false;
     bool rowsAdded = false;
+    bool rowOpen = false;
     try {
         r.need(4);
         if (std::memcmp(data, "TPF0", 4) != 0)
@@ -453,28 +554,34 @@ bool read(Table &table, const char *data, qsizetype size, QString *error)
         if (table.fieldCount() == 0)
             fail("Couldnt determine field count for load.");
 
-        const QList<FieldDef> fields = table.fields();
+        const std::vector<Column> columns = columnsOf(table.fields());
+        TextPool pool;
         r.listBegin();
-        Row history;
+        std::vector<Value> history(columns.size());
         while (!r.endOfList()) {
-            Row row;
             if (version >= 230) {
                 r.listBegin();
                 r.integer(); // update status: kept by nothing, the program keeps no history
             }
-            readValues(r, version, fields, row);
+            // Read in place; a row the file breaks off in is taken out again below.
+            Value *row = table.addLoadedRow();
+            rowOpen = true;
+            readValues(r, version, columns, row, pool);
             if (version >= 230) {
                 while (!r.endOfList()) {
                     r.integer();
-                    readValues(r, version, fields, history);
+                    std::fill(history.begin(), history.end(), Value());
+                    readValues(r, version, columns, history.data(), pool);
                 }
                 r.listEnd();
             }
-            table.addLoadedRow(std::move(row));
+            rowOpen = false;
             rowsAdded = true;
         }
         r.listEnd();
     } catch (const ReadError &e) {
+        if (rowOpen)
+            table.dropLastLoadedRow();
         if (restructured || rowsAdded) {
             table.finishLoad();
             if (restructured)

@@ -52,6 +52,22 @@ QString decode(const char *data, qsizetype size)
     return out;
 }
 
+void decodeInto(const char *data, qsizetype size, char16_t *out)
+{
+    // Widen first, in a loop the compiler vectorises; the rare bytes of 0x80..0x9F
+    // are mapped in a second pass only when there are any.
+    const auto *in = reinterpret_cast<const unsigned char *>(data);
+    bool high = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        out[i] = in[i];
+        high |= in[i] >= 0x80 && in[i] < 0xA0;
+    }
+    if (high)
+        for (qsizetype i = 0; i < size; ++i)
+            if (out[i] >= 0x80 && out[i] < 0xA0)
+                out[i] = kHigh[out[i] - 0x80];
+}
+
 bool canEncode(QStringView text)
 {
     for (QChar c : text)

@@ -10,6 +10,8 @@ namespace Cp1252 {
 QByteArray encode(QStringView text);
 QString decode(const char *data, qsizetype size);
 inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
+// Decodes into room for size UTF-16 units that the caller provides.
+void decodeInto(const char *data, qsizetype size, char16_t *out);
 
 // True when every character of the text has a Windows-1252 byte.
 bool canEncode(QStringView text);

@@ -165,6 +165,31 @@ TEST_F(TableFileTest, SavesAndLoadsThroughFiles)
     EXPECT_EQ(h.rowCount(), 1);
 }
 
+TEST_F(TableFileTest, TextsTakenFromALoadedTableOutliveItsRows)
+{
+    for (int i = 0; i < 3; ++i)
+        addArticolo(QStringLiteral("Caffè %1").arg(i), QStringLiteral("Tazzina €"), QStringLiteral("pz."), 1);
+    dc.TabellaArticoli.saveToFile(path("a.DAT"));
+    Table t(QStringLiteral("t"));
+    t.loadFromFile(path("a.DAT"));
+    t.moveTo(1);
+    QString name = t.fieldByName(QStringLiteral("Nome")).asString();
+    const QString description = t.rowAt(2)[1].text;
+    const QString variant = t.fieldByName(QStringLiteral("Descrizione")).value().toString();
+    EXPECT_EQ(name.utf16()[name.size()], 0); // ends like any other string
+    name.append(u'!');                       // changing the copy leaves the row alone
+    EXPECT_EQ(s(valueText(t.fields()[0], t.rowAt(1)[0])), "Caffè 1");
+    t.edit();
+    t.fieldByName(QStringLiteral("Nome")).setAsString(QStringLiteral("Tè"));
+    t.post();
+    t.emptyTable();
+    t.loadFromFile(path("a.DAT"));
+    t.setFields(TDC::campiClienti());
+    EXPECT_EQ(s(name), "Caffè 1!");
+    EXPECT_EQ(s(description), "Tazzina €");
+    EXPECT_EQ(s(variant), "Tazzina €");
+}
+
 TEST_F(TableFileTest, ReadsEveryVersion)
 {
     const QString name = QStringLiteral("Nome"), str = QStringLiteral("String");

@@ -33,50 +33,73 @@ enum Tag : unsigned char {
 class Writer
 {
 public:
-    explicit Writer(QByteArray &out) : m_out(out) {}
+    // Writes through a cursor into `out`, grown ahead of need; finish() trims it. Byte by
+    // byte appends to the array cost more than the rest of the save together.
+    explicit Writer(QByteArray &out) : m_out(out), m_len(0) {}
 
-    void tag(unsigned char t) { m_out.append(char(t)); }
+    void raw(const char *data, qsizetype n) { std::memcpy(room(n), data, size_t(n)); }
+
+    void finish() { m_out.resize(m_len); }
+
+    void tag(unsigned char t) { *room(1) = char(t); }
     void integer(qint64 v)
     {
         if (v >= -128 && v <= 127) {
-            tag(TagInt8);
-            m_out.append(char(qint8(v)));
+            char *p = room(2);
+            p[0] = char(TagInt8);
+            p[1] = char(qint8(v));
         } else if (v >= -32768 && v <= 32767) {
-            tag(TagInt16);
-            const qint16 x = qint16(v);
-            m_out.append(char(x & 0xFF)).append(char((x >> 8) & 0xFF));
+            char *p = room(3);
+            const quint16 x = quint16(qint16(v));
+            p[0] = char(TagInt16);
+            p[1] = char(x & 0xFF);
+            p[2] = char(x >> 8);
         } else {
-            tag(TagInt32);
+            char *p = room(5);
             const quint32 x = quint32(qint32(v));
+            p[0] = char(TagInt32);
             for (int i = 0; i < 4; ++i)
-                m_out.append(char((x >> (8 * i)) & 0xFF));
+                p[1 + i] = char((x >> (8 * i)) & 0xFF);
         }
     }
     void string(const QString &s)
     {
-        const QByteArray b = Cp1252::encode(s);
-        if (b.size() <= 255) {
-            tag(TagString);
-            m_out.append(char(quint8(b.size())));
+        // Encoded straight into the output behind room for the longest header; a short
+        // string then moves back over the header bytes it does not need.
+        char *base = room(5 + s.size());
+        const qsizetype n = Cp1252::encodeInto(s, base + 5);
+        if (n <= 255) {
+            base[0] = char(TagString);
+            base[1] = char(quint8(n));
+            std::memmove(base + 2, base + 5, size_t(n));
+            m_len -= 5 + s.size() - (2 + n);
         } else {
-            tag(TagLString);
-            const quint32 n = quint32(b.size());
+            base[0] = char(TagLString);
             for (int i = 0; i < 4; ++i)
-                m_out.append(char((n >> (8 * i)) & 0xFF));
+                base[1 + i] = char((quint32(n) >> (8 * i)) & 0xFF);
+            m_len -= s.size() - n;
         }
-        m_out.append(b);
     }
     void boolean(bool b) { tag(b ? TagTrue : TagFalse); }
     void number(double v)
     {
-        unsigned char e[10];
-        TableFile::encodeExtended(v, e);
-        tag(TagExtended);
-        m_out.append(reinterpret_cast<const char *>(e), 10);
+        char *p = room(11);
+        p[0] = char(TagExtended);
+        TableFile::encodeExtended(v, reinterpret_cast<unsigned char *>(p + 1));
     }
 
 private:
+    char *room(qsizetype n)
+    {
+        if (m_len + n > m_out.size())
+            m_out.resize(qMax(m_len + n, m_out.size() * 2));
+        char *p = m_out.data() + m_len;
+        m_len += n;
+        return p;
+    }
+
     QByteArray &m_out;
+    qsizetype m_len;
 };
 
 void writeValue(Writer &w, const FieldDef &def, const Value &v)
@@ -422,10 +445,9 @@ double decodeExtended(const unsigned char in[10])
 
 QByteArray serialize(const Table &table)
 {
-    QByteArray out;
-    out.reserve(4096 + qsizetype(table.rowCount()) * 16 * qMax(1, table.fieldCount()));
+    QByteArray out(4096 + qsizetype(table.rowCount()) * 16 * qMax(1, table.fieldCount()), Qt::Uninitialized);
     Writer w(out);
-    out.append("TPF0", 4);
+    w.raw("TPF0", 4);
     w.integer(kVersion);
 
     const QList<FieldDef> &fields = table.fields();
@@ -471,6 +493,7 @@ QByteArray serialize(const Table &table)
         w.tag(TagNull);
     }
     w.tag(TagNull);
+    w.finish();
     return out;
 }
 

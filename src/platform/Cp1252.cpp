@@ -25,6 +25,25 @@ int byteFor(char16_t c)
 
 namespace Cp1252 {
 
+qsizetype encodeInto(QStringView text, char *dst)
+{
+    qsizetype n = 0;
+    const qsizetype size = text.size();
+    const char16_t *src = text.utf16();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = src[i];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            dst[n++] = char(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(src[i + 1]))
+            ++i; // one character outside the code page, one '?'
+        const int b = byteFor(c);
+        dst[n++] = b < 0 ? '?' : char(b);
+    }
+    return n;
+}
+
 QByteArray encode(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);

@@ -8,6 +8,8 @@ namespace Cp1252 {
 
 // A character outside the code page becomes '?'.
 QByteArray encode(QStringView text);
+// The same into room for text.size() bytes; gives the number of bytes written.
+qsizetype encodeInto(QStringView text, char *out);
 QString decode(const char *data, qsizetype size);
 inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
 // Decodes into room for size UTF-16 units that the caller provides.

@@ -58,6 +58,14 @@ std::optional<FieldKind> fieldKindFromName(const QString &name)
     return std::nullopt;
 }
 
+QStringList fieldNames(const QList<FieldDef> &fields)
+{
+    QStringList out;
+    for (const FieldDef &d : fields)
+        out << d.name;
+    return out;
+}
+
 FieldDef FieldDef::string(const QString &name, int size, const QString &label)
 {
     FieldDef d;

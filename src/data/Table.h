@@ -42,6 +42,9 @@ struct FieldDef
     static FieldDef ofType(const QString &name, FieldType type, const QString &label = {});
 };
 
+// The names of the fields, in order.
+QStringList fieldNames(const QList<FieldDef> &fields);
+
 struct IndexDef
 {
     QString name;

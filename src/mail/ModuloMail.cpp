@@ -10,7 +10,6 @@
 #include "platform/Interazione.h"
 #include "report/Esportazione.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -124,10 +123,6 @@ QString ModuloMail::aCapoNonAmmesso() const
     for (const auto &c : campi)
         if (MessaggioMime::contieneACapo(c.second->text()))
             return campo.arg(c.first);
-    for (const QString &allegato : FormMailTo->allegati())
-        if (MessaggioMime::contieneACapo(QFileInfo(allegato).fileName()))
-            return QStringLiteral("Il nome del file allegato contiene un ritorno a capo, "
-                                  "che non è ammesso in una mail.");
     return {};
 }
 

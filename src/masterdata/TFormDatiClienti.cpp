@@ -16,10 +16,7 @@ using namespace MasterData;
 namespace {
 
 // The fields of TabellaClienti in the order of campi().
-const QStringList kCampi = {QStringLiteral("Denominazione"), QStringLiteral("CodiceFiscale"),
-                            QStringLiteral("PartitaIVA"),    QStringLiteral("Indirizzo"),
-                            QStringLiteral("Città"),         QStringLiteral("CAP"),
-                            QStringLiteral("Provincia"),     QStringLiteral("IndirizzoMail")};
+const QStringList kCampi = fieldNames(TDC::campiClienti());
 
 QList<ColonneGriglia::Colonna> colonne()
 {

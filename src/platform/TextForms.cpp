@@ -25,6 +25,16 @@ const QDate kEpoch(1899, 12, 30);
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
+// The 15 significant digits a double holds reliably, and the power of ten of the first:
+// 2.675 (a hair below in binary) gives "267500000000000" and 0.
+QByteArray significantDigits(double value, int *exp10)
+{
+    const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14);
+    const qsizetype ePos = e.indexOf('e');
+    *exp10 = e.mid(ePos + 1).toInt();
+    return e.left(1) + e.mid(2, ePos - 2);
+}
+
 } // namespace
 
 const QLocale &locale()
@@ -61,10 +71,8 @@ QString formatFloat(double value)
         return QStringLiteral("0");
     // 15 significant digits, then the general layout: fixed while the point falls within
     // those digits and the value is at least 0.00001, scientific otherwise.
-    const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14);
-    const qsizetype ePos = e.indexOf('e');
-    QByteArray digits = e.left(1) + e.mid(2, ePos - 2);
-    const int exp10 = e.mid(ePos + 1).toInt();
+    int exp10 = 0;
+    QByteArray digits = significantDigits(value, &exp10);
     while (digits.size() > 1 && digits.endsWith('0'))
         digits.chop(1);
     const QString sep = decimalSeparator();
@@ -99,10 +107,8 @@ namespace {
 // reliably: 2.675 (a hair below in binary) reads 2.67500000000000.
 void decimalOf(double value, QByteArray &intPart, QByteArray &frac)
 {
-    const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14);
-    const qsizetype ePos = e.indexOf('e');
-    const QByteArray digits = e.left(1) + e.mid(2, ePos - 2);
-    const int exp10 = e.mid(ePos + 1).toInt();
+    int exp10 = 0;
+    const QByteArray digits = significantDigits(value, &exp10);
     if (exp10 < 0) {
         intPart = "0";
         frac = QByteArray(-exp10 - 1, '0') + digits;

@@ -382,6 +382,9 @@ private:
         Istanza ist;
         ist.altezza = b.altezza;
         const int istanza = m_istanza;
+        // Objects that follow the band's final height, with their items: the height is
+        // known only once every text has been measured.
+        std::vector<std::pair<const Oggetto *, qsizetype>> seguono;
         for (const Oggetto &o : b.oggetti) {
             if (!visibile(o.visibile))
                 continue;
@@ -410,22 +413,18 @@ private:
                     ist.altezza = std::max(ist.altezza, it.rect.bottom());
                 }
             }
+            if (o.fullHeight)
+                seguono.emplace_back(&o, ist.items.size());
             ist.items.append(std::move(it));
         }
-        size_t k = 0;
-        for (const Oggetto &o : b.oggetti) {
-            if (!visibile(o.visibile))
-                continue;
-            if (o.fullHeight && k < size_t(ist.items.size())) {
-                QRectF &r = ist.items[qsizetype(k)].rect;
-                if (o.tipo == Item::Kind::Line && r.top() == r.bottom())
-                    r.moveTop(r.top() + ist.altezza - b.altezza); // a rule under the band stays under it
-                else if (o.tipo == Item::Kind::Line)
-                    r.setBottom(ist.altezza);                     // a column rule runs the band's height
-                else
-                    r.setHeight(ist.altezza - r.top());
-            }
-            ++k;
+        for (const auto &[o, indice] : seguono) {
+            QRectF &r = ist.items[indice].rect;
+            if (o->tipo == Item::Kind::Line && r.top() == r.bottom())
+                r.moveTop(r.top() + ist.altezza - b.altezza); // a rule under the band stays under it
+            else if (o->tipo == Item::Kind::Line)
+                r.setBottom(ist.altezza);                     // a column rule runs the band's height
+            else
+                r.setHeight(ist.altezza - r.top());
         }
         return ist;
     }

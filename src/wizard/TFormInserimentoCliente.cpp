@@ -28,10 +28,7 @@ using namespace MasterData;
 namespace {
 
 // The fields of TabellaClienti and of the header, in the order of the controls.
-const QStringList kCampi = {QStringLiteral("Denominazione"), QStringLiteral("CodiceFiscale"),
-                            QStringLiteral("PartitaIVA"),    QStringLiteral("Indirizzo"),
-                            QStringLiteral("Città"),         QStringLiteral("CAP"),
-                            QStringLiteral("Provincia"),     QStringLiteral("IndirizzoMail")};
+const QStringList kCampi = fieldNames(TDC::campiClienti());
 
 } // namespace
 

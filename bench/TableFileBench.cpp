@@ -204,6 +204,31 @@ void BM_CaricaFattureInTabellaVuota(benchmark::State &state)
     counters(state, f);
 }
 
+// A load followed by a look at every value, as a summary over the whole year does: rows
+// are decoded when first read, so this is the whole cost of having every row in memory.
+void BM_CaricaFattureELeggiTutto(benchmark::State &state)
+{
+    const Fixture &f = fixture(true, int(state.range(0)));
+    Table t(QStringLiteral("Bench"));
+    QString error;
+    for (auto _ : state) {
+        if (!TableFile::load(t, f.path, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        double sum = 0;
+        qsizetype letters = 0;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            const Row row = t.rowAt(r);
+            sum += row[0].integer + row[1].number + row[3].number + row[4].number + row[5].number;
+            letters += row[2].text.size();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(letters);
+    }
+    counters(state, f);
+}
+
 void leggiByte(benchmark::State &state, bool fatture)
 {
     const Fixture &f = fixture(fatture, int(state.range(0)));
@@ -229,6 +254,7 @@ void BM_LeggiByteArticoliInFattura(benchmark::State &state) { leggiByte(state, f
 BENCHMARK(BM_SalvaFatture)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaricaFatture)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaricaFattureInTabellaVuota)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaricaFattureELeggiTutto)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeggiByteFatture)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalvaArticoliInFattura)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaricaArticoliInFattura)->Arg(500)->Unit(benchmark::kMillisecond);

@@ -714,12 +714,43 @@ int Table::newSlot()
         m_freeSlots.pop_back();
         return slot;
     }
-    if (m_slotCount == int(m_blocks.size()) * kBlockRows)
-        m_blocks.emplace_back(
-            static_cast<Value *>(::operator new(sizeof(Value) * kBlockRows * size_t(m_fields.size()))));
     const int slot = m_slotCount++;
-    std::uninitialized_default_construct_n(slotValues(slot), m_fields.size());
+    if (size_t(slot / kBlockRows) >= m_blocks.size())
+        m_blocks.emplace_back(nullptr);
     return slot;
+}
+
+Value *Table::makeBlock(size_t block) const
+{
+    const size_t count = size_t(kBlockRows) * size_t(m_fields.size());
+    auto *values = static_cast<Value *>(::operator new(sizeof(Value) * count));
+    std::uninitialized_default_construct_n(values, count);
+    m_blocks[block].reset(values);
+    return values;
+}
+
+void Table::decodeBlock(size_t block) const
+{
+    const qsizetype offset = m_blockAt[block];
+    m_blockAt[block] = -1;
+    Value *values = m_blocks[block].get();
+    if (!values)
+        values = makeBlock(block);
+    const int first = qMax(int(block) * kBlockRows, m_sourcedFrom);
+    const int count = qMin(int(block + 1) * kBlockRows, m_sourcedTo) - first;
+    m_source->decode(offset, count, values + qsizetype(first % kBlockRows) * m_fields.size());
+    if (--m_undecoded == 0) {
+        // Every row has its values: the source's bytes are no longer needed.
+        m_source.reset();
+        m_blockAt.clear();
+    }
+}
+
+void Table::decodeAll() const
+{
+    for (size_t block = 0; m_undecoded > 0 && block < m_blockAt.size(); ++block)
+        if (m_blockAt[block] >= 0)
+            decodeBlock(block);
 }
 
 void Table::freeSlot(int slot)
@@ -740,13 +771,19 @@ void Table::dropRows()
 {
     m_rows.clear();
     m_sortedCount = 0;
-    for (int slot = 0; slot < m_slotCount; ++slot)
-        std::destroy_n(slotValues(slot), m_fields.size());
+    const size_t perBlock = size_t(kBlockRows) * size_t(m_fields.size());
+    for (auto &block : m_blocks)
+        if (block)
+            std::destroy_n(block.get(), perBlock);
     m_blocks.clear();
     m_slotCount = 0;
     m_freeSlots.clear();
     m_keys.clear();
     m_keyed.clear();
+    m_source.reset();
+    m_blockAt.clear();
+    m_undecoded = 0;
+    m_sourcedFrom = m_sourcedTo = 0;
 }
 
 void Table::clearStructure()
@@ -761,24 +798,26 @@ void Table::clearStructure()
 
 void Table::addField(const FieldDef &def)
 {
-    // Rows already stored are laid out again, one more value each.
-    const qsizetype oldCount = m_fields.size();
+    // Rows already stored are laid out again, one more value each; rows still waiting in a
+    // source are decoded first, in the layout they were stored with.
+    decodeAll();
+    const size_t oldCount = size_t(m_fields.size());
     m_fields.append(def);
-    if (m_slotCount > 0) {
-        std::vector<std::unique_ptr<Value, FreeBlock>> old;
-        old.swap(m_blocks);
-        for (size_t b = 0; b < old.size(); ++b)
-            m_blocks.emplace_back(
-                static_cast<Value *>(::operator new(sizeof(Value) * kBlockRows * size_t(m_fields.size()))));
-        for (int slot = 0; slot < m_slotCount; ++slot) {
-            Value *from = old[size_t(slot / kBlockRows)].get() + qsizetype(slot % kBlockRows) * oldCount;
-            Value *to = slotValues(slot);
-            std::uninitialized_move_n(from, oldCount, to);
-            new (to + oldCount) Value();
-            std::destroy_n(from, oldCount);
+    const size_t newCount = oldCount + 1;
+    std::vector<std::unique_ptr<Value, FreeBlock>> old;
+    old.swap(m_blocks);
+    for (auto &from : old) {
+        if (!from) {
+            m_blocks.emplace_back(nullptr);
+            continue;
         }
-    } else {
-        m_blocks.clear();
+        auto *to = static_cast<Value *>(::operator new(sizeof(Value) * kBlockRows * newCount));
+        for (size_t r = 0; r < size_t(kBlockRows); ++r) {
+            std::uninitialized_move_n(from.get() + r * oldCount, oldCount, to + r * newCount);
+            new (to + r * newCount + oldCount) Value();
+        }
+        std::destroy_n(from.get(), kBlockRows * oldCount);
+        m_blocks.emplace_back(to);
     }
     m_keys.clear();
     m_keyed.clear();
@@ -791,20 +830,31 @@ void Table::addField(const FieldDef &def)
     }
 }
 
-Value *Table::addLoadedRow()
+void Table::setRowSource(std::unique_ptr<RowSource> source)
 {
-    const int slot = newSlot();
+    decodeAll();
+    m_source = std::move(source);
+    m_blockAt.clear();
+    // The source's rows start a block of their own; the slots skipped wait for new rows.
+    while (m_slotCount % kBlockRows != 0)
+        m_freeSlots.push_back(m_slotCount++);
+    m_sourcedFrom = m_sourcedTo = m_slotCount;
+}
+
+void Table::addSourcedRow(qsizetype offset)
+{
+    const int slot = m_slotCount++;
+    if (slot % kBlockRows == 0) {
+        const size_t block = size_t(slot / kBlockRows);
+        m_blocks.emplace_back(nullptr);
+        m_blockAt.resize(block, -1);
+        m_blockAt.push_back(offset);
+        ++m_undecoded;
+    }
+    m_sourcedTo = m_slotCount;
     m_rows.push_back(slot);
     if (m_sortColumns.empty())
         m_sortedCount = qsizetype(m_rows.size());
-    return slotValues(slot);
-}
-
-void Table::dropLastLoadedRow()
-{
-    freeSlot(m_rows.back());
-    m_rows.pop_back();
-    m_sortedCount = qMin(m_sortedCount, qsizetype(m_rows.size()));
 }
 
 void Table::finishLoad()

@@ -81,6 +81,18 @@ private:
     qsizetype m_count;
 };
 
+// Where the values of rows that were loaded but not looked at yet come from. The file
+// reader keeps the file's bytes and decodes rows the first time anything reads them, so a
+// load costs a checking pass over the bytes, not the making of every value.
+class RowSource
+{
+public:
+    virtual ~RowSource() = default;
+    // Fills in `count` rows stored one after another from `offset`, fieldCount() values
+    // each; they are all null on entry.
+    virtual void decode(qsizetype offset, int count, Value *values) = 0;
+};
+
 enum class Storage { Text, Number, Integer };
 Storage storageOf(FieldType type);
 // The text form of a value: empty when null, the locale's forms of numbers and dates.
@@ -172,10 +184,11 @@ public:
     // Used by the file reader: drop everything, then rebuild.
     void clearStructure();
     void addField(const FieldDef &def);
-    // Appends a row of nulls and hands out its values, one per field, to be filled in place.
-    Value *addLoadedRow();
-    void dropLastLoadedRow(); // the reader gave up half-way through the row it added last
-    void finishLoad();        // first row current, viewers told
+    // Rows added from now on are decoded by `source` when first read. Rows of an earlier
+    // source are decoded first.
+    void setRowSource(std::unique_ptr<RowSource> source);
+    void addSourcedRow(qsizetype offset); // the next row of the source, stored at `offset`
+    void finishLoad();                    // first row current, viewers told
 
     // Through the table file format; failures throw Errore with the format's message.
     void saveToFile(const QString &path) const;
@@ -196,10 +209,11 @@ private:
     [[noreturn]] void notEditing() const;
 
     // Row storage: slots of fieldCount() values each, in blocks of kBlockRows slots, so
-    // that a load makes one allocation per block instead of several per row, and a row's
-    // values never move while it lives. A slot's values are made when the slot is first
-    // handed out, so a load writes them while they are in the cache, and live until the
-    // rows are dropped. m_rows lists the live slots in the current order.
+    // that rows take one allocation per block instead of several per row, and a row's
+    // values never move while it lives. A block is made, all null, when one of its slots is
+    // first read or written; its values live until the rows are dropped. Loaded rows start
+    // on a fresh block and wait in the row source, a block at a time, until one of them is
+    // first read. m_rows lists the live slots in the current order.
     static constexpr int kBlockRows = 128;
     struct FreeBlock
     {
@@ -210,13 +224,27 @@ private:
     void dropRows();
     Value *slotValues(int slot) const
     {
-        return m_blocks[size_t(slot / kBlockRows)].get() + qsizetype(slot % kBlockRows) * m_fields.size();
+        const size_t b = size_t(slot / kBlockRows);
+        if (m_undecoded > 0 && b < m_blockAt.size() && m_blockAt[b] >= 0)
+            decodeBlock(b);
+        Value *block = m_blocks[b].get();
+        if (!block)
+            block = makeBlock(b);
+        return block + qsizetype(slot % kBlockRows) * m_fields.size();
     }
+    Value *makeBlock(size_t block) const;
+    void decodeBlock(size_t block) const;
+    void decodeAll() const;
     void clearKeys(int slot) const;
 
     QList<FieldDef> m_fields;
     QList<IndexDef> m_indexDefs;
-    std::vector<std::unique_ptr<Value, FreeBlock>> m_blocks;
+    mutable std::vector<std::unique_ptr<Value, FreeBlock>> m_blocks;
+    mutable std::unique_ptr<RowSource> m_source;
+    mutable std::vector<qsizetype> m_blockAt; // per block: where its rows start in m_source, or -1
+    mutable qsizetype m_undecoded = 0;        // blocks still waiting in m_source
+    int m_sourcedFrom = 0;                    // slots [m_sourcedFrom, m_sourcedTo) come from it
+    int m_sourcedTo = 0;
     int m_slotCount = 0;                  // slots handed out from the blocks
     std::vector<int> m_freeSlots;         // slots of deleted rows, for reuse
     mutable std::vector<int> m_rows;      // slots, in the current order

@@ -173,17 +173,57 @@ private:
     qsizetype m_used = kChunk;
 };
 
+// A file read into its buffer piece by piece while the reader works through it, so the
+// bytes are checked while they are still in the processor's cache.
+class FileFeed
+{
+public:
+    FileFeed(QFile &file, QByteArray &buffer, qsizetype size) : m_file(file), m_capacity(size)
+    {
+        buffer = QByteArray(size, Qt::Uninitialized);
+        m_data = buffer.data();
+    }
+
+    const unsigned char *base() const { return reinterpret_cast<const unsigned char *>(m_data); }
+    qsizetype filled() const { return m_filled; }
+
+    // Reads on until `want` bytes are there or the file ends.
+    void extend(qsizetype want)
+    {
+        want = qMin(want, m_capacity);
+        while (m_filled < want) {
+            const qsizetype n = qMin(m_capacity - m_filled, qMax(kPiece, want - m_filled));
+            const qint64 got = m_file.read(m_data + m_filled, n);
+            if (got <= 0)
+                break; // the file ended early, or failed: the reader reports what is missing
+            m_filled += got;
+        }
+    }
+
+private:
+    static constexpr qsizetype kPiece = 256 * 1024;
+
+    QFile &m_file;
+    // Taken while the buffer is ours alone: once the table shares it, data() would copy it.
+    char *m_data;
+    qsizetype m_capacity;
+    qsizetype m_filled = 0;
+};
+
 class Reader
 {
 public:
-    Reader(const unsigned char *data, qsizetype size) : m_p(data), m_end(data + size) {}
+    Reader(const unsigned char *data, qsizetype size, FileFeed *feed = nullptr)
+        : m_base(data), m_p(data), m_end(data + size), m_feed(feed)
+    {
+    }
 
-    void need(qsizetype n) const
+    void need(qsizetype n)
     {
         if (m_end - m_p < n)
-            fail("Stream read error");
+            more(n);
     }
-    unsigned char peekTag() const
+    unsigned char peekTag()
     {
         need(1);
         return *m_p;
@@ -193,7 +233,7 @@ public:
         need(1);
         return *m_p++;
     }
-    bool endOfList() const { return peekTag() == TagNull; }
+    bool endOfList() { return peekTag() == TagNull; }
     void listBegin()
     {
         if (readTag() != TagList)
@@ -260,6 +300,50 @@ public:
         return pool.make(p, length);
     }
 
+    // Checks a value as the readers above would and steps over it.
+    void skipInteger()
+    {
+        switch (readTag()) {
+        case TagInt8:
+            need(1);
+            m_p += 1;
+            return;
+        case TagInt16:
+            need(2);
+            m_p += 2;
+            return;
+        case TagInt32:
+            need(4);
+            m_p += 4;
+            return;
+        default:
+            fail("Invalid property value");
+        }
+    }
+    void skipNumber()
+    {
+        if (peekTag() == TagExtended) {
+            ++m_p;
+            need(10);
+            m_p += 10;
+            return;
+        }
+        skipInteger();
+    }
+    void skipText() { m_p += stringLength(); }
+    void skipByte()
+    {
+        need(1);
+        ++m_p;
+    }
+
+    qsizetype offset() const { return m_p - m_base; }
+    void skip(qsizetype n)
+    {
+        need(n);
+        m_p += n;
+    }
+
 private:
     // Reads a string's tag and length and checks that its bytes are there.
     quint32 stringLength()
@@ -278,15 +362,25 @@ private:
         default:
             fail("Invalid property value");
         }
-        // A length is never trusted beyond the bytes that remain.
-        if (quint64(m_end - m_p) < n)
-            fail("Stream read error");
+        // A length is never trusted beyond the bytes the file has.
+        need(qsizetype(n));
         return n;
     }
 
-private:
+    Q_DECL_COLD_FUNCTION void more(qsizetype n)
+    {
+        if (m_feed) {
+            m_feed->extend(offset() + n);
+            m_end = m_base + m_feed->filled();
+        }
+        if (m_end - m_p < n)
+            fail("Stream read error");
+    }
+
+    const unsigned char *m_base;
     const unsigned char *m_p;
     const unsigned char *m_end;
+    FileFeed *m_feed;
 };
 
 // How each field's value is read, worked out once per load rather than once per value.
@@ -373,6 +467,77 @@ void readValues(Reader &r, int version, const std::vector<Column> &columns, Valu
         }
     }
 }
+
+// Checks one row's values and steps over them; the same checks, in the same order, as
+// reading them, so a file fails a load with the message it would give when decoded.
+void skipValues(Reader &r, int version, const std::vector<Column> &columns)
+{
+    const bool nullFlags = version >= 249;
+    for (const Column &c : columns) {
+        if (nullFlags && r.boolean())
+            continue; // null
+        switch (c.kind) {
+        case Column::Integer:
+            r.skipInteger();
+            break;
+        case Column::Boolean:
+            r.skipByte();
+            break;
+        case Column::Float:
+        case Column::FixedPoint:
+        case Column::Date:
+            r.skipNumber();
+            break;
+        case Column::Text:
+            r.skipText();
+            break;
+        }
+    }
+}
+
+// Steps over the older versions of a row and the end of its list.
+void skipHistory(Reader &r, int version, const std::vector<Column> &columns)
+{
+    while (!r.endOfList()) {
+        r.skipInteger();
+        skipValues(r, version, columns);
+    }
+    r.listEnd();
+}
+
+// The rows of one loaded file, decoded from its bytes when the table first reads them.
+class FileRows final : public RowSource
+{
+public:
+    FileRows(const QByteArray &bytes, int version, std::vector<Column> columns)
+        : m_bytes(bytes), m_version(version), m_columns(std::move(columns))
+    {
+    }
+
+    void decode(qsizetype offset, int count, Value *values) override
+    {
+        Reader r(reinterpret_cast<const unsigned char *>(m_bytes.constData()) + offset, m_bytes.size() - offset);
+        try {
+            for (int i = 0; i < count; ++i) {
+                if (m_version >= 230) {
+                    r.listBegin();
+                    r.skipInteger();
+                }
+                readValues(r, m_version, m_columns, values + qsizetype(i) * qsizetype(m_columns.size()), m_pool);
+                if (m_version >= 230)
+                    skipHistory(r, m_version, m_columns);
+            }
+        } catch (const ReadError &) {
+            // Cannot happen: the load checked every row it kept.
+        }
+    }
+
+private:
+    const QByteArray m_bytes;
+    const int m_version;
+    const std::vector<Column> m_columns;
+    TextPool m_pool;
+};
 
 QString nativePath(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -511,17 +676,22 @@ bool write(const Table &table, QIODevice *device, QString *error)
     return true;
 }
 
-bool read(Table &table, const char *data, qsizetype size, QString *error)
+} // namespace TableFile
+
+namespace {
+
+// Reads the table from `bytes`, of which the first `available` are there; `feed`, when
+// given, reads the rest into `bytes` as it is needed.
+bool readFrom(Table &table, const QByteArray &bytes, qsizetype available, FileFeed *feed, QString *error)
 {
-    Reader r(reinterpret_cast<const unsigned char *>(data), size);
+    Reader r(reinterpret_cast<const unsigned char *>(bytes.constData()), available, feed);
     bool restructured = false;
     bool rowsAdded = false;
-    bool rowOpen = false;
     try {
         r.need(4);
-        if (std::memcmp(data, "TPF0", 4) != 0)
+        if (std::memcmp(bytes.constData(), "TPF0", 4) != 0)
             fail("Invalid stream format");
-        r = Reader(reinterpret_cast<const unsigned char *>(data) + 4, size - 4);
+        r.skip(4);
         const int version = r.peekTag() == TagList ? 100 : r.integer();
 
         r.listBegin();
@@ -577,34 +747,27 @@ bool read(Table &table, const char *data, qsizetype size, QString *error)
         if (table.fieldCount() == 0)
             fail("Couldnt determine field count for load.");
 
-        const std::vector<Column> columns = columnsOf(table.fields());
-        TextPool pool;
+        std::vector<Column> columns = columnsOf(table.fields());
         r.listBegin();
-        std::vector<Value> history(columns.size());
+        if (!r.endOfList()) {
+            // Each row is checked here and its place noted; the table decodes rows from
+            // the file's bytes when they are first read.
+            table.setRowSource(std::make_unique<FileRows>(bytes, version, columns));
+        }
         while (!r.endOfList()) {
+            const qsizetype offset = r.offset();
             if (version >= 230) {
                 r.listBegin();
-                r.integer(); // update status: kept by nothing, the program keeps no history
+                r.skipInteger(); // update status: the program keeps no history
             }
-            // Read in place; a row the file breaks off in is taken out again below.
-            Value *row = table.addLoadedRow();
-            rowOpen = true;
-            readValues(r, version, columns, row, pool);
-            if (version >= 230) {
-                while (!r.endOfList()) {
-                    r.integer();
-                    std::fill(history.begin(), history.end(), Value());
-                    readValues(r, version, columns, history.data(), pool);
-                }
-                r.listEnd();
-            }
-            rowOpen = false;
+            skipValues(r, version, columns);
+            if (version >= 230)
+                skipHistory(r, version, columns); // older versions of the row
+            table.addSourcedRow(offset);
             rowsAdded = true;
         }
         r.listEnd();
     } catch (const ReadError &e) {
-        if (rowOpen)
-            table.dropLastLoadedRow();
         if (restructured || rowsAdded) {
             table.finishLoad();
             if (restructured)
@@ -618,6 +781,20 @@ bool read(Table &table, const char *data, qsizetype size, QString *error)
     if (restructured)
         emit table.structureChanged();
     return true;
+}
+
+} // namespace
+
+namespace TableFile {
+
+bool read(Table &table, const QByteArray &bytes, QString *error)
+{
+    return readFrom(table, bytes, bytes.size(), nullptr, error);
+}
+
+bool read(Table &table, const char *data, qsizetype size, QString *error)
+{
+    return read(table, QByteArray(data, size), error);
 }
 
 bool save(const Table &table, const QString &path, QString *error)
@@ -645,19 +822,23 @@ bool save(const Table &table, const QString &path, QString *error)
 bool load(Table &table, const QString &path, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("Cannot open file %1").arg(nativePath(path));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Stream read error");
-        return false;
+    if (file.isSequential()) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("Stream read error");
+            return false;
+        }
+        return read(table, bytes, error);
     }
-    file.close();
-    return read(table, bytes, error);
+    QByteArray bytes;
+    FileFeed feed(file, bytes, file.size());
+    return readFrom(table, bytes, 0, &feed, error);
 }
 
 } // namespace TableFile

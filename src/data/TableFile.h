@@ -18,11 +18,9 @@ QByteArray serialize(const Table &table);
 bool write(const Table &table, QIODevice *device, QString *error);
 // Replaces the table's structure and rows with the file's (see the failure rules in the
 // implementation for what survives an error).
+// The table keeps a reference to `bytes` (not a copy) while rows wait to be decoded.
+bool read(Table &table, const QByteArray &bytes, QString *error);
 bool read(Table &table, const char *data, qsizetype size, QString *error);
-inline bool read(Table &table, const QByteArray &bytes, QString *error)
-{
-    return read(table, bytes.constData(), bytes.size(), error);
-}
 
 // Atomic: a temporary file in the same folder is renamed over the old one only when
 // everything was written, so a failed save leaves the previous file whole.

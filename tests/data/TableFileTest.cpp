@@ -190,6 +190,60 @@ TEST_F(TableFileTest, TextsTakenFromALoadedTableOutliveItsRows)
     EXPECT_EQ(s(variant), "Tazzina €");
 }
 
+// Loaded rows get their values when first read, a block of rows at a time: whichever
+// row is read, changed or deleted first, every row shows what the file holds.
+TEST_F(TableFileTest, LoadedRowsReadInAnyOrderShowTheFilesValues)
+{
+    const int rows = 300; // three blocks of rows, the last one partly filled
+    for (int i = 0; i < rows; ++i)
+        addArticolo(QStringLiteral("A%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("Descrizione %1").arg(i),
+                    QStringLiteral("pz."), i + 0.5);
+    dc.TabellaArticoli.saveToFile(path("a.DAT"));
+
+    Table t(QStringLiteral("t"));
+    t.loadFromFile(path("a.DAT"));
+    ASSERT_EQ(t.rowCount(), rows);
+    EXPECT_EQ(s(t.rowAt(290)[0].text), "A290"); // the last block first
+    t.moveTo(10);                              // a row of a block nobody has read yet
+    t.deleteRow();
+    t.moveTo(139); // the file's row 140, now that row 10 is gone
+    t.edit();
+    t.fieldByName(QStringLiteral("Misura")).setAsString(QStringLiteral("kg"));
+    t.post();
+    t.append();
+    t.fieldByName(QStringLiteral("Nome")).setAsString(QStringLiteral("Nuovo"));
+    t.post();
+    t.addField(FieldDef::string(QStringLiteral("Nota"), 10));
+
+    QStringList want;
+    for (int i = 0; i < rows; ++i) {
+        if (i != 10)
+            want << QStringLiteral("A%1|Descrizione %2|%3|%4,5|<null>")
+                        .arg(i, 3, 10, QChar(u'0'))
+                        .arg(i)
+                        .arg(QLatin1String(i == 140 ? "kg" : "pz."))
+                        .arg(i);
+    }
+    want << QStringLiteral("Nuovo|<null>|<null>|<null>|<null>");
+    std::string got = dump(t);
+    got = got.substr(got.find('\n') + 1);
+    EXPECT_EQ(got, s(want.join(u'\n')));
+
+    // A save writes what the rows show, whether or not they were read before.
+    Table fresh(QStringLiteral("f"));
+    fresh.loadFromFile(path("a.DAT"));
+    fresh.saveToFile(path("b.DAT"));
+    QFile a(path("a.DAT")), b(path("b.DAT"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    // Sorting reads every row.
+    fresh.sort(QStringLiteral("Descrizione"));
+    EXPECT_EQ(s(fresh.rowAt(0)[1].text), "Descrizione 0");
+    EXPECT_EQ(s(fresh.rowAt(1)[1].text), "Descrizione 1");
+    EXPECT_EQ(s(fresh.rowAt(2)[1].text), "Descrizione 10");
+}
+
 TEST_F(TableFileTest, ReadsEveryVersion)
 {
     const QString name = QStringLiteral("Nome"), str = QStringLiteral("String");
@@ -314,12 +368,47 @@ TEST_F(TableFileTest, DamagedFilesFailWithTheirMessageAndLeaveTheStatedTable)
         {"missing final end", good.left(good.size() - 1), "Stream read error", fileFieldsNoRows + "\nuno|1\ndue|2"},
     };
     for (const auto &c : cases) {
-        dc.TabellaArticoli.setFields(TDC::campiArticoli());
-        addArticolo(QStringLiteral("Vite"), QString(), QStringLiteral("pz."), 2.5);
-        QString error;
-        EXPECT_FALSE(TableFile::read(dc.TabellaArticoli, c.bytes, &error)) << c.what;
-        EXPECT_EQ(s(error), c.message) << c.what;
-        EXPECT_EQ(dump(dc.TabellaArticoli), c.survives) << c.what;
+        // From memory, and from a file, which is read piece by piece as the reader goes.
+        for (const bool fromFile : {false, true}) {
+            dc.TabellaArticoli.setFields(TDC::campiArticoli());
+            addArticolo(QStringLiteral("Vite"), QString(), QStringLiteral("pz."), 2.5);
+            QString error;
+            bool ok = false;
+            if (fromFile) {
+                QFile f(path("damaged.DAT"));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(c.bytes);
+                f.close();
+                ok = TableFile::load(dc.TabellaArticoli, f.fileName(), &error);
+            } else {
+                ok = TableFile::read(dc.TabellaArticoli, c.bytes, &error);
+            }
+            EXPECT_FALSE(ok) << c.what << fromFile;
+            EXPECT_EQ(s(error), c.message) << c.what << fromFile;
+            EXPECT_EQ(dump(dc.TabellaArticoli), c.survives) << c.what << fromFile;
+        }
+    }
+
+    // A large file cut anywhere: its first piece, a later one, the last byte.
+    dc.TabellaArticoli.setFields(TDC::campiArticoli());
+    for (int i = 0; i < 4000; ++i)
+        addArticolo(QStringLiteral("A%1").arg(i), QString(200, QChar(u'a' + i % 26)), QStringLiteral("pz."), i);
+    const QByteArray whole = TableFile::serialize(dc.TabellaArticoli);
+    ASSERT_GT(whole.size(), 600 * 1024);
+    for (const qsizetype cut : {qsizetype(9000), qsizetype(300000), whole.size() - 1}) {
+        QFile f(path("cut.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole.left(cut));
+        f.close();
+        Table fromFile(QStringLiteral("a")), fromMemory(QStringLiteral("b"));
+        QString fileError, memoryError;
+        EXPECT_FALSE(TableFile::load(fromFile, f.fileName(), &fileError));
+        EXPECT_FALSE(TableFile::read(fromMemory, whole.left(cut), &memoryError));
+        EXPECT_EQ(s(fileError), "Stream read error") << cut;
+        EXPECT_EQ(s(memoryError), "Stream read error") << cut;
+        EXPECT_GT(fromFile.rowCount(), 0) << cut;
+        EXPECT_EQ(fromFile.rowCount(), fromMemory.rowCount()) << cut;
+        EXPECT_TRUE(dump(fromFile) == dump(fromMemory)) << cut; // too long to print
     }
 
     // A table without fields and a file without definitions: nothing to load into.

@@ -389,13 +389,13 @@ TEST_F(TableFileTest, DamagedFilesFailWithTheirMessageAndLeaveTheStatedTable)
         }
     }
 
-    // A large file cut anywhere: its first piece, a later one, the last byte.
+    // A large file cut anywhere: in its first piece, in later ones, before the last byte.
     dc.TabellaArticoli.setFields(TDC::campiArticoli());
     for (int i = 0; i < 4000; ++i)
         addArticolo(QStringLiteral("A%1").arg(i), QString(200, QChar(u'a' + i % 26)), QStringLiteral("pz."), i);
     const QByteArray whole = TableFile::serialize(dc.TabellaArticoli);
-    ASSERT_GT(whole.size(), 600 * 1024);
-    for (const qsizetype cut : {qsizetype(9000), qsizetype(300000), whole.size() - 1}) {
+    ASSERT_GT(whole.size(), 600 * 1024); // a few pieces of reading
+    for (const qsizetype cut : {qsizetype(9000), qsizetype(300000), whole.size() * 9 / 10, whole.size() - 1}) {
         QFile f(path("cut.DAT"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(whole.left(cut));
@@ -409,6 +409,17 @@ TEST_F(TableFileTest, DamagedFilesFailWithTheirMessageAndLeaveTheStatedTable)
         EXPECT_GT(fromFile.rowCount(), 0) << cut;
         EXPECT_EQ(fromFile.rowCount(), fromMemory.rowCount()) << cut;
         EXPECT_TRUE(dump(fromFile) == dump(fromMemory)) << cut; // too long to print
+    }
+    { // whole, with more bytes after the rows than the rows take
+        QFile f(path("long.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole);
+        f.write(QByteArray(2 * whole.size(), 'x'));
+        f.close();
+        Table t(QStringLiteral("t"));
+        QString error;
+        EXPECT_TRUE(TableFile::load(t, f.fileName(), &error)) << s(error);
+        EXPECT_TRUE(dump(t) == dump(dc.TabellaArticoli));
     }
 
     // A table without fields and a file without definitions: nothing to load into.

@@ -723,7 +723,13 @@ int Table::newSlot()
 Value *Table::makeBlock(size_t block) const
 {
     const size_t count = size_t(kBlockRows) * size_t(m_fields.size());
-    auto *values = static_cast<Value *>(::operator new(sizeof(Value) * count));
+    Value *values = nullptr;
+    if (!m_spareBlocks.empty() && m_spareFieldCount == m_fields.size()) {
+        values = m_spareBlocks.back().release();
+        m_spareBlocks.pop_back();
+    } else {
+        values = static_cast<Value *>(::operator new(sizeof(Value) * count));
+    }
     std::uninitialized_default_construct_n(values, count);
     m_blocks[block].reset(values);
     return values;
@@ -767,14 +773,21 @@ void Table::clearKeys(int slot) const
         m_keyed[size_t(slot)] = 0;
 }
 
-void Table::dropRows()
+void Table::dropRows(bool keepBlocks)
 {
     m_rows.clear();
     m_sortedCount = 0;
     const size_t perBlock = size_t(kBlockRows) * size_t(m_fields.size());
-    for (auto &block : m_blocks)
-        if (block)
+    if (!keepBlocks || m_spareFieldCount != m_fields.size())
+        m_spareBlocks.clear();
+    m_spareFieldCount = m_fields.size();
+    for (auto &block : m_blocks) {
+        if (block) {
             std::destroy_n(block.get(), perBlock);
+            if (keepBlocks)
+                m_spareBlocks.push_back(std::move(block));
+        }
+    }
     m_blocks.clear();
     m_slotCount = 0;
     m_freeSlots.clear();
@@ -789,7 +802,8 @@ void Table::dropRows()
 void Table::clearStructure()
 {
     cancel();
-    dropRows();
+    // A reload is the common case: the blocks wait for the rows that replace these.
+    dropRows(true);
     m_current = -1;
     m_fields.clear();
     m_indexDefs.clear();
@@ -859,6 +873,9 @@ void Table::addSourcedRow(qsizetype offset)
 
 void Table::finishLoad()
 {
+    // Spare blocks beyond what the rows can take are given back.
+    if (m_spareBlocks.size() > m_blocks.size())
+        m_spareBlocks.resize(m_blocks.size());
     cancel();
     ensureOrder();
     m_current = m_rows.empty() ? -1 : 0;

@@ -221,7 +221,7 @@ private:
     };
     int newSlot();
     void freeSlot(int slot);
-    void dropRows();
+    void dropRows(bool keepBlocks = false);
     Value *slotValues(int slot) const
     {
         const size_t b = size_t(slot / kBlockRows);
@@ -240,6 +240,10 @@ private:
     QList<FieldDef> m_fields;
     QList<IndexDef> m_indexDefs;
     mutable std::vector<std::unique_ptr<Value, FreeBlock>> m_blocks;
+    // Blocks of rows a reload dropped, values destroyed, memory kept for the rows that
+    // replace them, so a reload does not give memory back only to ask for it again.
+    mutable std::vector<std::unique_ptr<Value, FreeBlock>> m_spareBlocks;
+    qsizetype m_spareFieldCount = 0; // the row width the spare blocks were made for
     mutable std::unique_ptr<RowSource> m_source;
     mutable std::vector<qsizetype> m_blockAt; // per block: where its rows start in m_source, or -1
     mutable qsizetype m_undecoded = 0;        // blocks still waiting in m_source

@@ -64,8 +64,18 @@ public:
     }
     void string(const QString &s)
     {
-        // Encoded straight into the output behind room for the longest header; a short
-        // string then moves back over the header bytes it does not need.
+        // A text never takes more bytes than UTF-16 units, so one of up to 255 units has
+        // the short header for sure and is encoded straight behind it.
+        if (s.size() <= 255) {
+            char *base = room(2 + s.size());
+            const qsizetype n = Cp1252::encodeInto(s, base + 2);
+            base[0] = char(TagString);
+            base[1] = char(quint8(n));
+            m_len -= s.size() - n;
+            return;
+        }
+        // Otherwise behind room for the longest header; a text that turns out short then
+        // moves back over the header bytes it does not need.
         char *base = room(5 + s.size());
         const qsizetype n = Cp1252::encodeInto(s, base + 5);
         if (n <= 255) {
@@ -178,10 +188,10 @@ private:
 class FileFeed
 {
 public:
-    FileFeed(QFile &file, QByteArray &buffer, qsizetype size) : m_file(file), m_capacity(size)
+    FileFeed(QFile &file, QByteArray &buffer, qsizetype size) : m_file(file), m_buffer(buffer), m_capacity(size)
     {
-        buffer = QByteArray(size, Qt::Uninitialized);
-        m_data = buffer.data();
+        m_buffer = QByteArray(qMin(size, kFirstPiece), Qt::Uninitialized);
+        m_data = m_buffer.data();
     }
 
     const unsigned char *base() const { return reinterpret_cast<const unsigned char *>(m_data); }
@@ -191,8 +201,10 @@ public:
     void extend(qsizetype want)
     {
         want = qMin(want, m_capacity);
+        if (want > m_buffer.size())
+            takeWholeFile();
         while (m_filled < want) {
-            const qsizetype n = qMin(m_capacity - m_filled, qMax(kPiece, want - m_filled));
+            const qsizetype n = qMin(m_buffer.size() - m_filled, qMax(kPiece, want - m_filled));
             const qint64 got = m_file.read(m_data + m_filled, n);
             if (got <= 0)
                 break; // the file ended early, or failed: the reader reports what is missing
@@ -200,10 +212,25 @@ public:
         }
     }
 
+    // The buffer grows to the whole file once, before the rows: by then a reload has
+    // dropped the rows it replaces, so the file's bytes can take the memory theirs held,
+    // still in the cache, rather than fresh memory beside them.
+    void takeWholeFile()
+    {
+        if (m_buffer.size() == m_capacity)
+            return;
+        QByteArray whole(m_capacity, Qt::Uninitialized);
+        std::memcpy(whole.data(), m_data, size_t(m_filled));
+        m_buffer.swap(whole);
+        m_data = m_buffer.data();
+    }
+
 private:
+    static constexpr qsizetype kFirstPiece = 16 * 1024;
     static constexpr qsizetype kPiece = 256 * 1024;
 
     QFile &m_file;
+    QByteArray &m_buffer;
     // Taken while the buffer is ours alone: once the table shares it, data() would copy it.
     char *m_data;
     qsizetype m_capacity;
@@ -338,6 +365,14 @@ public:
     }
 
     qsizetype offset() const { return m_p - m_base; }
+    // From here on the bytes stay where they are (see FileFeed::takeWholeFile).
+    void settle()
+    {
+        if (m_feed) {
+            m_feed->takeWholeFile();
+            rebase();
+        }
+    }
     void skip(qsizetype n)
     {
         need(n);
@@ -371,10 +406,18 @@ private:
     {
         if (m_feed) {
             m_feed->extend(offset() + n);
-            m_end = m_base + m_feed->filled();
+            rebase();
         }
         if (m_end - m_p < n)
             fail("Stream read error");
+    }
+    // The feed's buffer may have moved.
+    void rebase()
+    {
+        const qsizetype at = offset();
+        m_base = m_feed->base();
+        m_p = m_base + at;
+        m_end = m_base + m_feed->filled();
     }
 
     const unsigned char *m_base;
@@ -748,6 +791,7 @@ bool readFrom(Table &table, const QByteArray &bytes, qsizetype available, FileFe
             fail("Couldnt determine field count for load.");
 
         std::vector<Column> columns = columnsOf(table.fields());
+        r.settle();
         r.listBegin();
         if (!r.endOfList()) {
             // Each row is checked here and its place noted; the table decodes rows from

@@ -237,6 +237,26 @@ TEST_F(TableFileTest, LoadedRowsReadInAnyOrderShowTheFilesValues)
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
 
+    // Reloads into the same table, with other fields and back, read in full each time.
+    Table other(QStringLiteral("o"));
+    other.setFields({FieldDef::string(QStringLiteral("X"), 5), FieldDef::ofType(QStringLiteral("N"), FieldType::Integer)});
+    for (int i = 0; i < 200; ++i) {
+        other.append();
+        other.field(0).setAsString(QStringLiteral("x%1").arg(i));
+        other.field(1).setAsInteger(i);
+        other.post();
+    }
+    other.saveToFile(path("o.DAT"));
+    for (int round = 0; round < 2; ++round) {
+        fresh.loadFromFile(path("o.DAT"));
+        ASSERT_EQ(fresh.rowCount(), 200);
+        EXPECT_EQ(s(fresh.rowAt(199)[0].text), "x199");
+        EXPECT_EQ(fresh.rowAt(150)[1].integer, 150);
+        fresh.loadFromFile(path("a.DAT"));
+        ASSERT_EQ(fresh.rowCount(), rows);
+        EXPECT_EQ(s(fresh.rowAt(rows - 1)[1].text), "Descrizione 299");
+    }
+
     // Sorting reads every row.
     fresh.sort(QStringLiteral("Descrizione"));
     EXPECT_EQ(s(fresh.rowAt(0)[1].text), "Descrizione 0");

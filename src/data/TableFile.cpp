@@ -34,12 +34,23 @@ class Writer
 {
 public:
     // Writes through a cursor into `out`, grown ahead of need; finish() trims it. Byte by
-    // byte appends to the array cost more than the rest of the save together.
-    explicit Writer(QByteArray &out) : m_out(out), m_len(0) {}
+    // byte appends to the array cost more than the rest of the save together. With a
+    // `sink`, `out` is a window instead: whole transfer-buffer chunks go to the device as it
+    // fills, so a save never holds the whole file and writes from memory still in cache.
+    explicit Writer(QByteArray &out, QIODevice *sink = nullptr) : m_out(out), m_len(0), m_sink(sink) {}
 
     void raw(const char *data, qsizetype n) { std::memcpy(room(n), data, size_t(n)); }
 
-    void finish() { m_out.resize(m_len); }
+    // False when the device refused a chunk; nothing more was written after it.
+    bool finish()
+    {
+        if (m_sink) {
+            send(true);
+            return !m_failed;
+        }
+        m_out.resize(m_len);
+        return true;
+    }
 
     void tag(unsigned char t) { *room(1) = char(t); }
     void integer(qint64 v)
@@ -101,15 +112,36 @@ public:
 private:
     char *room(qsizetype n)
     {
-        if (m_len + n > m_out.size())
-            m_out.resize(qMax(m_len + n, m_out.size() * 2));
+        if (m_len + n > m_out.size()) {
+            if (m_sink)
+                send(false);
+            if (m_len + n > m_out.size())
+                m_out.resize(qMax(m_len + n, m_out.size() * 2));
+        }
         char *p = m_out.data() + m_len;
         m_len += n;
         return p;
     }
 
+    // Hands the device every whole chunk (and with `all` the last part one too); what is
+    // left moves to the front of the window.
+    void send(bool all)
+    {
+        qsizetype pos = 0;
+        while (m_len - pos >= TableFile::kBufferSize || (all && pos < m_len)) {
+            const qsizetype n = qMin(TableFile::kBufferSize, m_len - pos);
+            if (!m_failed && m_sink->write(m_out.constData() + pos, n) != n)
+                m_failed = true;
+            pos += n;
+        }
+        std::memmove(m_out.data(), m_out.constData() + pos, size_t(m_len - pos));
+        m_len -= pos;
+    }
+
     QByteArray &m_out;
     qsizetype m_len;
+    QIODevice *m_sink;
+    bool m_failed = false;
 };
 
 void writeValue(Writer &w, const FieldDef &def, const Value &v)
@@ -651,12 +683,14 @@ double decodeExtended(const unsigned char in[10])
     return decodeWideExtended(mant, e, negative);
 }
 
-QByteArray serialize(const Table &table)
+} // namespace TableFile
+
+namespace {
+
+void writeTable(Writer &w, const Table &table)
 {
-    QByteArray out(4096 + qsizetype(table.rowCount()) * 16 * qMax(1, table.fieldCount()), Qt::Uninitialized);
-    Writer w(out);
     w.raw("TPF0", 4);
-    w.integer(kVersion);
+    w.integer(TableFile::kVersion);
 
     const QList<FieldDef> &fields = table.fields();
     w.tag(TagList);
@@ -701,20 +735,30 @@ QByteArray serialize(const Table &table)
         w.tag(TagNull);
     }
     w.tag(TagNull);
+}
+
+} // namespace
+
+namespace TableFile {
+
+QByteArray serialize(const Table &table)
+{
+    QByteArray out(4096 + qsizetype(table.rowCount()) * 16 * qMax(1, table.fieldCount()), Qt::Uninitialized);
+    Writer w(out);
+    writeTable(w, table);
     w.finish();
     return out;
 }
 
 bool write(const Table &table, QIODevice *device, QString *error)
 {
-    const QByteArray bytes = serialize(table);
-    for (qsizetype pos = 0; pos < bytes.size(); pos += kBufferSize) {
-        const qsizetype n = qMin(kBufferSize, bytes.size() - pos);
-        if (device->write(bytes.constData() + pos, n) != n) {
-            if (error)
-                *error = QStringLiteral("Stream write error");
-            return false;
-        }
+    QByteArray window(kWindow, Qt::Uninitialized);
+    Writer w(window, device);
+    writeTable(w, table);
+    if (!w.finish()) {
+        if (error)
+            *error = QStringLiteral("Stream write error");
+        return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@ namespace TableFile {
 
 constexpr int kVersion = 251;
 constexpr qsizetype kBufferSize = 16384;
+constexpr qsizetype kWindow = 16 * kBufferSize; // what a save holds before writing
 
 QByteArray serialize(const Table &table);
 // Writes in chunks of the transfer buffer size; "Stream write error" when the device refuses.

@@ -464,10 +464,12 @@ class FailDevice : public QBuffer
 {
 public:
     explicit FailDevice(qint64 limit) : m_limit(limit) {}
+    std::vector<qint64> writes; // the size of every write asked for
 
 protected:
     qint64 writeData(const char *data, qint64 len) override
     {
+        writes.push_back(len);
         if (size() + len > m_limit)
             return -1;
         return QBuffer::writeData(data, len);
@@ -476,6 +478,24 @@ protected:
 private:
     qint64 m_limit;
 };
+
+TEST_F(TableFileTest, WritesTheSameBytesInTransferBufferChunks)
+{
+    // More than a save holds in memory at once, so the rows reach the device in turns.
+    for (int i = 0; i < 3000; ++i)
+        addArticolo(QStringLiteral("Articolo %1").arg(i), QString(200, u'd'), QStringLiteral("pz."), i);
+    const QByteArray whole = TableFile::serialize(dc.TabellaArticoli);
+    ASSERT_GT(whole.size(), 2 * TableFile::kWindow);
+    FailDevice device(whole.size());
+    device.open(QIODevice::WriteOnly);
+    QString error;
+    ASSERT_TRUE(TableFile::write(dc.TabellaArticoli, &device, &error)) << s(error);
+    EXPECT_TRUE(device.data() == whole);
+    ASSERT_FALSE(device.writes.empty());
+    for (size_t i = 0; i + 1 < device.writes.size(); ++i)
+        ASSERT_EQ(device.writes[i], TableFile::kBufferSize) << i;
+    EXPECT_EQ(device.writes.back(), (whole.size() - 1) % TableFile::kBufferSize + 1);
+}
 
 TEST_F(TableFileTest, AFailedWriteIsReportedAndLeavesThePreviousFileWhole)
 {
@@ -486,6 +506,7 @@ TEST_F(TableFileTest, AFailedWriteIsReportedAndLeavesThePreviousFileWhole)
     QString error;
     EXPECT_FALSE(TableFile::write(dc.TabellaArticoli, &device, &error));
     EXPECT_EQ(s(error), "Stream write error");
+    EXPECT_EQ(device.writes.size(), 2u) << "nothing is written after a refused chunk";
 
 #ifdef Q_OS_UNIX
     // The real file: the disk refuses the data half way (a file size limit), the old file stays.

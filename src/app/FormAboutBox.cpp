@@ -185,5 +185,5 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, QWidget *parent) : 
     connect(PulsanteOK, &QPushButton::clicked, this, &QDialog::accept);
     colonna->addWidget(PulsanteOK, 0, Qt::AlignHCenter);
 
-    m_posizionamento = new Posizionamento(this, reg, QStringLiteral("AboutBox"));
+    new Posizionamento(this, reg, QStringLiteral("AboutBox"));
 }

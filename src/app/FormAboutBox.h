@@ -5,7 +5,6 @@
 #include <QTimer>
 
 class Interazione;
-class Posizionamento;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -60,5 +59,4 @@ class TFormAboutBox : public QDialog
 
   private:
     Interazione &m_ui;
-    Posizionamento *m_posizionamento;
 };

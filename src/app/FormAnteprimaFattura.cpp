@@ -1,5 +1,6 @@
 #include "app/FormAnteprimaFattura.h"
 
+#include "app/BarraStrumenti.h"
 #include "app/Disegni.h"
 #include "app/FormAboutBox.h"
 #include "app/Velbora.h"
@@ -34,16 +35,6 @@
 
 const QString TFormAnteprimaFattura::kPaginaWeb = QStringLiteral("https://www.velbora.example/guida/");
 
-namespace {
-
-constexpr int kAltezzaBarra = 58;
-constexpr int kLarghezzaPulsante = 54;
-constexpr int kAltezzaPulsante = 50;
-constexpr int kMargineEsci = 12;
-constexpr int kAltezzaStato = 21;
-
-} // namespace
-
 TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent)
     : QMainWindow(parent), m_programma(programma)
 {
@@ -75,11 +66,7 @@ void TFormAnteprimaFattura::FormCreate()
 
 void TFormAnteprimaFattura::creaPulsanti()
 {
-    BarraPulsanti = new QToolBar(this);
-    BarraPulsanti->setObjectName(QStringLiteral("BarraPulsanti"));
-    BarraPulsanti->setMovable(false);
-    BarraPulsanti->setFloatable(false);
-    BarraPulsanti->setFixedHeight(kAltezzaBarra);
+    BarraPulsanti = BarraStrumenti::crea(this);
     BarraPulsanti->toggleViewAction()->setVisible(false);
     addToolBar(Qt::TopToolBarArea, BarraPulsanti);
 
@@ -124,18 +111,10 @@ void TFormAnteprimaFattura::creaPulsanti()
     };
 
     for (const Def &d : defs) {
-        const QString nome = QString::fromLatin1(d.nome);
-        auto *b = new QToolButton(BarraPulsanti);
-        b->setObjectName(nome);
-        b->setText(QString::fromUtf8(d.didascalia));
+        QToolButton *b = BarraStrumenti::pulsante(BarraPulsanti, QString::fromLatin1(d.nome),
+                                                  QString::fromUtf8(d.didascalia));
         // Kept with the button, as the hint; the window shows no tooltips.
         b->setProperty("Hint", QString::fromUtf8(d.suggerimento));
-        b->setIcon(Disegni::pulsante(nome));
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(kLarghezzaPulsante, kAltezzaPulsante);
         *d.pulsante = b;
         collega(b, d.comando);
         // Esci is not laid out by the toolbar: it is pinned to the right end by posizionaEsci().
@@ -145,8 +124,7 @@ void TFormAnteprimaFattura::creaPulsanti()
         if (d.separatore)
             BarraPulsanti->addSeparator();
     }
-    Esci->move(0, (kAltezzaBarra - kAltezzaPulsante) / 2);
-    Esci->raise();
+    BarraStrumenti::preparaEsci(Esci);
 
     // Nothing to modify until an invoice is committed or loaded; Qt draws the picture grey.
     PulsanteModifica->setEnabled(false);
@@ -226,9 +204,16 @@ void TFormAnteprimaFattura::creaMenu()
     voce(zoom, "Avanti1", QStringLiteral("Avanti..."), &TFormAnteprimaFattura::ZoomAvantiClick);
     voce(zoom, "Indietro1", QStringLiteral("Indietro..."), &TFormAnteprimaFattura::ZoomIndietroClick);
     QMenu *percentuale = sottomenu(zoom, "Percentuale1", QStringLiteral("Percentuale..."));
-    for (const int p : {10, 25, 50, 75, 100, 150, 200, 300, 400, 500}) {
+    const struct
+    {
+        const char *nome;
+        int percento;
+    } fissi[] = {{"N101", 10},  {"N201", 25},  {"N601", 50},   {"N701", 75},   {"N801", 100},
+                 {"N901", 150}, {"N1001", 200}, {"N1201", 300}, {"N1301", 400}, {"N1401", 500}};
+    for (const auto &f : fissi) {
+        const int p = f.percento;
         QAction *a = percentuale->addAction(QStringLiteral("%1%").arg(p));
-        a->setObjectName(QStringLiteral("Percentuale%1").arg(p));
+        a->setObjectName(QLatin1String(f.nome));
         a->setData(p);
         connect(a, &QAction::triggered, this, [this, p] { PercentualeClick(p); });
     }
@@ -264,10 +249,7 @@ void TFormAnteprimaFattura::creaMenuAnteprima()
 
 void TFormAnteprimaFattura::creaBarraStato()
 {
-    BarraStato = new QStatusBar(this);
-    BarraStato->setObjectName(QStringLiteral("BarraStato"));
-    BarraStato->setFixedHeight(kAltezzaStato);
-    BarraStato->setSizeGripEnabled(false);
+    BarraStato = BarraStrumenti::barraStato(this);
     setStatusBar(BarraStato);
 
     auto *pannello = new QWidget(BarraStato);
@@ -333,8 +315,7 @@ void TFormAnteprimaFattura::eliminaPdfMail() const
 
 void TFormAnteprimaFattura::posizionaEsci()
 {
-    Esci->move(frameGeometry().width() - Esci->width() - kMargineEsci, Esci->y());
-    Esci->raise();
+    BarraStrumenti::posizionaEsci(this, Esci);
 }
 
 void TFormAnteprimaFattura::showEvent(QShowEvent *event)

@@ -280,10 +280,8 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
         // Links, folders and devices: only plain files come out of an archive.
         const zip_uint32_t tipo = (attributi >> 16) & 0170000;
         const bool file = (attributi & 0x10) == 0 && (sistema != ZIP_OPSYS_UNIX || tipo == 0 || tipo == 0100000);
-        if (!relativo || !file) {
-            esito.scartate << nome;
+        if (!relativo || !file)
             continue;
-        }
 
         const QString destinazione = base + *relativo;
         if (!QDir().mkpath(QFileInfo(destinazione).absolutePath()))
@@ -327,7 +325,6 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
             if (f.open(QIODevice::Append))
                 f.setFileTime(QDateTime::fromSecsSinceEpoch(qint64(st.mtime)), QFileDevice::FileModificationTime);
         }
-        esito.estratte << *relativo;
     }
     return esito;
 }

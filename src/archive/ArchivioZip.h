@@ -19,15 +19,13 @@ struct Estrazione
 {
     enum class Esito { Estratta, ArchivioMancante, ArchivioNonValido };
     Esito esito = Esito::Estratta;
-    QStringList estratte;    // relative paths written
-    QStringList scartate;    // entries refused by voceAmmessa, or not plain files
     QStringList danneggiate; // entries that could not be read; their files were left as they were
 };
 
 // Extracts the archive's files below Data/ and Fatture/ into `cartellaProgramma`, creating
 // folders and replacing existing files, each written atomically. A missing or unreadable
 // archive is an Esito, not an error; a file that cannot be written throws Errore (files
-// extracted before it stay).
+// extracted before it stay). Entries voceAmmessa refuses, and all but plain files, are skipped.
 Estrazione estrai(const QString &cartellaProgramma, const QString &archivio);
 
 // The path relative to the program folder where an entry may be extracted, or nothing

@@ -34,7 +34,7 @@ QString nomeFattura(int numero, const QString &denominazione, const QDate &data)
     // One pass: a name holding "%3" must not be taken for a place of the date.
     return QStringLiteral("Fattura%1 - %2 (%3-%4-%5)")
         .arg(QString::number(numero), denominazione, QString::number(data.day()), QString::number(data.month()),
-             QStringLiteral("%1").arg(data.year(), 4, 10, QChar(u'0')));
+             QString::number(data.year()));
 }
 
 QString nomeFileSicuro(const QString &denominazione)

@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-const QString ModuloArchivio::kFiltroArchivio = QStringLiteral("File archivio (*.aft)");
+namespace {
+
+const QString kFiltroArchivio = QStringLiteral("File archivio (*.aft)");
+
+} // namespace
 
 ModuloArchivio::ModuloArchivio(Velbora &programma) : m_programma(programma)
 {
@@ -93,24 +97,14 @@ void ModuloArchivio::importaArchivio()
 
 void ModuloArchivio::ricaricaTabelle()
 {
+    // The register dialogs load their own file, only when it exists, so they also know
+    // when it is unreadable.
+    m_programma.FormDatiArticoli->FormCreate();
+    m_programma.FormDatiClienti->FormCreate();
     TDC &dc = m_programma.DC;
-    const QString data = m_programma.CartellaProgramma + QStringLiteral("Data/");
-    auto ricarica = [&](Table &tabella, const QString &nomeFile, const std::function<void()> &tramiteDialogo) {
-        if (!QFileInfo::exists(data + nomeFile))
-            return;
-        if (tramiteDialogo) {
-            tramiteDialogo();
-            return;
-        }
-        tabella.emptyTable();
-        dc.SaveFormat.load(tabella, data + nomeFile);
-    };
-    // The register dialogs load their own file, so they also know when it is unreadable.
-    ricarica(dc.TabellaArticoli, QStringLiteral("Articoli.DAT"),
-             m_programma.FormDatiArticoli ? std::function<void()>([this] { m_programma.FormDatiArticoli->FormCreate(); })
-                                          : std::function<void()>());
-    ricarica(dc.TabellaClienti, QStringLiteral("Clienti.DAT"),
-             m_programma.FormDatiClienti ? std::function<void()>([this] { m_programma.FormDatiClienti->FormCreate(); })
-                                         : std::function<void()>());
-    ricarica(dc.TabellaDitta, QStringLiteral("Ditta.DAT"), {});
+    const QString ditta = m_programma.CartellaProgramma + QStringLiteral("Data/Ditta.DAT");
+    if (QFileInfo::exists(ditta)) {
+        dc.TabellaDitta.emptyTable();
+        dc.SaveFormat.load(dc.TabellaDitta, ditta);
+    }
 }

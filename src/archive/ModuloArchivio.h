@@ -26,8 +26,6 @@ public:
 
     std::unique_ptr<TFormCaricaFattura> FormCaricaFattura;
 
-    static const QString kFiltroArchivio;
-
 private:
     // The three master tables from their files, each only when its file exists.
     void ricaricaTabelle();

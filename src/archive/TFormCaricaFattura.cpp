@@ -72,18 +72,7 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
     m_colonne = new ColonneGriglia({{kFattura, kFattura, 0}, {kData, kData, 0}, {kDenominazione, kDenominazione, 270}},
                                    this);
     m_colonne->setSourceModel(&m_programma.DC.SourceFatture);
-    Griglia = new QTableView(this);
-    Griglia->setObjectName(QStringLiteral("Griglia"));
-    Griglia->setModel(m_colonne);
-    Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Griglia->setSelectionMode(QAbstractItemView::SingleSelection);
-    Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Griglia->setSortingEnabled(false);
-    Griglia->setWordWrap(false);
-    Griglia->horizontalHeader()->setStretchLastSection(false);
-    Griglia->verticalHeader()->setVisible(false);
-    Griglia->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Griglia->verticalHeader()->setDefaultSectionSize(Griglia->fontMetrics().height() + 4);
+    Griglia = MasterData::creaGriglia(this, m_colonne);
 
     PulsanteCarica = MasterData::creaPulsante(this, QStringLiteral("PulsanteCarica"), QStringLiteral("Carica"));
     PulsanteElimina = MasterData::creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("Elimina"));
@@ -148,7 +137,7 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
     connect(PulsanteElimina, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteEliminaClick);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteAnnullaClick);
 
-    m_posizionamento = new Posizionamento(this, m_programma.registro, QStringLiteral("CaricaFattura"));
+    new Posizionamento(this, m_programma.registro, QStringLiteral("CaricaFattura"));
 }
 
 void TFormCaricaFattura::showEvent(QShowEvent *event)

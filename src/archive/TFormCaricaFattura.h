@@ -6,7 +6,6 @@
 #include <QString>
 
 class ColonneGriglia;
-class Posizionamento;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -62,6 +61,5 @@ private:
 
     Velbora &m_programma;
     ColonneGriglia *m_colonne;
-    Posizionamento *m_posizionamento;
     bool m_sincronizzando = false;
 };

@@ -739,9 +739,7 @@ void Table::decodeBlock(size_t block) const
 {
     const qsizetype offset = m_blockAt[block];
     m_blockAt[block] = -1;
-    Value *values = m_blocks[block].get();
-    if (!values)
-        values = makeBlock(block);
+    Value *values = blockValues(block);
     const int first = qMax(int(block) * kBlockRows, m_sourcedFrom);
     const int count = qMin(int(block + 1) * kBlockRows, m_sourcedTo) - first;
     m_source->decode(offset, count, values + qsizetype(first % kBlockRows) * m_fields.size());

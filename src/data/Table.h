@@ -227,10 +227,12 @@ private:
         const size_t b = size_t(slot / kBlockRows);
         if (m_undecoded > 0 && b < m_blockAt.size() && m_blockAt[b] >= 0)
             decodeBlock(b);
-        Value *block = m_blocks[b].get();
-        if (!block)
-            block = makeBlock(b);
-        return block + qsizetype(slot % kBlockRows) * m_fields.size();
+        return blockValues(b) + qsizetype(slot % kBlockRows) * m_fields.size();
+    }
+    Value *blockValues(size_t block) const
+    {
+        Value *values = m_blocks[block].get();
+        return values ? values : makeBlock(block);
     }
     Value *makeBlock(size_t block) const;
     void decodeBlock(size_t block) const;
@@ -265,3 +267,16 @@ private:
     mutable std::vector<char> m_keyed;
     static const std::vector<Value> s_nullRow;
 };
+
+// Fills the pending row through `fill` and posts it; on any failure the pending row is
+// cancelled, so the table stays as it was, and the failure goes on to the caller.
+template <class F> void postFilled(Table &table, F &&fill)
+{
+    try {
+        fill();
+        table.post();
+    } catch (...) {
+        table.cancel();
+        throw;
+    }
+}

@@ -359,32 +359,14 @@ public:
         return pool.make(p, length);
     }
 
-    // Checks a value as the readers above would and steps over it.
-    void skipInteger()
-    {
-        switch (readTag()) {
-        case TagInt8:
-            need(1);
-            m_p += 1;
-            return;
-        case TagInt16:
-            need(2);
-            m_p += 2;
-            return;
-        case TagInt32:
-            need(4);
-            m_p += 4;
-            return;
-        default:
-            fail("Invalid property value");
-        }
-    }
+    // Checks a value as the readers above would and steps over it; the value itself is
+    // never used, so the compiler drops its making.
+    void skipInteger() { (void)integer(); }
     void skipNumber()
     {
         if (peekTag() == TagExtended) {
             ++m_p;
-            need(10);
-            m_p += 10;
+            skip(10);
             return;
         }
         skipInteger();

@@ -15,7 +15,7 @@
 const QString DocumentoFattura::kTitolo = QStringLiteral("Velbora Print");
 
 DocumentoFattura::DocumentoFattura(TDC &dc, Interazione &ui, QWidget *finestra)
-    : QObject(finestra), m_dc(dc), m_ui(ui), m_finestra(finestra), m_anteprima(new AnteprimaReport)
+    : QObject(finestra), m_ui(ui), m_finestra(finestra), m_anteprima(new AnteprimaReport)
 {
     m_anteprima->setObjectName(QStringLiteral("ReportPreview"));
     Report.titolo = kTitolo;
@@ -60,17 +60,8 @@ void DocumentoFattura::paginaSuccessiva() { m_anteprima->paginaSuccessiva(); }
 
 void DocumentoFattura::stampa()
 {
-    bool riuscita = false;
-    try {
-        riuscita = Report::stampa(m_anteprima->prepared(), m_ui, m_finestra, stampante,
-                                  qMax(1, m_anteprima->paginaCorrente()));
-    } catch (...) {
-        riuscita = false;
-    }
-    if (!riuscita)
-        m_ui.messaggio(m_finestra, QStringLiteral("Errore"), QStringLiteral("Impossibile stampare la fattura"),
-                       QMessageBox::Critical, QMessageBox::Ok);
-    m_anteprima->viewport()->update();
+    Report::stampaAnteprima(*m_anteprima, m_ui, m_finestra, stampante,
+                            QStringLiteral("Impossibile stampare la fattura"));
 }
 
 void DocumentoFattura::impostaStampante() { m_ui.impostaStampante(m_finestra, &stampante); }
@@ -97,7 +88,7 @@ void DocumentoFattura::esporta(const QString &cartella, const QString &nomeFattu
     progresso.setWindowTitle(QStringLiteral("Esporta Fattura"));
     progresso.setMinimumDuration(0);
     progresso.setValue(0);
-    const Report::Prepared p = Report.prepara();
+    const Report::Prepared p = prepara();
     progresso.setValue(1);
     QString errore;
     const bool ok = Report::esporta(formato, p, nome, &errore);

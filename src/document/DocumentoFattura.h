@@ -54,7 +54,6 @@ public:
     QPrinter stampante;
 
 private:
-    TDC &m_dc;
     Interazione &m_ui;
     QWidget *m_finestra;
     AnteprimaReport *m_anteprima;

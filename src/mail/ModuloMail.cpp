@@ -43,7 +43,7 @@ ModuloMail::ModuloMail(Velbora &programma) : m_programma(programma)
 {
     TFormAnteprimaFattura *finestra = programma.FormAnteprimaFattura.get();
     FormMailTo = std::make_unique<TFormMailTo>(programma.DC, programma.registro, programma.interazione,
-                                               programma.CartellaProgramma, finestra->NomeFattura, finestra);
+                                               programma.CartellaProgramma, *finestra, finestra);
     FormServerSmtp =
         std::make_unique<TFormServerSmtp>(finestra->SmtpHost, finestra->SmtpPort, programma.registro, finestra);
     SmtpClient = std::make_unique<ClientSmtp>();

@@ -1,7 +1,8 @@
 #include "mail/TFormMailTo.h"
 
-#include "archive/IndiceAnno.h"
+#include "app/FormAnteprimaFattura.h"
 #include "data/TDC.h"
+#include "masterdata/Comuni.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
 #include "platform/Impostazioni.h"
@@ -36,37 +37,20 @@ QLabel *titolo(QWidget *parent, const QString &testo)
     return l;
 }
 
-QLineEdit *edit(QWidget *parent, const char *nome)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(nome));
-    return e;
-}
-
-QPushButton *pulsante(QWidget *parent, const char *nome, const QString &testo)
-{
-    auto *p = new QPushButton(testo, parent);
-    p->setObjectName(QString::fromLatin1(nome));
-    // No default button: Enter in a field must not send the mail by accident.
-    p->setAutoDefault(false);
-    p->setDefault(false);
-    return p;
-}
-
 } // namespace
 
 TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, const QString &cartellaProgramma,
-                         const QString &nomeFattura, QWidget *parent)
+                         const TFormAnteprimaFattura &finestra, QWidget *parent)
     : QDialog(parent), m_dc(dc), m_registro(registro), m_interazione(interazione), m_cartella(cartellaProgramma),
-      m_nomeFattura(nomeFattura)
+      m_finestra(finestra)
 {
     setObjectName(QStringLiteral("FormMailTo"));
     setWindowTitle(QStringLiteral("Invio Mail"));
 
-    EditFirma = edit(this, "EditFirma");
-    EditMittente = edit(this, "EditMittente");
-    EditDestinatario = edit(this, "EditDestinatario");
-    EditOggetto = edit(this, "EditOggetto");
+    EditFirma = MasterData::creaEdit(this, QStringLiteral("EditFirma"));
+    EditMittente = MasterData::creaEdit(this, QStringLiteral("EditMittente"));
+    EditDestinatario = MasterData::creaEdit(this, QStringLiteral("EditDestinatario"));
+    EditOggetto = MasterData::creaEdit(this, QStringLiteral("EditOggetto"));
     auto *intestazione = new QGridLayout;
     intestazione->addWidget(titolo(this, QStringLiteral(" Intestazione mail")), 0, 0, 1, 2);
     const QList<QPair<QString, QLineEdit *>> campi = {{QStringLiteral("Firma"), EditFirma},
@@ -74,9 +58,7 @@ TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, 
                                                       {QStringLiteral("Destinatario"), EditDestinatario},
                                                       {QStringLiteral("Oggetto"), EditOggetto}};
     for (int i = 0; i < campi.size(); ++i) {
-        auto *etichetta = new QLabel(campi[i].first, this);
-        etichetta->setBuddy(campi[i].second);
-        intestazione->addWidget(etichetta, i + 1, 0);
+        intestazione->addWidget(MasterData::creaEtichetta(this, campi[i].first, campi[i].second), i + 1, 0);
         intestazione->addWidget(campi[i].second, i + 1, 1);
     }
 
@@ -100,8 +82,9 @@ TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, 
     CheckSalvaMail = new QCheckBox(QStringLiteral("Salva modello mail"), this);
     CheckSalvaMail->setObjectName(QStringLiteral("CheckSalvaMail"));
     CheckSalvaMail->setToolTip(QStringLiteral("Salva informazioni quali la firma e il testo della mail."));
-    PulsanteAnnulla = pulsante(this, "PulsanteAnnulla", QStringLiteral("Annulla"));
-    PulsanteConferma = pulsante(this, "PulsanteConferma", QStringLiteral("Conferma"));
+    // No default button: Enter in a field must not send the mail by accident.
+    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
+    PulsanteConferma = MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("Conferma"));
     auto *basso = new QHBoxLayout;
     basso->addWidget(CheckSalvaMail);
     basso->addStretch(1);
@@ -119,7 +102,7 @@ TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, 
 
     connect(PulsanteConferma, &QPushButton::clicked, this, &TFormMailTo::PulsanteConfermaClick);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormMailTo::PulsanteAnnullaClick);
-    m_posizionamento = new Posizionamento(this, registro, QStringLiteral("InvioMail"));
+    new Posizionamento(this, registro, QStringLiteral("InvioMail"));
 }
 
 QString TFormMailTo::percorsoModello() const
@@ -129,9 +112,8 @@ QString TFormMailTo::percorsoModello() const
 
 void TFormMailTo::FormShow()
 {
-    // The same file the send writes: the name made safe as for every file of an invoice.
-    const QString allegato =
-        m_cartella + QStringLiteral("Exp") + IndiceAnno::nomeFileSicuro(m_nomeFattura) + QStringLiteral(".pdf");
+    // The same file the send writes.
+    const QString allegato = m_finestra.percorsoPdfMail();
     const QString modello = percorsoModello();
     // The template file, not the registry, marks a saved template.
     if (QFile::exists(modello)) {
@@ -151,7 +133,7 @@ void TFormMailTo::FormShow()
         EditMittente->setText(m_dc.TabellaDitta.fieldByName(QStringLiteral("IndirizzoMail")).asString());
     }
     EditDestinatario->setText(m_dc.TabellaClienteInFattura.fieldByName(QStringLiteral("IndirizzoMail")).asString());
-    EditOggetto->setText(m_nomeFattura);
+    EditOggetto->setText(m_finestra.NomeFattura);
     ListaAllegati->clear();
     ListaAllegati->addItem(allegato);
     CheckSalvaMail->setChecked(false);

@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class Interazione;
-class Posizionamento;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -12,6 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 class Registro;
 class TDC;
+class TFormAnteprimaFattura;
 
 // The e-mail about to be sent: sign-on name, sender, recipients, subject, attachment and
 // body, with the template (Firma, Mittente, MailText.txt) saved on request. Lives for the
@@ -20,9 +20,9 @@ class TFormMailTo : public QDialog
 {
     Q_OBJECT
 public:
-    // nomeFattura is the main window's NomeFattura.
+    // The main window gives the invoice's name and the attachment's path.
     TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, const QString &cartellaProgramma,
-                const QString &nomeFattura, QWidget *parent = nullptr);
+                const TFormAnteprimaFattura &finestra, QWidget *parent = nullptr);
 
     QLineEdit *EditFirma;
     QLineEdit *EditMittente;
@@ -55,6 +55,5 @@ private:
     Registro &m_registro;
     Interazione &m_interazione;
     const QString m_cartella;
-    const QString &m_nomeFattura;
-    Posizionamento *m_posizionamento;
+    const TFormAnteprimaFattura &m_finestra;
 };

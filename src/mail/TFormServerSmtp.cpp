@@ -1,5 +1,6 @@
 #include "mail/TFormServerSmtp.h"
 
+#include "masterdata/Comuni.h"
 #include "platform/Impostazioni.h"
 #include "platform/Posizionamento.h"
 #include "platform/Registro.h"
@@ -12,23 +13,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kPortaPredefinita = QStringLiteral("smtp");
-
-QPushButton *pulsante(QWidget *parent, const char *nome, const QString &testo, const QString &suggerimento)
-{
-    auto *p = new QPushButton(testo, parent);
-    p->setObjectName(QString::fromLatin1(nome));
-    p->setToolTip(suggerimento);
-    // No default button: Enter in a field must not confirm by accident.
-    p->setAutoDefault(false);
-    p->setDefault(false);
-    return p;
-}
 
 } // namespace
 
@@ -38,26 +27,14 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, Registro 
     setObjectName(QStringLiteral("FormServerSmtp"));
     setWindowTitle(QStringLiteral("Impostazioni server SMTP"));
 
-    Aiuto = new QPlainTextEdit(this);
-    Aiuto->setObjectName(QStringLiteral("Aiuto"));
-    Aiuto->setPlainText(QStringList{
-        QStringLiteral("Per inviare una mail è necessario definire un server SMTP. L'indirizzo "),
-        QStringLiteral("del proprio server SMTP è comunicato dal proprio provider."),
-        QStringLiteral("Generalmente il formato è 'smtp.nomeprovider.ext'."),
-        QStringLiteral("La porta TCP del server è standard, anche se alcuni provider"),
-        QStringLiteral("utilizzano porte differenti. Se il vostro provider vi ha comunicato "),
-        QStringLiteral("unicamente un indirizzo SMTP senza specificare una porta, lasciate"),
-        QStringLiteral("indicato 'smtp'.")}.join(u'\n'));
-    Aiuto->setReadOnly(true);
-    Aiuto->setEnabled(false);
-    Aiuto->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Aiuto->setFocusPolicy(Qt::NoFocus);
-    Aiuto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Aiuto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont f = Aiuto->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    Aiuto->setFont(f);
-    Aiuto->document()->setDocumentMargin(2);
+    Aiuto = MasterData::creaAiuto(
+        this, {QStringLiteral("Per inviare una mail è necessario definire un server SMTP. L'indirizzo "),
+               QStringLiteral("del proprio server SMTP è comunicato dal proprio provider."),
+               QStringLiteral("Generalmente il formato è 'smtp.nomeprovider.ext'."),
+               QStringLiteral("La porta TCP del server è standard, anche se alcuni provider"),
+               QStringLiteral("utilizzano porte differenti. Se il vostro provider vi ha comunicato "),
+               QStringLiteral("unicamente un indirizzo SMTP senza specificare una porta, lasciate"),
+               QStringLiteral("indicato 'smtp'.")});
 
     auto *gruppo = new QGroupBox(QStringLiteral("Dati Server"), this);
     EditHost = new QLineEdit(gruppo);
@@ -70,10 +47,10 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, Registro 
     campi->addRow(QStringLiteral("Indirizzo server SMTP"), EditHost);
     campi->addRow(QStringLiteral("Porta servizio SMTP"), EditPort);
 
-    PulsanteAnnulla = pulsante(this, "PulsanteAnnulla", QStringLiteral("Annulla"),
-                               QStringLiteral("Chiude la finestra senza effettuare modifiche."));
-    PulsanteConferma = pulsante(this, "PulsanteConferma", QStringLiteral("Conferma"),
-                                QStringLiteral("Conferma le modifiche ai campi sopra riportati."));
+    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
+    PulsanteAnnulla->setToolTip(QStringLiteral("Chiude la finestra senza effettuare modifiche."));
+    PulsanteConferma = MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("Conferma"));
+    PulsanteConferma->setToolTip(QStringLiteral("Conferma le modifiche ai campi sopra riportati."));
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);
     pulsanti->addWidget(PulsanteAnnulla);
@@ -89,7 +66,7 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, Registro 
 
     connect(PulsanteConferma, &QPushButton::clicked, this, &TFormServerSmtp::PulsanteConfermaClick);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormServerSmtp::PulsanteAnnullaClick);
-    m_posizionamento = new Posizionamento(this, registro, QStringLiteral("ServerSmtp"));
+    new Posizionamento(this, registro, QStringLiteral("ServerSmtp"));
 }
 
 void TFormServerSmtp::showEvent(QShowEvent *event)

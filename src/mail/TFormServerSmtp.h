@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class Posizionamento;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,5 +35,4 @@ private:
     QString &m_smtpHost;
     QString &m_smtpPort;
     Registro &m_registro;
-    Posizionamento *m_posizionamento;
 };

@@ -1,10 +1,15 @@
 #include "masterdata/Comuni.h"
 
+#include "data/TDC.h"
+
+#include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPushButton>
+#include <QTableView>
 
 namespace MasterData {
 
@@ -51,6 +56,32 @@ QLabel *creaEtichetta(QWidget *parent, const QString &testo, QWidget *compagno)
     auto *l = new QLabel(testo, parent);
     l->setBuddy(compagno);
     return l;
+}
+
+QTableView *creaGriglia(QWidget *parent, QAbstractItemModel *modello)
+{
+    auto *griglia = new QTableView(parent);
+    griglia->setObjectName(QStringLiteral("Griglia"));
+    griglia->setModel(modello);
+    griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    griglia->setSelectionMode(QAbstractItemView::SingleSelection);
+    griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    griglia->setSortingEnabled(false);
+    griglia->setWordWrap(false);
+    griglia->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    griglia->horizontalHeader()->setStretchLastSection(false);
+    griglia->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    griglia->verticalHeader()->setDefaultSectionSize(griglia->fontMetrics().height() + 4);
+    griglia->verticalHeader()->setVisible(false);
+    return griglia;
+}
+
+QString cartellaDati(const TDC &dc)
+{
+    const QString cartella = dc.cartellaProgramma() + QStringLiteral("Data");
+    if (!QDir(cartella).exists())
+        QDir().mkdir(cartella);
+    return cartella;
 }
 
 QValidator::State ValidatoreMaiuscole::validate(QString &input, int &) const

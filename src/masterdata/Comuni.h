@@ -3,11 +3,14 @@
 #include <QStringList>
 #include <QValidator>
 
+class QAbstractItemModel;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTableView;
 class QWidget;
+class TDC;
 
 // Pieces the master-data dialogs share.
 namespace MasterData {
@@ -22,6 +25,14 @@ QPushButton *creaPulsante(QWidget *parent, const QString &nome, const QString &t
 
 QLineEdit *creaEdit(QWidget *parent, const QString &nome, int lunghezzaMassima = 0);
 QLabel *creaEtichetta(QWidget *parent, const QString &testo, QWidget *compagno);
+
+// The list Griglia over `modello`: whole rows, one at a time, read-only, columns the
+// user can resize, no row numbers.
+QTableView *creaGriglia(QWidget *parent, QAbstractItemModel *modello);
+
+// CartellaProgramma + "Data", made (one level) when missing. A failure to make it is not
+// reported here: it shows up as the error of the save that follows.
+QString cartellaDati(const TDC &dc);
 
 // Turns what is typed into upper case (the province abbreviation).
 class ValidatoreMaiuscole : public QValidator

@@ -8,10 +8,8 @@
 #include "platform/RapportoErrori.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -67,19 +65,7 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
 
     m_colonne = new ColonneGriglia(std::move(colonne), this);
     m_colonne->setSourceModel(&m_source);
-    Griglia = new QTableView(this);
-    Griglia->setObjectName(QStringLiteral("Griglia"));
-    Griglia->setModel(m_colonne);
-    Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Griglia->setSelectionMode(QAbstractItemView::SingleSelection);
-    Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Griglia->setSortingEnabled(false);
-    Griglia->setWordWrap(false);
-    Griglia->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    Griglia->horizontalHeader()->setStretchLastSection(false);
-    Griglia->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Griglia->verticalHeader()->setDefaultSectionSize(Griglia->fontMetrics().height() + 4);
-    Griglia->verticalHeader()->setVisible(false);
+    Griglia = creaGriglia(this, m_colonne);
     Griglia->installEventFilter(this);
 
     BarraStato = new QStatusBar(this);
@@ -111,7 +97,7 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
     connect(PulsanteModifica, &QPushButton::clicked, this, &DialogoArchivio::PulsanteModificaClick);
     connect(PulsanteElimina, &QPushButton::clicked, this, &DialogoArchivio::PulsanteEliminaClick);
 
-    m_posizionamento = new Posizionamento(this, reg, sottochiave);
+    new Posizionamento(this, reg, sottochiave);
     applicaLarghezze();
 }
 
@@ -195,14 +181,7 @@ void DialogoArchivio::scrivi(bool nuovaRiga)
     RapportoErrori::protetto(m_ui, this, [&] {
         // On an empty register edit starts a new row, so Aggiorna adds like Aggiungi.
         nuovaRiga ? m_tabella.append() : m_tabella.edit();
-        try {
-            scriviCampi();
-            m_tabella.post();
-        } catch (...) {
-            // Nothing of a refused row is kept.
-            m_tabella.cancel();
-            throw;
-        }
+        postFilled(m_tabella, [&] { scriviCampi(); }); // nothing of a refused row is kept
     });
 }
 
@@ -248,10 +227,7 @@ void DialogoArchivio::showEvent(QShowEvent *event)
 bool DialogoArchivio::salvaArchivio()
 {
     return RapportoErrori::protetto(m_ui, this, [this] {
-        const QString cartella = m_dc.cartellaProgramma() + QStringLiteral("Data");
-        if (!QDir(cartella).exists())
-            QDir().mkdir(cartella); // a failure shows up as the save's own error
-        const QString percorso = cartella + u'/' + m_nomeFile;
+        const QString percorso = cartellaDati(m_dc) + u'/' + m_nomeFile;
         if (m_fileIlleggibile) {
             // The file could not be read at start-up: keep it aside rather than write
             // over what may still be recovered from it.

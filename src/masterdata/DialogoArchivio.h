@@ -7,7 +7,6 @@
 
 class DataSource;
 class Interazione;
-class Posizionamento;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -29,7 +28,6 @@ public:
     };
 
     ColonneGriglia(QList<Colonna> colonne, QObject *parent = nullptr);
-    const QList<Colonna> &colonne() const { return m_colonne; }
     // The column's entry, or nullptr for a column not listed. By field name, because a
     // loaded file decides which fields the table has and where they are.
     const Colonna *colonna(int column) const;
@@ -101,7 +99,6 @@ private:
     DataSource &m_source;
     ColonneGriglia *m_colonne;
     QString m_nomeFile;
-    Posizionamento *m_posizionamento;
     QHash<QString, int> m_larghezze; // by field name
     bool m_sincronizzando = false;
     bool m_fileIlleggibile = false;

@@ -87,7 +87,6 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
         setTabOrder(ordine[i - 1], ordine[i]);
 
     setFixedSize(516, 470);
-
 }
 
 void TFormDatiArticoli::riempiCampi()

@@ -95,7 +95,6 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
         setTabOrder(ordine[i - 1], ordine[i]);
 
     setFixedSize(612, 469);
-
 }
 
 QList<QLineEdit *> TFormDatiClienti::campi() const

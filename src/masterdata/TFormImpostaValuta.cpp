@@ -1,6 +1,7 @@
 #include "masterdata/TFormImpostaValuta.h"
 
 #include "masterdata/Comuni.h"
+#include "platform/Impostazioni.h"
 #include "platform/Posizionamento.h"
 #include "platform/Registro.h"
 
@@ -59,30 +60,21 @@ TFormImpostaValuta::TFormImpostaValuta(QString &valutaPredefinita, Registro &reg
     // 218 by 266 with the frame of a dialog window.
     setFixedSize(210, 235);
 
-    // A currency typed in an earlier showing matches no entry and leaves the text empty.
-    int scelta = -1;
-    for (int i = 0; i < Valuta->count(); ++i)
-        if (Valuta->itemText(i).compare(valutaPredefinita, Qt::CaseInsensitive) == 0) {
-            scelta = i;
-            break;
-        }
-    Valuta->setCurrentIndex(scelta);
-    if (scelta < 0)
-        Valuta->setEditText(QString());
+    // Matched regardless of case. A currency typed in an earlier showing matches no entry
+    // and leaves the text empty.
+    Valuta->setCurrentIndex(Valuta->findText(valutaPredefinita, Qt::MatchFixedString));
 
     connect(PulsanteConferma, &QPushButton::clicked, this, &TFormImpostaValuta::PulsanteConfermaClick);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormImpostaValuta::PulsanteAnnullaClick);
-    m_posizionamento = new Posizionamento(this, reg, QStringLiteral("ImpostaValuta"));
+    new Posizionamento(this, reg, QStringLiteral("ImpostaValuta"));
 }
 
 void TFormImpostaValuta::PulsanteConfermaClick()
 {
-    if (m_registro.apriSoftware()) {
-        const QString valuta = Valuta->currentText();
-        m_registro.creaSottochiave(QStringLiteral("Generale"));
-        m_registro.scrivi(QStringLiteral("Generale"), QStringLiteral("Valuta"), valuta);
+    const QString valuta = Valuta->currentText();
+    // When Software cannot be opened nothing is written and the default stays as it was.
+    if (Impostazioni::scriviGenerale(m_registro, Impostazioni::kValuta, valuta))
         m_valutaPredefinita = valuta;
-    }
     accept();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class Posizionamento;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,5 +29,4 @@ public:
 private:
     QString &m_valutaPredefinita;
     Registro &m_registro;
-    Posizionamento *m_posizionamento;
 };

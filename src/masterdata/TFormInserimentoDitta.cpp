@@ -7,7 +7,6 @@
 #include "platform/RapportoErrori.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,12 +21,8 @@ using namespace MasterData;
 
 namespace {
 
-// The fields of TabellaDitta in the order of the edit fields.
-const QStringList kCampi = {
-    QStringLiteral("Denominazione"), QStringLiteral("CodiceFiscale"),  QStringLiteral("PartitaIVA"),
-    QStringLiteral("Indirizzo"),     QStringLiteral("Città"),          QStringLiteral("CAP"),
-    QStringLiteral("Provincia"),     QStringLiteral("NumeroTelefono"), QStringLiteral("NumeroFax"),
-    QStringLiteral("IndirizzoMail")};
+// The fields of TabellaDitta in the order of campi().
+const QStringList kCampi = fieldNames(TDC::campiDitta());
 
 } // namespace
 
@@ -100,7 +95,7 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     setFixedSize(274, 482);
 
     connect(PulsanteAvanti, &QPushButton::clicked, this, &TFormInserimentoDitta::PulsanteAvantiClick);
-    m_posizionamento = new Posizionamento(this, reg, QStringLiteral("InserimentoDitta"));
+    new Posizionamento(this, reg, QStringLiteral("InserimentoDitta"));
 }
 
 QList<QLineEdit *> TFormInserimentoDitta::campi() const
@@ -132,19 +127,12 @@ void TFormInserimentoDitta::PulsanteAvantiClick()
     const bool salvato = RapportoErrori::protetto(m_ui, this, [&] {
         t.emptyTable();
         t.append();
-        try {
+        postFilled(t, [&] {
             const QList<QLineEdit *> edit = campi();
             for (qsizetype i = 0; i < edit.size(); ++i)
                 t.fieldByName(kCampi[i]).setAsString(edit[i]->text());
-            t.post();
-        } catch (...) {
-            t.cancel();
-            throw;
-        }
-        const QString cartella = m_dc.cartellaProgramma() + QStringLiteral("Data");
-        if (!QDir(cartella).exists())
-            QDir().mkdir(cartella); // a failure shows up as the save's own error
-        m_dc.SaveFormat.save(t, cartella + QStringLiteral("/Ditta.DAT"));
+        });
+        m_dc.SaveFormat.save(t, cartellaDati(m_dc) + QStringLiteral("/Ditta.DAT"));
     });
     if (!salvato)
         return;

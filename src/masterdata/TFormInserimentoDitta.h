@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class Interazione;
-class Posizionamento;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -52,5 +51,4 @@ private:
 
     TDC &m_dc;
     Interazione &m_ui;
-    Posizionamento *m_posizionamento;
 };

@@ -7,14 +7,13 @@ class QWidget;
 class Registro;
 
 // Remembers a window's position and state in its own registry subkey: written each
-// time the window hides, restored each time it is shown.
+// time the window hides, restored each time it is shown. The window owns it.
 class Posizionamento : public QObject
 {
     Q_OBJECT
 public:
     Posizionamento(QWidget *finestra, Registro &registro, const QString &sottochiave);
 
-    const QString &sottochiave() const { return m_sottochiave; }
     void salva();
     void ripristina();
 

@@ -133,29 +133,4 @@ bool esporta(FormatoEsportazione formato, const Prepared &report, const QString 
     return true;
 }
 
-bool esportaPdf(const Prepared &report, const QString &path, QString *error)
-{
-    return esporta(FormatoEsportazione::Pdf, report, path, error);
-}
-
-bool esportaRtf(const Prepared &report, const QString &path, QString *error)
-{
-    return esporta(FormatoEsportazione::Rtf, report, path, error);
-}
-
-bool esportaTesto(const Prepared &report, const QString &path, QString *error)
-{
-    return esporta(FormatoEsportazione::Txt, report, path, error);
-}
-
-bool esportaHtml(const Prepared &report, const QString &path, QString *error)
-{
-    return esporta(FormatoEsportazione::Html, report, path, error);
-}
-
-bool esportaCsv(const Prepared &report, const QString &path, QString *error)
-{
-    return esporta(FormatoEsportazione::Csv, report, path, error);
-}
-
 } // namespace Report

@@ -24,12 +24,6 @@ bool esporta(FormatoEsportazione formato, const Prepared &report, const QString 
 // The same content onto an open device (the file-name overload is a wrapper around it).
 bool esporta(FormatoEsportazione formato, const Prepared &report, QIODevice *device, QString *error);
 
-bool esportaPdf(const Prepared &report, const QString &path, QString *error);
-bool esportaRtf(const Prepared &report, const QString &path, QString *error);
-bool esportaTesto(const Prepared &report, const QString &path, QString *error);
-bool esportaHtml(const Prepared &report, const QString &path, QString *error);
-bool esportaCsv(const Prepared &report, const QString &path, QString *error);
-
 // The renderings themselves.
 // PDF: one page per prepared page at its size, real text, title = report.title.
 QByteArray inPdf(const Prepared &report);

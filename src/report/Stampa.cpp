@@ -1,6 +1,7 @@
 #include "report/Stampa.h"
 
 #include "platform/Interazione.h"
+#include "report/AnteprimaReport.h"
 #include "report/Painter.h"
 
 #include <QPainter>
@@ -97,6 +98,20 @@ bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &
     if (!ui.dialogoStampa(parent, &printer, int(report.pages.size())))
         return true;
     return stampaPagine(report, printer, pagineScelte(printer, int(report.pages.size()), paginaCorrente));
+}
+
+void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *parent, QPrinter &printer,
+                     const QString &messaggioErrore)
+{
+    bool riuscita = false;
+    try {
+        riuscita = stampa(anteprima.prepared(), ui, parent, printer, qMax(1, anteprima.paginaCorrente()));
+    } catch (...) {
+        riuscita = false;
+    }
+    if (!riuscita)
+        ui.messaggio(parent, QStringLiteral("Errore"), messaggioErrore, QMessageBox::Critical, QMessageBox::Ok);
+    anteprima.viewport()->update();
 }
 
 } // namespace Report

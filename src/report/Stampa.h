@@ -4,8 +4,10 @@
 
 #include <QList>
 
+class AnteprimaReport;
 class Interazione;
 class QPrinter;
+class QString;
 class QWidget;
 
 // Printing of prepared pages on a printer.
@@ -18,6 +20,12 @@ namespace Report {
 // choice of the dialog.
 bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &printer,
             int paginaCorrente = 1);
+
+// The print command of a preview: stampa() on the pages `anteprima` shows, its current
+// page serving the dialog's "current page", then a redraw. A failure, or an error thrown
+// while printing, shows `messaggioErrore` with the caption "Errore" and an error icon.
+void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *parent, QPrinter &printer,
+                     const QString &messaggioErrore);
 
 // The pages (from 1, in printing order) that the printer's range selects among
 // `numeroPagine`: all, the current one, or the chosen numbers and ranges.

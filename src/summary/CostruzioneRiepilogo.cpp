@@ -75,12 +75,10 @@ void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QD
     riempi(dc, [&](const Campi &c) { return c.denominazione.asString() == cliente && nelPeriodo(c.data, da, a); });
 }
 
-void costruisci(TDC &dc, const QString &cliente, const QDate &da, const QDate &a)
+bool nomeValore(const QString &nome)
 {
-    if (cliente == kTuttiIClienti)
-        RiepilogoPeriodo(dc, da, a);
-    else
-        RiepilogoCliente(dc, cliente, da, a);
+    return nome == u"VarAnno" || nome == u"VarCliente" || nome == u"VarValuta" || nome == u"VarDa" ||
+           nome == u"VarA";
 }
 
 void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore)

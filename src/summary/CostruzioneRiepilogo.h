@@ -24,8 +24,6 @@ void RiepilogoPeriodo(TDC &dc, const QDate &da, const QDate &a);
 // One customer: the rows whose Denominazione is exactly `cliente`, in the table's
 // current order (index order until an all-customers summary has sorted it).
 void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QDate &a);
-// "Tutti i clienti" (whatever its origin) is the all-customers summary.
-void costruisci(TDC &dc, const QString &cliente, const QDate &da, const QDate &a);
 
 // The values the template asks the program for.
 struct Valori
@@ -35,6 +33,9 @@ struct Valori
     QString valuta;  // VarValuta
     QDate da, a;     // VarDa, VarA: the period, as dates in the locale's short form
 };
+// True for the names above: the engine asks for every name it meets, and only these
+// need the values gathered.
+bool nomeValore(const QString &nome);
 // Sets `valore` for the names above; any other name is left to the engine.
 void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore);
 

@@ -1,6 +1,6 @@
 #include "summary/TFormAnteprimaRiepilogo.h"
 
-#include "app/Disegni.h"
+#include "app/BarraStrumenti.h"
 #include "data/TDC.h"
 #include "platform/Errore.h"
 #include "platform/Interazione.h"
@@ -11,22 +11,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int kAltezzaBarra = 58;
-constexpr int kLarghezzaPulsante = 54;
-constexpr int kAltezzaPulsante = 50;
-constexpr int kMargineEsci = 12;
-constexpr int kAltezzaStato = 21;
-
-bool nomeRiepilogo(const QString &nome)
-{
-    return nome == u"VarAnno" || nome == u"VarCliente" || nome == u"VarValuta" || nome == u"VarDa" ||
-           nome == u"VarA";
-}
-
-} // namespace
 
 TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrinter &stampante, QWidget *parent)
     : QDialog(parent), m_ui(ui), m_stampante(stampante)
@@ -39,11 +23,7 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrin
     // The normal size, for when the user restores the maximised window.
     resize(784, 520);
 
-    BarraPulsanti = new QToolBar(this);
-    BarraPulsanti->setObjectName(QStringLiteral("BarraPulsanti"));
-    BarraPulsanti->setMovable(false);
-    BarraPulsanti->setFloatable(false);
-    BarraPulsanti->setFixedHeight(kAltezzaBarra);
+    BarraPulsanti = BarraStrumenti::crea(this);
 
     struct Def
     {
@@ -62,16 +42,8 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrin
         {&Esci, "Esci", "Esci", &TFormAnteprimaRiepilogo::EsciClick, false},
     };
     for (const Def &d : defs) {
-        const QString nome = QString::fromLatin1(d.nome);
-        auto *b = new QToolButton(BarraPulsanti);
-        b->setObjectName(nome);
-        b->setText(QString::fromUtf8(d.didascalia));
-        b->setIcon(Disegni::pulsante(nome));
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(kLarghezzaPulsante, kAltezzaPulsante);
+        QToolButton *b =
+            BarraStrumenti::pulsante(BarraPulsanti, QString::fromLatin1(d.nome), QString::fromUtf8(d.didascalia));
         *d.pulsante = b;
         const auto comando = d.comando;
         connect(b, &QToolButton::clicked, this, [this, comando] { (this->*comando)(); });
@@ -82,16 +54,12 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrin
         if (d.separatore)
             BarraPulsanti->addSeparator();
     }
-    Esci->move(0, (kAltezzaBarra - kAltezzaPulsante) / 2);
-    Esci->raise();
+    BarraStrumenti::preparaEsci(Esci);
 
     Anteprima = new AnteprimaReport(this);
     Anteprima->setObjectName(QStringLiteral("Anteprima"));
 
-    BarraStato = new QStatusBar(this);
-    BarraStato->setObjectName(QStringLiteral("BarraStato"));
-    BarraStato->setFixedHeight(kAltezzaStato);
-    BarraStato->setSizeGripEnabled(false);
+    BarraStato = BarraStrumenti::barraStato(this);
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +78,7 @@ TFormAnteprimaRiepilogo::~TFormAnteprimaRiepilogo() = default;
 void TFormAnteprimaRiepilogo::ReportGetValue(const QString &nome, QVariant &valore) const
 {
     // The engine asks for every name it meets, fields included: only ours need the values.
-    if (valori && nomeRiepilogo(nome))
+    if (valori && Riepilogo::nomeValore(nome))
         Riepilogo::ReportGetValue(valori(), nome, valore);
 }
 
@@ -134,16 +102,7 @@ void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
 
 void TFormAnteprimaRiepilogo::PulsanteStampaClick()
 {
-    bool riuscita = false;
-    try {
-        riuscita = Report::stampa(Anteprima->prepared(), m_ui, this, m_stampante, qMax(1, Anteprima->paginaCorrente()));
-    } catch (...) {
-        riuscita = false;
-    }
-    if (!riuscita)
-        m_ui.messaggio(this, QStringLiteral("Errore"), QStringLiteral("Impossibile stampare il riepilogo"),
-                       QMessageBox::Critical, QMessageBox::Ok);
-    Anteprima->viewport()->update();
+    Report::stampaAnteprima(*Anteprima, m_ui, this, m_stampante, QStringLiteral("Impossibile stampare il riepilogo"));
 }
 
 void TFormAnteprimaRiepilogo::ImpostaStampanteClick() { m_ui.impostaStampante(this, &m_stampante); }
@@ -154,8 +113,7 @@ void TFormAnteprimaRiepilogo::EsciClick() { reject(); }
 
 void TFormAnteprimaRiepilogo::posizionaEsci()
 {
-    Esci->move(frameGeometry().width() - Esci->width() - kMargineEsci, Esci->y());
-    Esci->raise();
+    BarraStrumenti::posizionaEsci(this, Esci);
 }
 
 void TFormAnteprimaRiepilogo::setVisible(bool visibile)

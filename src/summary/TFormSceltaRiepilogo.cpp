@@ -108,7 +108,7 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &r
             &TFormSceltaRiepilogo::PulsanteRiepilogoClienteClick);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormSceltaRiepilogo::PulsanteAnnullaClick);
 
-    m_posizionamento = new Posizionamento(this, reg, QStringLiteral("SceltaRiepilogo"));
+    new Posizionamento(this, reg, QStringLiteral("SceltaRiepilogo"));
 }
 
 TFormSceltaRiepilogo::~TFormSceltaRiepilogo() = default;

@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class Interazione;
-class Posizionamento;
 class QComboBox;
 class QDateEdit;
 class QPlainTextEdit;
@@ -65,5 +64,4 @@ private:
     Interazione &m_ui;
     QString m_cartella;
     TFormAnteprimaRiepilogo &m_anteprima;
-    Posizionamento *m_posizionamento = nullptr;
 };

@@ -14,11 +14,10 @@ namespace {
 QByteArray leggi(const QString &percorso)
 {
     QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Errore(QStringLiteral("Impossibile trovare il file relativo alla fattura selezionata\n"
-                                    "Il file potrebbe essere stato eliminato"));
-    const QByteArray byte = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    QByteArray byte;
+    if (f.open(QIODevice::ReadOnly))
+        byte = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError)
         throw Errore(QStringLiteral("Impossibile trovare il file relativo alla fattura selezionata\n"
                                     "Il file potrebbe essere stato eliminato"));
     return byte;

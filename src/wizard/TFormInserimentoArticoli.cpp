@@ -12,7 +12,6 @@
 #include "wizard/PassiComuni.h"
 #include "wizard/TFormInserimentoIVA.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,7 +50,7 @@ QString domanda(const QString &campo)
 } // namespace
 
 TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *parent)
-    : QDialog(parent), m_programma(programma), m_righe(programma.DC.TabellaArticoliInFattura)
+    : Passo(programma, parent), m_righe(programma.DC.TabellaArticoliInFattura)
 {
     setObjectName(QStringLiteral("FormInserimentoArticoli"));
     setWindowTitle(QStringLiteral("Passo2: Inserire Articoli"));
@@ -119,7 +118,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *
 
     setFixedSize(QSize(400, 0).expandedTo(sizeHint()));
 
-    m_posizionamento = new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoArticoli"));
+    new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoArticoli"));
 
     FormCreate();
     connect(Nome, &QComboBox::editTextChanged, this, &TFormInserimentoArticoli::NomeChange);
@@ -137,14 +136,7 @@ void TFormInserimentoArticoli::FormCreate()
     ConfermaChiusura = true;
     const Table &articoli = m_programma.DC.TabellaArticoli;
     Nome->clear();
-    const int c = articoli.fieldIndex(QStringLiteral("Nome"));
-    if (c >= 0) {
-        QStringList nomi;
-        nomi.reserve(articoli.rowCount());
-        for (int i = 0; i < articoli.rowCount(); ++i)
-            nomi << valueText(articoli.fields()[c], articoli.rowAt(i)[size_t(c)]);
-        Nome->addItems(nomi);
-    }
+    Nome->addItems(Passi::testiCampo(articoli, QStringLiteral("Nome")));
     m_righe.first();
     if (m_righe.isEmpty()) {
         m_righe.append();
@@ -179,15 +171,11 @@ void TFormInserimentoArticoli::NomeChange(const QString &testo)
     const int riga = Passi::primaRigaUguale(articoli, QStringLiteral("Nome"), testo);
     if (riga < 0)
         return;
-    auto testoDi = [&](const char *campo) {
-        const int c = articoli.fieldIndex(QString::fromUtf8(campo));
-        return c >= 0 ? valueText(articoli.fields()[c], articoli.rowAt(riga)[size_t(c)]) : QString();
-    };
-    QString testoPrezzo = testoDi("Prezzo");
+    QString testoPrezzo = Passi::testoCampo(articoli, riga, QStringLiteral("Prezzo"));
     if (testoPrezzo.isEmpty())
         testoPrezzo = QStringLiteral("0");
-    const QString descrizione = testoDi("Descrizione");
-    const QString misura = testoDi("Misura");
+    const QString descrizione = Passi::testoCampo(articoli, riga, QStringLiteral("Descrizione"));
+    const QString misura = Passi::testoCampo(articoli, riga, QStringLiteral("Misura"));
     // The amount follows the price even when the price text stays the same.
     if (Prezzo->text() == testoPrezzo)
         PrezzoChange();
@@ -203,23 +191,16 @@ void TFormInserimentoArticoli::PrezzoChange()
         return;
     m_calcolando = true;
     Interazione &ui = m_programma.interazione;
-    // The number as a plain decimal for the exact product; a wrong one is reported,
-    // emptied and counts as 0.
-    auto decimale = [&](QLineEdit *campo, const QString &messaggio) -> QString {
-        const QString testo = campo->text();
-        if (testo.isEmpty())
-            return QStringLiteral("0");
-        if (TextForms::parseFloat(testo))
-            return TextForms::parseDecimalText(testo).value_or(QStringLiteral("0"));
+    // A wrong number is reported and emptied; empty counts as 0 in the amount.
+    auto controlla = [&](QLineEdit *campo, const QString &messaggio) {
+        if (campo->text().isEmpty() || TextForms::parseFloat(campo->text()))
+            return;
         ui.messaggio(this, QStringLiteral("Errore"), messaggio, QMessageBox::Critical, QMessageBox::Ok);
         campo->clear();
-        return QStringLiteral("0");
     };
-    const QString prezzo = decimale(Prezzo, QStringLiteral("Il prezzo inserito non è un numero valido"));
-    const QString quantita =
-        decimale(Quantita, QStringLiteral("La quantità inserita non è un numero valido"));
-    const auto importo = Importi::Centesimi::prodotto(quantita, prezzo);
-    Importo->setText(importo ? importo->testo() : QString());
+    controlla(Prezzo, QStringLiteral("Il prezzo inserito non è un numero valido"));
+    controlla(Quantita, QStringLiteral("La quantità inserita non è un numero valido"));
+    Importo->setText(Importi::importoRiga(Quantita->text(), Prezzo->text()).value_or(QString()));
     m_calcolando = false;
 }
 
@@ -265,7 +246,7 @@ TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti()
     PrezzoChange();
 
     m_righe.edit();
-    try {
+    postFilled(m_righe, [&] {
         m_righe.fieldByName(QStringLiteral("Nome")).setAsString(Nome->currentText());
         m_righe.fieldByName(QStringLiteral("Descrizione")).setAsString(Descrizione->text());
         m_righe.fieldByName(QStringLiteral("Quantita")).setAsString(Quantita->text());
@@ -274,11 +255,7 @@ TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti()
         m_righe.fieldByName(QStringLiteral("Valuta"))
             .setAsString(m_programma.FormAnteprimaFattura->ValutaPredefinita);
         m_righe.fieldByName(QStringLiteral("Importo")).setAsString(Importo->text());
-        m_righe.post();
-    } catch (...) {
-        m_righe.cancel();
-        throw;
-    }
+    });
 
     m_righe.next();
     if (m_righe.eof()) {
@@ -316,18 +293,4 @@ void TFormInserimentoArticoli::PulsanteEliminaClick()
         }
         mostraRiga();
     });
-}
-
-void TFormInserimentoArticoli::reject()
-{
-    close();
-}
-
-void TFormInserimentoArticoli::closeEvent(QCloseEvent *event)
-{
-    if (ConfermaChiusura && !Passi::confermaAnnullamento(m_programma.interazione, this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "wizard/PassiComuni.h"
 
-class Posizionamento;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,14 +14,12 @@ class Velbora;
 // Wizard step 2: the lines of the current invoice, one at a time, forward only. Quick
 // filling from the article register and the amount computed as quantity and price are
 // typed. Created anew by step 1's Avanti; its creator owns it.
-class TFormInserimentoArticoli : public QDialog
+class TFormInserimentoArticoli : public Passi::Passo
 {
     Q_OBJECT
   public:
     explicit TFormInserimentoArticoli(Velbora &programma, QWidget *parent = nullptr);
     ~TFormInserimentoArticoli() override;
-
-    bool ConfermaChiusura = true;
 
     QPlainTextEdit *Aiuto;
     QComboBox *Nome;
@@ -47,20 +44,12 @@ class TFormInserimentoArticoli : public QDialog
     // The shown line is empty when its name, description, quantity and price texts are.
     bool rigaVuota() const;
 
-  public slots:
-    void reject() override;
-
-  protected:
-    void closeEvent(QCloseEvent *event) override;
-
   private:
     void FormCreate();
     void mostraRiga();
     Esito avanti();
 
-    Velbora &m_programma;
     Table &m_righe;
-    Posizionamento *m_posizionamento;
     // Showing a stored line must not let quick filling or the amount replace its values;
     // emptying a wrong number must not check it a second time.
     bool m_mostrando = false;

@@ -11,7 +11,6 @@
 #include "wizard/TFormInserimentoArticoli.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,10 +29,17 @@ namespace {
 // The fields of TabellaClienti and of the header, in the order of the controls.
 const QStringList kCampi = fieldNames(TDC::campiClienti());
 
+// The eight texts into the pending row of the register or of the header.
+void mettiInRiga(Table &t, const QStringList &valori)
+{
+    for (qsizetype i = 0; i < kCampi.size(); ++i)
+        t.fieldByName(kCampi[i]).setAsString(valori[i]);
+}
+
 } // namespace
 
 TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *parent)
-    : QDialog(parent), m_programma(programma)
+    : Passo(programma, parent)
 {
     setObjectName(QStringLiteral("FormInserimentoCliente"));
     setWindowTitle(QStringLiteral("Passo 1: Inserire Cliente"));
@@ -107,7 +113,7 @@ TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *pa
 
     setFixedSize(QSize(330, 0).expandedTo(sizeHint()));
 
-    m_posizionamento = new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoClienti"));
+    new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoClienti"));
 
     FormCreate();
     connect(Denominazione, &QComboBox::editTextChanged, this, &TFormInserimentoCliente::DenominazioneChange);
@@ -144,15 +150,7 @@ void TFormInserimentoCliente::FormCreate()
     TDC &dc = m_programma.DC;
 
     Denominazione->clear();
-    const int c = dc.TabellaClienti.fieldIndex(QStringLiteral("Denominazione"));
-    if (c >= 0) {
-        const FieldDef &def = dc.TabellaClienti.fields()[c];
-        QStringList nomi;
-        nomi.reserve(dc.TabellaClienti.rowCount());
-        for (int i = 0; i < dc.TabellaClienti.rowCount(); ++i)
-            nomi << valueText(def, dc.TabellaClienti.rowAt(i)[size_t(c)]);
-        Denominazione->addItems(nomi);
-    }
+    Denominazione->addItems(Passi::testiCampo(dc.TabellaClienti, QStringLiteral("Denominazione")));
 
     // The header's values, even when the name is in the register: no quick filling here.
     Table &testata = dc.TabellaClienteInFattura;
@@ -173,10 +171,8 @@ void TFormInserimentoCliente::DenominazioneChange(const QString &testo)
     if (riga < 0)
         return;
     QStringList valori;
-    for (const QString &campo : kCampi) {
-        const int c = clienti.fieldIndex(campo);
-        valori << (c >= 0 ? valueText(clienti.fields()[c], clienti.rowAt(riga)[size_t(c)]) : QString());
-    }
+    for (const QString &campo : kCampi)
+        valori << Passi::testoCampo(clienti, riga, campo);
     m_riempiendo = true;
     scriviCampi(valori);
     m_riempiendo = false;
@@ -211,28 +207,14 @@ void TFormInserimentoCliente::AvantiClick()
                 } else {
                     clienti.append();
                 }
-                try {
-                    for (qsizetype i = 0; i < kCampi.size(); ++i)
-                        clienti.fieldByName(kCampi[i]).setAsString(valori[i]);
-                    clienti.post();
-                } catch (...) {
-                    clienti.cancel();
-                    throw;
-                }
+                postFilled(clienti, [&] { mettiInRiga(clienti, valori); });
             }
         }
 
         Table &testata = dc.TabellaClienteInFattura;
         testata.first();
         testata.edit();
-        try {
-            for (qsizetype i = 0; i < kCampi.size(); ++i)
-                testata.fieldByName(kCampi[i]).setAsString(valori[i]);
-            testata.post();
-        } catch (...) {
-            testata.cancel();
-            throw;
-        }
+        postFilled(testata, [&] { mettiInRiga(testata, valori); });
 
         passo2 = std::make_unique<TFormInserimentoArticoli>(m_programma, parentWidget());
     });
@@ -245,18 +227,4 @@ void TFormInserimentoCliente::AvantiClick()
     // Completed or cancelled further on: this step closes without asking.
     ConfermaChiusura = false;
     close();
-}
-
-void TFormInserimentoCliente::reject()
-{
-    close();
-}
-
-void TFormInserimentoCliente::closeEvent(QCloseEvent *event)
-{
-    if (ConfermaChiusura && !Passi::confermaAnnullamento(m_programma.interazione, this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }

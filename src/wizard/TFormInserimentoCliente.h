@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "wizard/PassiComuni.h"
 
-class Posizionamento;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,15 +14,12 @@ class Velbora;
 // Wizard step 1: the customer of the current invoice. Quick filling from the customer
 // register, optional register update, then the header row and step 2.
 // Created anew for each wizard; its creator owns it.
-class TFormInserimentoCliente : public QDialog
+class TFormInserimentoCliente : public Passi::Passo
 {
     Q_OBJECT
   public:
     explicit TFormInserimentoCliente(Velbora &programma, QWidget *parent = nullptr);
     ~TFormInserimentoCliente() override;
-
-    // Closing by the user asks first; cleared only when the wizard closes the dialog itself.
-    bool ConfermaChiusura = true;
 
     QPlainTextEdit *Aiuto;
     QComboBox *Denominazione;
@@ -42,19 +38,10 @@ class TFormInserimentoCliente : public QDialog
     void DenominazioneChange(const QString &testo);
     void AvantiClick();
 
-  public slots:
-    // Esc takes the same way as the window frame, so it asks too.
-    void reject() override;
-
-  protected:
-    void closeEvent(QCloseEvent *event) override;
-
   private:
     void FormCreate();
     QStringList testi() const;
     void scriviCampi(const QStringList &valori);
 
-    Velbora &m_programma;
-    Posizionamento *m_posizionamento;
     bool m_riempiendo = false;
 };

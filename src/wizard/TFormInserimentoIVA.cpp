@@ -13,7 +13,6 @@
 #include "wizard/Importi.h"
 #include "wizard/PassiComuni.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,18 +30,6 @@ using namespace MasterData;
 namespace {
 
 const QString kModelloMancante = QStringLiteral("Impossibile trovare il file di report della fattura.");
-
-// Sets the pending row's fields; a failure leaves the table as it was.
-template <class F> void scriviRiga(Table &t, F &&scrivi)
-{
-    try {
-        scrivi();
-        t.post();
-    } catch (...) {
-        t.cancel();
-        throw;
-    }
-}
 
 // True when the two paths name one file: names that differ only in case do so on a
 // file system that ignores case, and removing the "old" one would remove the new.
@@ -107,7 +94,7 @@ CampoData::CampoData(QWidget *parent) : QDateEdit(parent)
 // --- TFormInserimentoIVA -------------------------------------------------------------
 
 TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
-    : QDialog(parent), m_programma(programma)
+    : Passo(programma, parent)
 {
     setObjectName(QStringLiteral("FormInserimentoIVA"));
     setWindowTitle(QStringLiteral("Passo 3: Informazioni generali"));
@@ -162,7 +149,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
 
     setFixedSize(QSize(400, 330).expandedTo(sizeHint()));
 
-    m_posizionamento = new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoIVA"));
+    new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoIVA"));
 
     FormCreate();
     // A date picked or set changes the value; a date being typed changes only the text.
@@ -276,7 +263,7 @@ bool TFormInserimentoIVA::registra()
     commenti.replace(u'\n', QStringLiteral("\r\n"));
     testata.first();
     testata.edit();
-    scriviRiga(testata, [&] {
+    postFilled(testata, [&] {
         testata.fieldByName(QStringLiteral("IVA")).setAsString(EditIVA->cleanText());
         testata.fieldByName(QStringLiteral("Ritenuta")).setAsString(EditRitenuta->cleanText());
         testata.fieldByName(QStringLiteral("Data")).setAsDate(data);
@@ -314,7 +301,7 @@ bool TFormInserimentoIVA::registra()
         indice.moveTo(riga);
         indice.edit();
     }
-    scriviRiga(indice, [&] {
+    postFilled(indice, [&] {
         indice.fieldByName(QStringLiteral("Fattura")).setAsInteger(numero);
         indice.fieldByName(QStringLiteral("Data")).setAsDate(data);
         indice.fieldByName(QStringLiteral("Denominazione")).setAsString(denominazione);
@@ -368,18 +355,4 @@ void TFormInserimentoIVA::mostraInAnteprima()
     } catch (const std::exception &e) {
         RapportoErrori::mostra(ui, this, QString::fromLocal8Bit(e.what()));
     }
-}
-
-void TFormInserimentoIVA::reject()
-{
-    close();
-}
-
-void TFormInserimentoIVA::closeEvent(QCloseEvent *event)
-{
-    if (ConfermaChiusura && !Passi::confermaAnnullamento(m_programma.interazione, this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "wizard/PassiComuni.h"
+
 #include <QDateEdit>
-#include <QDialog>
 #include <QDoubleSpinBox>
 
-class Posizionamento;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,14 +34,12 @@ class CampoData : public QDateEdit
 
 // Wizard step 3: invoice date, VAT, withholding and comments, then the commit of the
 // invoice. Created anew by step 2's Fatto; its creator owns it.
-class TFormInserimentoIVA : public QDialog
+class TFormInserimentoIVA : public Passi::Passo
 {
     Q_OBJECT
   public:
     explicit TFormInserimentoIVA(Velbora &programma, QWidget *parent = nullptr);
     ~TFormInserimentoIVA() override;
-
-    bool ConfermaChiusura = true;
 
     QPlainTextEdit *Aiuto;
     CampoData *EditData;
@@ -54,12 +52,6 @@ class TFormInserimentoIVA : public QDialog
     void EditDataChange();
     void FattoClick();
 
-  public slots:
-    void reject() override;
-
-  protected:
-    void closeEvent(QCloseEvent *event) override;
-
   private:
     void FormCreate();
     // The commit; false when it ended with its own message (the dialog stays open).
@@ -67,7 +59,5 @@ class TFormInserimentoIVA : public QDialog
     bool registra();
     void mostraInAnteprima();
 
-    Velbora &m_programma;
-    Posizionamento *m_posizionamento;
     bool m_ripristinando = false;
 };

@@ -191,6 +191,12 @@ protected:
             },
             ms);
     }
+    // A value under Generale in the registry; "<manca>" when it is not there.
+    QString valore(const char *nome) const
+    {
+        const QVariant v = reg.valori.value(QStringLiteral("Generale/") + QString::fromLatin1(nome));
+        return v.isValid() ? v.toString() : QStringLiteral("<manca>");
+    }
     QByteArray leggi(const QString &percorso)
     {
         QFile f(percorso);

@@ -15,11 +15,6 @@ protected:
         fattura();
     }
     QString modello() { return percorso(QStringLiteral("MailText.txt")); }
-    QString valore(const char *nome)
-    {
-        const QVariant v = reg.valori.value(QStringLiteral("Generale/") + QString::fromLatin1(nome));
-        return v.isValid() ? v.toString() : QStringLiteral("<manca>");
-    }
 };
 
 TEST_F(MailToTest, TheTemplateIsSavedOnRequestAndWinsOverTheCompanyUntilItsFileIsDeleted)

@@ -9,12 +9,6 @@ namespace {
 
 using Dialogo = TFormServerSmtp;
 
-QString valore(const RegistroMemoria &r, const char *nome)
-{
-    const QVariant v = r.valori.value(QStringLiteral("Generale/") + QString::fromLatin1(nome));
-    return v.isValid() ? v.toString() : QStringLiteral("<manca>");
-}
-
 class ServerSmtpTest : public MailTest
 {
 protected:
@@ -99,8 +93,8 @@ TEST_F(ServerSmtpTest, ConfermaStoresAsTypedAndAnnullaChangesNothing)
         EXPECT_EQ(str(d->EditPort->text()), "smtp");
         d->PulsanteConferma->click();
     });
-    EXPECT_EQ(str(valore(reg, "SmtpHost")), "");
-    EXPECT_EQ(str(valore(reg, "SmtpPort")), "smtp");
+    EXPECT_EQ(str(valore("SmtpHost")), "");
+    EXPECT_EQ(str(valore("SmtpPort")), "smtp");
     EXPECT_EQ(str(finestra().SmtpPort), "smtp");
 
     // Blanks are kept; a cleared port is stored empty, and shown as "smtp" next time only.
@@ -109,8 +103,8 @@ TEST_F(ServerSmtpTest, ConfermaStoresAsTypedAndAnnullaChangesNothing)
         d->EditPort->clear();
         d->PulsanteConferma->click();
     });
-    EXPECT_EQ(str(valore(reg, "SmtpHost")), " smtp.rossi.example ");
-    EXPECT_EQ(str(valore(reg, "SmtpPort")), "");
+    EXPECT_EQ(str(valore("SmtpHost")), " smtp.rossi.example ");
+    EXPECT_EQ(str(valore("SmtpPort")), "");
     EXPECT_EQ(str(finestra().SmtpHost), " smtp.rossi.example ");
     EXPECT_EQ(str(finestra().SmtpPort), "");
 
@@ -126,8 +120,8 @@ TEST_F(ServerSmtpTest, ConfermaStoresAsTypedAndAnnullaChangesNothing)
         EXPECT_EQ(str(d->EditPort->text()), "smtp");
         d->close(); // by the frame: like Annulla
     });
-    EXPECT_EQ(str(valore(reg, "SmtpHost")), " smtp.rossi.example ");
-    EXPECT_EQ(str(valore(reg, "SmtpPort")), "");
+    EXPECT_EQ(str(valore("SmtpHost")), " smtp.rossi.example ");
+    EXPECT_EQ(str(valore("SmtpPort")), "");
     EXPECT_EQ(str(finestra().SmtpHost), " smtp.rossi.example ");
     EXPECT_EQ(str(finestra().SmtpPort), "");
 }
@@ -148,7 +142,7 @@ TEST_F(ServerSmtpTest, AStoredPortIsShownAndAClosedRegistryStoresNothing)
         d->EditHost->setText(QStringLiteral("nuovo.example"));
         d->PulsanteConferma->click();
     });
-    EXPECT_EQ(str(valore(reg, "SmtpHost")), "mail.example");
+    EXPECT_EQ(str(valore("SmtpHost")), "mail.example");
     EXPECT_EQ(str(finestra().SmtpHost), "mail.example");
     EXPECT_EQ(str(finestra().SmtpPort), "587");
 }

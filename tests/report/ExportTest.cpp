@@ -88,7 +88,7 @@ TEST(ExportFiles, ReportsAFileThatCannotBeCreatedAndAFailedWrite)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("manca/fattura.rtf"));
     QString errore;
-    EXPECT_FALSE(esportaRtf(ExportFixture::fattura(), path, &errore));
+    EXPECT_FALSE(esporta(FormatoEsportazione::Rtf, ExportFixture::fattura(), path, &errore));
     EXPECT_EQ(s(errore), s(QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path)));
 
     DispositivoGuasto guasto;
@@ -105,7 +105,7 @@ TEST(ExportPdf, OnePageEachAtItsSizeWithTitleAndReadableText)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fattura.pdf"));
     QString errore;
-    ASSERT_TRUE(esportaPdf(ExportFixture::fattura(), path, &errore)) << s(errore);
+    ASSERT_TRUE(esporta(FormatoEsportazione::Pdf, ExportFixture::fattura(), path, &errore)) << s(errore);
 
     QString manca;
     const QString info = esegui(QStringLiteral("pdfinfo"), {path}, &manca);

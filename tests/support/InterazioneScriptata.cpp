@@ -37,26 +37,26 @@ InterazioneScriptata &InterazioneScriptata::attendiMessaggio(const QString &test
     return *this;
 }
 
-InterazioneScriptata &InterazioneScriptata::attendiFileDaSalvare(const QString &percorso, const QString &filtro)
+InterazioneScriptata &InterazioneScriptata::attendiFile(Tipo tipo, const QString &descrizione,
+                                                        const QString &percorso, const QString &filtro)
 {
     Attesa a;
-    a.tipo = Tipo::FileSalva;
-    a.descrizione = QStringLiteral("save dialog answered %1").arg(percorso);
+    a.tipo = tipo;
+    a.descrizione = descrizione;
     a.percorso = percorso;
     a.filtro = filtro;
     m_attese.push_back(std::move(a));
     return *this;
 }
 
+InterazioneScriptata &InterazioneScriptata::attendiFileDaSalvare(const QString &percorso, const QString &filtro)
+{
+    return attendiFile(Tipo::FileSalva, QStringLiteral("save dialog answered %1").arg(percorso), percorso, filtro);
+}
+
 InterazioneScriptata &InterazioneScriptata::attendiFileDaAprire(const QString &percorso, const QString &filtro)
 {
-    Attesa a;
-    a.tipo = Tipo::FileApri;
-    a.descrizione = QStringLiteral("open dialog answered %1").arg(percorso);
-    a.percorso = percorso;
-    a.filtro = filtro;
-    m_attese.push_back(std::move(a));
-    return *this;
+    return attendiFile(Tipo::FileApri, QStringLiteral("open dialog answered %1").arg(percorso), percorso, filtro);
 }
 
 InterazioneScriptata &InterazioneScriptata::attendiStampa(bool conferma)
@@ -127,32 +127,32 @@ int InterazioneScriptata::esegui(QDialog *dialogo)
     return dialogo->result();
 }
 
-QString InterazioneScriptata::fileDaAprire(QWidget *, const QString &didascalia, const QString &cartella,
-                                           const QString &filtri, QString *filtroScelto)
+QString InterazioneScriptata::rispondiFile(Tipo tipo, const QString &chiesto, const QString &didascalia,
+                                           const QString &proposta, QString *filtroScelto)
 {
     fileDialoghi << didascalia;
-    proposte << cartella;
+    proposte << proposta;
     filtriProposti << (filtroScelto ? *filtroScelto : QString());
     Attesa a;
-    if (!prossima(Tipo::FileApri, QStringLiteral("open dialog \"%1\" (%2)").arg(didascalia, filtri), &a))
+    if (!prossima(tipo, chiesto, &a))
         return {};
     if (filtroScelto && !a.filtro.isEmpty())
         *filtroScelto = a.filtro;
     return a.percorso;
 }
 
+QString InterazioneScriptata::fileDaAprire(QWidget *, const QString &didascalia, const QString &cartella,
+                                           const QString &filtri, QString *filtroScelto)
+{
+    return rispondiFile(Tipo::FileApri, QStringLiteral("open dialog \"%1\" (%2)").arg(didascalia, filtri), didascalia,
+                        cartella, filtroScelto);
+}
+
 QString InterazioneScriptata::fileDaSalvare(QWidget *, const QString &didascalia, const QString &proposto,
                                             const QString &filtri, QString *filtroScelto)
 {
-    fileDialoghi << didascalia;
-    proposte << proposto;
-    filtriProposti << (filtroScelto ? *filtroScelto : QString());
-    Attesa a;
-    if (!prossima(Tipo::FileSalva, QStringLiteral("save dialog \"%1\" (%2)").arg(didascalia, filtri), &a))
-        return {};
-    if (filtroScelto && !a.filtro.isEmpty())
-        *filtroScelto = a.filtro;
-    return a.percorso;
+    return rispondiFile(Tipo::FileSalva, QStringLiteral("save dialog \"%1\" (%2)").arg(didascalia, filtri),
+                        didascalia, proposto, filtroScelto);
 }
 
 bool InterazioneScriptata::dialogoStampa(QWidget *, QPrinter *, int)

@@ -94,5 +94,9 @@ private:
         QUrl url;
     };
     bool prossima(Tipo tipo, const QString &chiesto, Attesa *out);
+    InterazioneScriptata &attendiFile(Tipo tipo, const QString &descrizione, const QString &percorso,
+                                      const QString &filtro);
+    QString rispondiFile(Tipo tipo, const QString &chiesto, const QString &didascalia, const QString &proposta,
+                         QString *filtroScelto);
     std::deque<Attesa> m_attese;
 };

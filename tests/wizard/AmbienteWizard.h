@@ -146,6 +146,13 @@ class AmbienteWizard : public ProgrammaTest
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // Closes a step as the user does, answering the cancel question with `risposta`.
+    void annulla(QWidget *passo, QMessageBox::StandardButton risposta = QMessageBox::Yes)
+    {
+        ui.attendiMessaggio(kAnnulla, risposta);
+        passo->close();
+    }
+
     static inline const QString kAnnulla = QStringLiteral(
         "Questa operazione annullerà l'autocomposizione della fattura.\nAnnullare l'autocomposizione?");
 };

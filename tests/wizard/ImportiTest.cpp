@@ -80,6 +80,9 @@ TEST(NomeFattura, UnNomeConSegniPercentualeRestaComeDigitato)
 {
     EXPECT_EQ(IndiceAnno::nomeFattura(3, QStringLiteral("Sconto %3 e %1"), QDate(2024, 3, 5)).toStdString(),
               "Fattura3 - Sconto %3 e %1 (5-3-2024)");
+    // Day, month and year without leading zeros, whatever a damaged index holds.
+    EXPECT_EQ(IndiceAnno::nomeFattura(12, QStringLiteral("Alfa snc"), QDate(999, 1, 5)).toStdString(),
+              "Fattura12 - Alfa snc (5-1-999)");
 }
 
 } // namespace

@@ -59,8 +59,7 @@ TEST_F(PassoPerPasso, RiempimentoRapidoDelClienteSoloPerNomeEsatto)
         d->PulsanteAvanti->click();
     });
     attendiPasso2([&](TFormInserimentoArticoli *d) {
-        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-        d->close();
+        annulla(d);
     });
     finestra().PulsanteNuovoClick();
     EXPECT_EQ(s(campo(dc().TabellaClienteInFattura, 0, "Provincia")), "PN");
@@ -74,8 +73,7 @@ TEST_F(PassoPerPasso, RiempimentoRapidoDelClienteSoloPerNomeEsatto)
         EXPECT_EQ(s(d->Denominazione->currentText()), "Alfa snc");
         EXPECT_EQ(s(d->CodiceFiscale->text()), "");
         EXPECT_EQ(s(d->Provincia->text()), "");
-        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-        d->close();
+        annulla(d);
     });
     finestra().PulsanteModificaClick();
 }
@@ -111,15 +109,13 @@ TEST_F(PassoPerPasso, AvantiConArchiviaAggiornaOAggiungeIlCliente)
                 ui.attendiMessaggio(domanda, c.risposta);
             if (c.passo2) {
                 attendiPasso2([&](TFormInserimentoArticoli *d2) {
-                    ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-                    d2->close();
+                    annulla(d2);
                 });
             }
             d->PulsanteAvanti->click();
             if (!c.passo2) {
                 EXPECT_TRUE(d->isVisible());
-                ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-                d->close();
+                annulla(d);
             }
         });
         finestra().PulsanteNuovoClick();
@@ -140,8 +136,7 @@ TEST_F(PassoPerPasso, AvantiConArchiviaAggiornaOAggiungeIlCliente)
     // A name added is offered by the next wizard.
     attendiPasso1([&](TFormInserimentoCliente *d) {
         EXPECT_EQ(voci(d->Denominazione), QStringList({"Beta", "Alfa", ""}));
-        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-        d->close();
+        annulla(d);
     });
     finestra().PulsanteNuovoClick();
 }
@@ -209,8 +204,7 @@ TEST_F(PassoPerPasso, RiempimentoRapidoDellArticoloEImporto)
         EXPECT_EQ(s(ui.messaggi[0].didascalia), "Errore");
         EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Critical);
 
-        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-        d->close();
+        annulla(d);
     });
     finestra().PulsanteNuovoClick();
 }
@@ -279,8 +273,7 @@ TEST_F(PassoPerPasso, LeDomandeDiAvantiEILoroRifiuto)
         EXPECT_EQ(s(campo(righe, 1, "Importo")), "6");
         EXPECT_EQ(s(campo(righe, 0, "Valuta")), "€.");
 
-        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-        d->close();
+        annulla(d);
     });
     finestra().PulsanteNuovoClick();
 }
@@ -317,11 +310,9 @@ TEST_F(PassoPerPasso, EliminaToglieLaRigaMostrata)
         EXPECT_EQ(s(d->EditRitenuta->text()), "0");
         EXPECT_EQ(d->EditData->date(), QDate::currentDate());
         EXPECT_EQ(s(d->EditCommenti->toPlainText()), "");
-        ui.attendiMessaggio(kAnnulla, QMessageBox::No);
-        d->close();
+        annulla(d, QMessageBox::No);
         EXPECT_TRUE(d->isVisible());
-        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-        d->close();
+        annulla(d);
     });
     finestra().PulsanteNuovoClick();
     ASSERT_TRUE(ui.vuota());

@@ -258,8 +258,7 @@ TEST_F(Registrazione, IlBloccoDellAnnoRimetteLaDataMemorizzata)
         ui.attendiMessaggio(messaggio);
         digita(d->EditData, QStringLiteral("2"));
         EXPECT_EQ(d->EditData->date(), QDate(2024, 3, 5));
-        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-        d->close();
+        annulla(d);
     });
     finestra().PulsanteModificaClick();
     ASSERT_EQ(ui.messaggi.size(), 3);
@@ -299,8 +298,7 @@ TEST_F(Registrazione, ItF01QuandoLaRigaDellaFatturaMostrataNonCEPiu)
             d->PulsanteFatto->click();
             EXPECT_TRUE(d->isVisible()); // step 3 stays open
             EXPECT_TRUE(d->ConfermaChiusura);
-            ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-            d->close();
+            annulla(d);
         });
         ui.messaggi.clear();
         finestra().PulsanteModificaClick();
@@ -332,11 +330,9 @@ TEST_F(Registrazione, ModificaDopoUnaNuovaAnnullataModificaLaFatturaMostrata)
         riempi(d, {QStringLiteral("Z1"), QString(), QStringLiteral("1"), QStringLiteral("pz."),
                    QStringLiteral("1")});
         d->PulsanteAvanti->click();
-        ui.attendiMessaggio(kAnnulla, QMessageBox::No);
-        d->close();
+        annulla(d, QMessageBox::No);
         EXPECT_TRUE(d->isVisible());
-        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-        d->close();
+        annulla(d);
     });
     finestra().PulsanteNuovoClick();
     ASSERT_TRUE(ui.vuota());
@@ -352,8 +348,7 @@ TEST_F(Registrazione, ModificaDopoUnaNuovaAnnullataModificaLaFatturaMostrata)
     });
     attendiPasso2([&](TFormInserimentoArticoli *d) {
         EXPECT_EQ(s(d->Nome->currentText()), "Art1");
-        ui.attendiMessaggio(kAnnulla, QMessageBox::Yes);
-        d->close();
+        annulla(d);
     });
     finestra().PulsanteModificaClick();
     attendiPasso1([](TFormInserimentoCliente *d) {

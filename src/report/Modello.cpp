@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace Report {
 
@@ -200,6 +201,7 @@ private:
         b->visibile = espressione("visible");
         while (m_x.readNextStartElement())
             b->oggetti.push_back(oggetto());
+        b->preparaFlusso();
         return b;
     }
 
@@ -210,6 +212,7 @@ private:
         o.color = colore("color", Qt::black);
         o.pen = numero("pen", 0.5);
         o.visibile = espressione("visible");
+        o.fullHeight = vero("fullheight", false);
         if (n == u"line") {
             o.tipo = Item::Kind::Line;
             o.rect = QRectF(QPointF(numero("x1", 0), numero("y1", 0)), QPointF(numero("x2", 0), numero("y2", 0)));
@@ -219,7 +222,6 @@ private:
         o.rect = QRectF(numero("x", 0), numero("y", 0), numero("width", 0), numero("height", 0));
         o.fill = colore("fill", QColor());
         o.frames = cornici();
-        o.fullHeight = vero("fullheight", false);
         if (n == u"rect") {
             o.tipo = Item::Kind::Rect;
             m_x.skipCurrentElement();
@@ -316,7 +318,52 @@ private:
     QXmlStreamReader m_x;
 };
 
+// Whether two spans share some width; a vertical line (no width) counts inside its ends.
+bool affiancati(const QRectF &a, const QRectF &b)
+{
+    const double sinistra = std::max(a.left(), b.left());
+    const double destra = std::min(a.right(), b.right());
+    if (a.width() == 0 || b.width() == 0)
+        return destra >= sinistra;
+    return destra > sinistra + 1e-6;
+}
+
 } // namespace
+
+void Banda::preparaFlusso()
+{
+    const int n = int(oggetti.size());
+    ordine.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        ordine[size_t(i)] = i;
+    std::vector<QRectF> r(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        r[size_t(i)] = oggetti[size_t(i)].rect.normalized();
+    std::stable_sort(ordine.begin(), ordine.end(), [&](int a, int b) {
+        const QRectF &ra = r[size_t(a)], &rb = r[size_t(b)];
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.bottom() < rb.bottom();
+    });
+    // j lies above i when it ends before i starts, in the layout order, sharing some width.
+    std::vector<int> posto(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        posto[size_t(ordine[size_t(k)])] = k;
+    const auto sopraDi = [&](int j, int i) {
+        return posto[size_t(j)] < posto[size_t(i)] && !oggetti[size_t(j)].fullHeight &&
+               r[size_t(j)].bottom() <= r[size_t(i)].top() + 1e-6 && affiancati(r[size_t(j)], r[size_t(i)]);
+    };
+    sopra.assign(size_t(n), {});
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (!sopraDi(j, i))
+                continue;
+            bool diretto = true;
+            for (int k = 0; k < n && diretto; ++k)
+                if (k != i && k != j && sopraDi(j, k) && sopraDi(k, i))
+                    diretto = false;
+            if (diretto)
+                sopra[size_t(i)].push_back(j);
+        }
+}
 
 std::unique_ptr<Modello> Modello::daTesto(const QByteArray &xml, const QString &nomeFile, QString *errore)
 {

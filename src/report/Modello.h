@@ -43,7 +43,7 @@ struct Oggetto
     bool italic = false;
     int align = 0x0001 | 0x0020;
     bool wrap = false;
-    bool stretch = false;    // grows the band to fit its wrapped text
+    bool stretch = false;    // grows to its wrapped text, pushing down the objects below it
     bool fullHeight = false; // follows the band's final height
     QColor color = Qt::black;
     QColor fill;
@@ -60,6 +60,14 @@ struct Banda
     std::unique_ptr<Nodo> visibile;
     std::vector<Oggetto> oggetti;
     int riga = 0; // line in the template, for messages
+
+    // How the objects flow when some grow or are hidden: `ordine` lays them out from the
+    // top down; `sopra[i]` are the objects right above object i (overlapping it
+    // horizontally, nothing between): i moves by as much as their bottoms move. Objects
+    // that follow the band's height push nothing.
+    std::vector<int> ordine;
+    std::vector<std::vector<int>> sopra;
+    void preparaFlusso();
 };
 
 struct Gruppo

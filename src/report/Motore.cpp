@@ -12,6 +12,8 @@ namespace Report {
 
 namespace {
 
+constexpr double kCorpoMinimo = 7; // points: the smallest size a text steps down to
+
 QVariant valoreDi(const FieldDef &def, const Value &v)
 {
     if (v.null)
@@ -55,6 +57,14 @@ public:
         m_aggInizio = 0;
         m_aggFine = m_righe;
         m_riga = m_righe > 0 ? 0 : -1;
+        m_altezzaPiede = 0;
+        if (m_m.piePagina) {
+            // The footer's room, kept free on every page: a long text in it may need more
+            // than the template's height.
+            m_aggFine = 0;
+            m_altezzaPiede = componi(*m_m.piePagina).altezza;
+            m_aggFine = m_righe;
+        }
         nuovaPagina();
         if (m_m.titoloReport)
             piazza(*m_m.titoloReport);
@@ -367,6 +377,63 @@ private:
         }
     }
 
+    // ----- measuring, cached: rows repeat the same texts --------------------------------
+
+    static QString chiaveMisura(const Item &it, double larghezza)
+    {
+        QString k = it.text;
+        k += QChar(0);
+        k += it.fontFamily;
+        k += QStringLiteral("|%1|%2|%3|%4").arg(it.fontSize).arg(int(it.bold)).arg(int(it.italic)).arg(larghezza);
+        return k;
+    }
+    double larghezzaTesto(const Item &it)
+    {
+        const QString k = chiaveMisura(it, -1);
+        auto c = m_misure.constFind(k);
+        if (c != m_misure.cend())
+            return c.value();
+        return m_misure.insert(k, textWidth(it, it.text)).value();
+    }
+    double altezzaTesto(const Item &it, double larghezza)
+    {
+        const QString k = chiaveMisura(it, larghezza);
+        auto c = m_misure.constFind(k);
+        if (c != m_misure.cend())
+            return c.value();
+        return m_misure.insert(k, wrappedTextHeight(it, larghezza)).value();
+    }
+
+    // A one-line text wider than its box is drawn whole: the font steps down in half points
+    // to 7 points (or the item's own size, when smaller); when even that is too wide, the
+    // box widens away from its alignment (a right-aligned amount grows to the left).
+    void adatta(Item &it)
+    {
+        const double spazio = it.rect.width();
+        double w = larghezzaTesto(it);
+        if (w <= spazio + 1e-6)
+            return;
+        const double minimo = std::min(it.fontSize, kCorpoMinimo);
+        // Unhinted metrics scale with the size: start from the proportional size.
+        double corpo = std::max(minimo, std::floor(it.fontSize * spazio / w * 2) / 2);
+        for (;;) {
+            it.fontSize = corpo;
+            w = larghezzaTesto(it);
+            if (w <= spazio + 1e-6 || corpo <= minimo)
+                break;
+            corpo = std::max(minimo, corpo - 0.5);
+        }
+        if (w <= spazio + 1e-6)
+            return;
+        const Qt::Alignment a = Qt::Alignment(it.align);
+        if (a & Qt::AlignRight)
+            it.rect.setLeft(it.rect.right() - w);
+        else if (a & Qt::AlignHCenter)
+            it.rect.adjust(-(w - spazio) / 2, 0, (w - spazio) / 2, 0);
+        else
+            it.rect.setWidth(w);
+    }
+
     // ----- bands and pages ------------------------------------------------------------
 
     struct Istanza
@@ -377,63 +444,97 @@ private:
 
     bool visibile(const std::unique_ptr<Nodo> &cond) { return !cond || comeVero(valuta(*cond)); }
 
+    // Lays a band out. A stretching text grows to its wrapped height; a hidden object
+    // gives back its height and the gap above it; the objects below move by as much as
+    // the bottoms right above them moved. The band keeps the space under its lowest
+    // object, and objects that follow its height stretch with it.
     Istanza componi(const Banda &b)
     {
         Istanza ist;
-        ist.altezza = b.altezza;
         const int istanza = m_istanza;
-        // Objects that follow the band's final height, with their items: the height is
-        // known only once every text has been measured.
-        std::vector<std::pair<const Oggetto *, qsizetype>> seguono;
-        for (const Oggetto &o : b.oggetti) {
-            if (!visibile(o.visibile))
-                continue;
-            Item it;
-            it.kind = o.tipo;
-            it.rect = o.rect;
-            it.fontFamily = o.fontFamily;
-            it.fontSize = o.fontSize;
-            it.bold = o.bold;
-            it.italic = o.italic;
-            it.align = o.align;
-            it.wrap = o.wrap;
-            it.color = o.color;
-            it.fill = o.fill;
-            it.frames = o.frames;
-            it.penWidth = o.pen;
-            it.band = b.tipo;
-            it.bandInstance = istanza;
-            if (o.tipo == Item::Kind::Text) {
-                for (const Segmento &s : o.testo)
-                    it.text += s.espressione ? comeTesto(valuta(*s.espressione)) : s.testo;
-                if (o.stretch) {
-                    const double h = wrappedTextHeight(it, it.rect.width());
-                    if (h > it.rect.height())
-                        it.rect.setHeight(h);
-                    ist.altezza = std::max(ist.altezza, it.rect.bottom());
-                }
+        const size_t n = b.oggetti.size();
+        struct Posto
+        {
+            bool visibile = false;
+            double spinta = 0;       // how far the object moved down
+            double basso = 0;        // its bottom once laid out (collapsed, when hidden)
+            Item item;
+        };
+        std::vector<Posto> posti(n);
+        double bassoModello = -1, bassoNuovo = -1;
+        for (const int i : b.ordine) {
+            const Oggetto &o = b.oggetti[size_t(i)];
+            Posto &p = posti[size_t(i)];
+            const QRectF r = o.rect.normalized();
+            double spinta = 0, bassoSopra = 0;
+            bool primo = true;
+            for (const int j : b.sopra[size_t(i)]) {
+                const Posto &q = posti[size_t(j)];
+                const double qSpinta = q.basso - b.oggetti[size_t(j)].rect.normalized().bottom();
+                spinta = primo ? qSpinta : std::max(spinta, qSpinta);
+                bassoSopra = primo ? q.basso : std::max(bassoSopra, q.basso);
+                primo = false;
             }
-            if (o.fullHeight)
-                seguono.emplace_back(&o, ist.items.size());
-            ist.items.append(std::move(it));
+            p.spinta = spinta;
+            p.visibile = visibile(o.visibile);
+            if (!p.visibile) {
+                p.basso = primo ? r.top() : bassoSopra;
+            } else {
+                Item &it = p.item;
+                it.kind = o.tipo;
+                it.rect = o.rect.translated(0, spinta);
+                it.fontFamily = o.fontFamily;
+                it.fontSize = o.fontSize;
+                it.bold = o.bold;
+                it.italic = o.italic;
+                it.align = o.align;
+                it.wrap = o.wrap;
+                it.color = o.color;
+                it.fill = o.fill;
+                it.frames = o.frames;
+                it.penWidth = o.pen;
+                it.band = b.tipo;
+                it.bandInstance = istanza;
+                if (o.tipo == Item::Kind::Text) {
+                    for (const Segmento &s : o.testo)
+                        it.text += s.espressione ? comeTesto(valuta(*s.espressione)) : s.testo;
+                    if (o.stretch) {
+                        const double h = it.text.isEmpty() ? 0 : altezzaTesto(it, it.rect.width());
+                        if (h > it.rect.height())
+                            it.rect.setHeight(h);
+                    } else if (!o.wrap && !it.text.isEmpty()) {
+                        adatta(it);
+                    }
+                }
+                p.basso = it.rect.normalized().bottom();
+            }
+            if (!o.fullHeight) {
+                bassoModello = std::max(bassoModello, r.bottom());
+                bassoNuovo = std::max(bassoNuovo, p.basso);
+            }
         }
-        for (const auto &[o, indice] : seguono) {
-            QRectF &r = ist.items[indice].rect;
-            if (o->tipo == Item::Kind::Line && r.top() == r.bottom())
-                r.moveTop(r.top() + ist.altezza - b.altezza); // a rule under the band stays under it
-            else if (o->tipo == Item::Kind::Line)
-                r.setBottom(ist.altezza);                     // a column rule runs the band's height
-            else
-                r.setHeight(ist.altezza - r.top());
+        ist.altezza = std::max(0.0, b.altezza + (bassoModello >= 0 ? bassoNuovo - bassoModello : 0));
+        const double crescita = ist.altezza - b.altezza;
+        for (size_t i = 0; i < n; ++i) {
+            Posto &p = posti[i];
+            if (!p.visibile)
+                continue;
+            const Oggetto &o = b.oggetti[i];
+            if (o.fullHeight) {
+                QRectF &r = p.item.rect;
+                if (o.tipo == Item::Kind::Line && r.top() == r.bottom())
+                    r.translate(0, crescita - p.spinta); // a rule under the band stays under it
+                else if (r.top() <= r.bottom())
+                    r.setBottom(std::max(r.top(), o.rect.bottom() + crescita));
+                else
+                    r.setTop(std::max(r.bottom(), o.rect.top() + crescita));
+            }
+            ist.items.append(std::move(p.item));
         }
         return ist;
     }
 
-    double limite() const
-    {
-        const double pie = m_m.piePagina ? m_m.piePagina->altezza : 0;
-        return m_m.pagina.height() - m_m.margineInferiore - pie;
-    }
+    double limite() const { return m_m.pagina.height() - m_m.margineInferiore - m_altezzaPiede; }
 
     void aggiungi(const Istanza &ist)
     {
@@ -498,8 +599,12 @@ private:
         const int inizio = m_aggInizio, fine = m_aggFine, riga = m_riga;
         m_aggInizio = m_primaRigaPagina < 0 ? 0 : m_primaRigaPagina;
         m_aggFine = m_primaRigaPagina < 0 ? 0 : m_ultimaRigaPagina + 1;
-        m_y = m_m.pagina.height() - m_m.margineInferiore - m_m.piePagina->altezza;
-        piazzaFisso(*m_m.piePagina);
+        if (visibile(m_m.piePagina->visibile)) {
+            const Istanza ist = componi(*m_m.piePagina);
+            m_y = m_m.pagina.height() - m_m.margineInferiore - ist.altezza;
+            ++m_istanza;
+            aggiungi(ist);
+        }
         m_aggInizio = inizio;
         m_aggFine = fine;
         m_riga = riga;
@@ -601,6 +706,8 @@ private:
     int m_pagina = 1, m_totalePagine = 0;
     int m_istanza = 0;
     double m_y = 0;
+    double m_altezzaPiede = 0;
+    QHash<QString, double> m_misure;
     bool m_contenuto = false;
     bool m_inDettaglio = false;
     int m_primaRigaPagina = -1, m_ultimaRigaPagina = -1;

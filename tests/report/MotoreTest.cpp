@@ -1,6 +1,7 @@
 #include "data/TDC.h"
 #include "platform/TextForms.h"
 #include "report/Motore.h"
+#include "report/Painter.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -209,6 +210,76 @@ TEST_F(MotoreTest, LongTextsGrowTheirBandAndGroupsGetSubtotals)
     ASSERT_EQ(rects.size(), 3);
     EXPECT_GT(rects[1].height(), 40);                  // the long description wraps over several lines
     EXPECT_GE(rects[2].top(), rects[1].bottom() + 12); // the next band starts after it and a group footer
+}
+
+TEST_F(MotoreTest, StretchedTextsPushDownWhatIsBelowThemAndHiddenOnesGiveBackTheirPlace)
+{
+    const QString lungo = QStringLiteral("parola ").repeated(30);
+    modello(QStringLiteral(
+        "<band kind=\"title\" height=\"60\">"
+        "<rect x=\"0\" y=\"0\" width=\"300\" height=\"56\" frame=\"all\" fullheight=\"true\"/>"
+        "<text x=\"5\" y=\"5\" width=\"100\" height=\"10\" stretch=\"true\">%1</text>"
+        "<text x=\"5\" y=\"17\" width=\"100\" height=\"10\" visible=\"1 = 2\">nascosta</text>"
+        "<text x=\"5\" y=\"29\" width=\"100\" height=\"10\">sotto</text>"
+        "<text x=\"150\" y=\"29\" width=\"100\" height=\"10\">accanto</text>"
+        "<text x=\"5\" y=\"41\" width=\"245\" height=\"10\">in fondo</text>"
+        "<line x1=\"0\" y1=\"60\" x2=\"300\" y2=\"60\" fullheight=\"true\"/></band>"
+        "<band kind=\"summary\" height=\"20\"><text x=\"0\" y=\"0\" width=\"100\" height=\"10\">dopo</text></band>")
+                .arg(lungo));
+    const Report::Prepared p = motore.prepara();
+    ASSERT_EQ(p.pages.size(), 1);
+    QHash<QString, QRectF> r;
+    QList<QRectF> linee, riquadri;
+    for (const Report::Item &it : p.pages[0].items) {
+        if (it.kind == Report::Item::Kind::Text)
+            r[it.text] = it.rect.translated(-40, -36);
+        else if (it.kind == Report::Item::Kind::Line)
+            linee << it.rect.translated(-40, -36);
+        else
+            riquadri << it.rect.translated(-40, -36);
+    }
+    const double crescita = r[lungo].height() - 10;
+    ASSERT_GT(crescita, 30);
+    EXPECT_FALSE(r.contains(QStringLiteral("nascosta")));
+    // Below the long text: moved by its growth, less the hidden line and the gap above it.
+    EXPECT_DOUBLE_EQ(r[QStringLiteral("sotto")].top(), 29 + crescita - 12);
+    EXPECT_DOUBLE_EQ(r[QStringLiteral("accanto")].top(), 29); // nothing above it grew
+    EXPECT_DOUBLE_EQ(r[QStringLiteral("in fondo")].top(), 41 + crescita - 12);
+    // The band keeps the room under its lowest text; the frame and the rule follow it.
+    const double banda = 60 + crescita - 12;
+    ASSERT_EQ(linee.size(), 1);
+    EXPECT_DOUBLE_EQ(linee[0].top(), banda);
+    ASSERT_EQ(riquadri.size(), 1);
+    EXPECT_DOUBLE_EQ(riquadri[0].bottom(), banda - 4);
+    EXPECT_DOUBLE_EQ(r[QStringLiteral("dopo")].top(), banda);
+}
+
+TEST_F(MotoreTest, AnAmountTooWideForItsBoxIsDrawnWhole)
+{
+    const struct
+    {
+        const char *testo;
+        double larghezza;
+        double corpo;   // expected font size
+        bool cresce;    // the box grows to the left
+    } casi[] = {
+        {"12,50", 60, 10, false},
+        {"999.999.999,99", 57, 7, false},
+        {"-1.219.999.999.999,99", 57, 7, true},
+    };
+    for (const auto &c : casi) {
+        modello(QStringLiteral("<band kind=\"summary\" height=\"20\"><text x=\"100\" y=\"0\" width=\"%1\" "
+                               "height=\"14\" size=\"10\" align=\"right\">%2</text></band>")
+                    .arg(c.larghezza)
+                    .arg(QString::fromLatin1(c.testo)));
+        const Report::Prepared p = motore.prepara();
+        const Report::Item &it = p.pages[0].items[0];
+        EXPECT_EQ(s(it.text), c.testo);
+        EXPECT_DOUBLE_EQ(it.fontSize, c.corpo) << c.testo;
+        EXPECT_DOUBLE_EQ(it.rect.right(), 40 + 100 + c.larghezza) << c.testo;
+        EXPECT_EQ(it.rect.width() > c.larghezza, c.cresce) << c.testo;
+        EXPECT_LE(Report::textWidth(it, it.text), it.rect.width() + 1e-9) << c.testo;
+    }
 }
 
 TEST_F(MotoreTest, AnEmptySourceStillPrintsTheOtherBands)

@@ -1,6 +1,9 @@
 #include "app/BarraStrumenti.h"
 
 #include "app/Disegni.h"
+#include "report/AnteprimaReport.h"
+
+#include <QLabel>
 
 #include <QStatusBar>
 #include <QToolBar>
@@ -61,6 +64,30 @@ QStatusBar *barraStato(QWidget *parent)
     stato->setFixedHeight(kAltezzaStato);
     stato->setSizeGripEnabled(false);
     return stato;
+}
+
+void indicatoriAnteprima(QStatusBar *barra, AnteprimaReport *anteprima)
+{
+    auto *pagina = new QLabel(barra);
+    pagina->setObjectName(QStringLiteral("StatoPagina"));
+    auto *zoom = new QLabel(barra);
+    zoom->setObjectName(QStringLiteral("StatoZoom"));
+    // Wide enough for "Pagina 999 di 999" and "Zoom 819%": the bar does not jump as they change.
+    pagina->setMinimumWidth(pagina->fontMetrics().horizontalAdvance(QStringLiteral("Pagina 999 di 999")) + 8);
+    zoom->setMinimumWidth(zoom->fontMetrics().horizontalAdvance(QStringLiteral("Zoom 819%")) + 8);
+    for (QLabel *l : {pagina, zoom}) {
+        l->setAlignment(Qt::AlignCenter);
+        barra->addPermanentWidget(l);
+    }
+    const auto aggiorna = [anteprima, pagina, zoom] {
+        const int pagine = anteprima->numeroPagine();
+        pagina->setText(pagine ? QStringLiteral("Pagina %1 di %2").arg(anteprima->paginaCorrente()).arg(pagine)
+                               : QString());
+        zoom->setText(pagine ? QStringLiteral("Zoom %1%").arg(qRound(anteprima->zoom())) : QString());
+    };
+    QObject::connect(anteprima, &AnteprimaReport::paginaCambiata, pagina, aggiorna);
+    QObject::connect(anteprima, &AnteprimaReport::zoomCambiato, zoom, aggiorna);
+    aggiorna();
 }
 
 } // namespace BarraStrumenti

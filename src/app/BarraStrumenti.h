@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class AnteprimaReport;
+class QLabel;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -26,5 +28,10 @@ void posizionaEsci(const QWidget *finestra, QToolButton *esci);
 
 // The status bar `BarraStato`, of fixed height and without a size grip.
 QStatusBar *barraStato(QWidget *parent);
+
+// At the right end of `barra`: the current page of `anteprima`, "Pagina N di M"
+// (`StatoPagina`), and its zoom in percent, "Zoom 100%" (`StatoZoom`); both empty while no
+// page is shown. They follow the preview.
+void indicatoriAnteprima(QStatusBar *barra, AnteprimaReport *anteprima);
 
 } // namespace BarraStrumenti

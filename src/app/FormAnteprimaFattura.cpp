@@ -50,6 +50,7 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent
 
     Documento = new DocumentoFattura(m_programma.DC, m_programma.interazione, this);
     sostituisciAnteprima(Documento->anteprima());
+    BarraStrumenti::indicatoriAnteprima(BarraStato, Documento->anteprima());
     connect(Documento->anteprima(), &AnteprimaReport::menuContestuale, this,
             [this](const QPoint &globale) { PopupMenu->popup(globale); });
 }
@@ -433,7 +434,8 @@ void TFormAnteprimaFattura::PaginaPrecedenteClick() { Documento->paginaPrecedent
 void TFormAnteprimaFattura::PaginaSuccessivaClick() { Documento->paginaSuccessiva(); }
 void TFormAnteprimaFattura::EsportaFatturaClick()
 {
-    esegui([this] { Documento->esporta(m_programma.CartellaProgramma, NomeFattura); });
+    // The name holds the customer's name as typed: a "/" must not point into another folder.
+    esegui([this] { Documento->esporta(m_programma.CartellaProgramma, IndiceAnno::nomeFileSicuro(NomeFattura)); });
 }
 
 void TFormAnteprimaFattura::mostraFattura()

@@ -8,11 +8,20 @@
 #include "report/Esportazione.h"
 #include "report/Stampa.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QRegularExpression>
 
 const QString DocumentoFattura::kTitolo = QStringLiteral("Velbora Print");
+
+bool DocumentoFattura::haEstensione(const QString &nomeFile)
+{
+    // Two to five letters or digits, from a letter: "fattura.pdf", "copia.html". The one
+    // letter after a company form's last dot (S.p.A, S.r.l) is part of the name.
+    static const QRegularExpression estensione(QStringLiteral("^[A-Za-z][A-Za-z0-9]{1,4}$"));
+    return estensione.match(QFileInfo(nomeFile).suffix()).hasMatch();
+}
 
 DocumentoFattura::DocumentoFattura(TDC &dc, Interazione &ui, QWidget *finestra)
     : QObject(finestra), m_ui(ui), m_finestra(finestra), m_anteprima(new AnteprimaReport)
@@ -70,7 +79,12 @@ void DocumentoFattura::esporta(const QString &cartella, const QString &nomeFattu
 {
     const QStringList filtri = filtriEsportazione();
     QString filtro = filtri.value(indiceTipoEsportazione - 1, filtri.first());
-    QString nome = m_ui.fileDaSalvare(m_finestra, QStringLiteral("Esporta Fattura"), cartella + nomeFattura,
+    // The invoice's whole name plus the type's extension: the name's own dots (S.p.A.) are
+    // no extension, and the dialog swaps only the one added here when the type changes.
+    const QString aggiunta =
+        nomeFattura.isEmpty() ? QString() : Report::estensione(Report::FormatoEsportazione(indiceTipoEsportazione));
+    const QString proposto = cartella + nomeFattura + aggiunta;
+    QString nome = m_ui.fileDaSalvare(m_finestra, QStringLiteral("Esporta Fattura"), proposto,
                                       filtri.join(QStringLiteral(";;")), &filtro);
     if (nome.isEmpty())
         return;
@@ -78,11 +92,15 @@ void DocumentoFattura::esporta(const QString &cartella, const QString &nomeFattu
     if (i >= 0)
         indiceTipoEsportazione = i + 1;
     const auto formato = Report::FormatoEsportazione(indiceTipoEsportazione);
-    // A name without an extension gets the chosen type's; a name with another one keeps
-    // it, and the content still follows the chosen type.
-    static const QRegularExpression estensione(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
-    if (!estensione.match(QFileInfo(nome).suffix()).hasMatch())
+    if (!aggiunta.isEmpty() && QDir::cleanPath(QDir::fromNativeSeparators(nome)) == QDir::cleanPath(proposto)) {
+        // The name as proposed: its extension is the program's and follows the chosen type.
+        nome.chop(aggiunta.size());
         nome += Report::estensione(formato);
+    } else if (!haEstensione(nome)) {
+        // A name without an extension gets the chosen type's; a name with another one keeps
+        // it, and the content still follows the chosen type.
+        nome += Report::estensione(formato);
+    }
 
     QProgressDialog progresso(QStringLiteral("Esportazione della fattura in corso..."), QString(), 0, 2, m_finestra);
     progresso.setWindowTitle(QStringLiteral("Esporta Fattura"));

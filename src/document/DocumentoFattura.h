@@ -43,12 +43,15 @@ public:
     void paginaSuccessiva();
     void stampa();
     void impostaStampante();
-    // The export dialog, proposing `nomeFattura` in `cartella`; errors throw Errore.
+    // The export dialog, proposing `nomeFattura` plus the chosen type's extension in
+    // `cartella`; errors throw Errore.
     void esporta(const QString &cartella, const QString &nomeFattura);
 
     // The export dialog's file type index (1 = PDF … 5 = CSV), kept between uses.
     int indiceTipoEsportazione = 1;
     static QStringList filtriEsportazione();
+    // Whether a file name ends in an extension of its own.
+    static bool haEstensione(const QString &nomeFile);
 
     Report::Motore Report;
     QPrinter stampante;

@@ -103,6 +103,13 @@ bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &
 void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *parent, QPrinter &printer,
                      const QString &messaggioErrore)
 {
+    // With pages to print and nowhere to print them, the user hears why nothing happens.
+    if (!anteprima.prepared().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
+        ui.messaggio(parent, QStringLiteral("Attenzione"),
+                     messaggioErrore + QStringLiteral(": nessuna stampante installata."), QMessageBox::Warning,
+                     QMessageBox::Ok);
+        return;
+    }
     bool riuscita = false;
     try {
         riuscita = stampa(anteprima.prepared(), ui, parent, printer, qMax(1, anteprima.paginaCorrente()));

@@ -24,6 +24,8 @@ bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &
 // The print command of a preview: stampa() on the pages `anteprima` shows, its current
 // page serving the dialog's "current page", then a redraw. A failure, or an error thrown
 // while printing, shows `messaggioErrore` with the caption "Errore" and an error icon.
+// Pages and no printer installed show `messaggioErrore` + ": nessuna stampante
+// installata." with the caption "Attenzione" and a warning icon.
 void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *parent, QPrinter &printer,
                      const QString &messaggioErrore);
 

@@ -60,6 +60,7 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrin
     Anteprima->setObjectName(QStringLiteral("Anteprima"));
 
     BarraStato = BarraStrumenti::barraStato(this);
+    BarraStrumenti::indicatoriAnteprima(BarraStato, Anteprima);
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -4,7 +4,10 @@
 #include "platform/TextForms.h"
 #include "report/AnteprimaReport.h"
 
+#include <QLabel>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -82,14 +85,30 @@ TEST_F(DocumentoTest, TheInvoiceShowsItsDataAndTheTotalsTheTemplateComputes)
     EXPECT_EQ(t.filter(QStringLiteral("Codice fiscale:")).size(), 1);
     EXPECT_EQ(t.filter(QStringLiteral("Partita IVA:")).size(), 1);
 
-    // The zoom and page commands reach the preview.
+    // The zoom and page commands reach the preview; the status bar follows it.
+    const auto stato = [this](const char *nome) {
+        const QLabel *l = finestra().BarraStato->findChild<QLabel *>(QString::fromLatin1(nome));
+        return l ? s(l->text()) : std::string("<none>");
+    };
+    EXPECT_EQ(stato("StatoPagina"), "Pagina 1 di 1");
+    EXPECT_EQ(stato("StatoZoom"), "Zoom 100%");
     finestra().AvantiBottone->click();
     EXPECT_EQ(a.zoom(), 120);
+    EXPECT_EQ(stato("StatoZoom"), "Zoom 120%");
     finestra().PercentualeClick(25);
     finestra().IndietroBottone->click();
     EXPECT_EQ(a.zoom(), 5);
+    EXPECT_EQ(stato("StatoZoom"), "Zoom 5%");
     finestra().PaginaSuccessivaClick();
     EXPECT_EQ(a.paginaCorrente(), 1);
+
+    // With nowhere to print, printing says so.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        ui.attendiMessaggio(QStringLiteral("Impossibile stampare la fattura: nessuna stampante installata."));
+        finestra().PulsanteStampa->click();
+        ui.verifica();
+        EXPECT_EQ(s(ui.messaggi.last().didascalia), "Attenzione");
+    }
 }
 
 TEST_F(DocumentoTest, ALongInvoiceRunsOverPagesWithTheHeadingsRepeated)
@@ -99,6 +118,8 @@ TEST_F(DocumentoTest, ALongInvoiceRunsOverPagesWithTheHeadingsRepeated)
     fattura(60);
     finestra().mostraFattura();
     EXPECT_EQ(anteprima().numeroPagine(), 2);
+    finestra().PaginaSuccessivaClick();
+    EXPECT_EQ(s(finestra().BarraStato->findChild<QLabel *>(QStringLiteral("StatoPagina"))->text()), "Pagina 2 di 2");
     const QStringList t = testi();
     EXPECT_TRUE(t.contains(QStringLiteral("Pagina 2 di 2")));
     EXPECT_EQ(t.count(QStringLiteral("Descrizione")), 2);
@@ -132,7 +153,7 @@ TEST_F(DocumentoTest, ExportFollowsTheChosenTypeAndKeepsItForTheNextTime)
     ui.attendiFileDaSalvare(percorso("copia"), QStringLiteral("File RTF (*.rtf)"));
     esporta->trigger();
     ui.verifica();
-    EXPECT_EQ(s(ui.proposte.last()), s(percorso("Fattura12 - Alfa snc (5-3-2024)")));
+    EXPECT_EQ(s(ui.proposte.last()), s(percorso("Fattura12 - Alfa snc (5-3-2024).pdf")));
     EXPECT_EQ(s(ui.filtriProposti.last()), "File PDF (*.pdf)");
     EXPECT_EQ(s(ui.fileDialoghi.last()), "Esporta Fattura");
     EXPECT_TRUE(leggi("copia.rtf").startsWith("{\\rtf1"));
@@ -154,6 +175,42 @@ TEST_F(DocumentoTest, ExportFollowsTheChosenTypeAndKeepsItForTheNextTime)
     ui.attendiMessaggio(QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(mancante)));
     esporta->trigger();
     ui.verifica();
+}
+
+TEST_F(DocumentoTest, TheExportNameIsTheWholeInvoiceNamePlusTheTypesExtension)
+{
+    avvia();
+    installaModelli();
+    fattura();
+    finestra().NomeFattura = QStringLiteral("Fattura1 - Bianchi Costruzioni S.p.A. (15-12-2026)");
+    finestra().mostraFattura();
+    const QString nome = QStringLiteral("Fattura1 - Bianchi Costruzioni S.p.A. (15-12-2026)");
+    const struct
+    {
+        QString risposta; // what the dialog gives back
+        const char *tipo;
+        QString file;     // what is written
+    } casi[] = {
+        // The proposal kept: the program's extension follows the type chosen in the dialog.
+        {nome + QStringLiteral(".pdf"), "File RTF (*.rtf)", nome + QStringLiteral(".rtf")},
+        // The dialog swapped the extension itself.
+        {nome + QStringLiteral(".html"), "File HTML (*.html)", nome + QStringLiteral(".html")},
+        // The dots of a company form are no extension.
+        {QStringLiteral("Bianchi S.p.A"), "File CSV (*.csv)", QStringLiteral("Bianchi S.p.A.csv")},
+        {QStringLiteral("copia.txt"), "File PDF (*.pdf)", QStringLiteral("copia.txt")},
+    };
+    QString tipoPrima = QStringLiteral("File PDF (*.pdf)");
+    for (const auto &c : casi) {
+        ui.attendiFileDaSalvare(percorso(c.risposta), QString::fromLatin1(c.tipo));
+        finestra().EsportaFatturaClick();
+        ui.verifica();
+        const QString estensione = tipoPrima.section(u'*', 1).chopped(1);
+        EXPECT_EQ(s(ui.proposte.last()), s(percorso(nome + estensione)));
+        EXPECT_TRUE(QFileInfo::exists(percorso(c.file))) << s(c.file);
+        tipoPrima = QString::fromLatin1(c.tipo);
+    }
+    EXPECT_FALSE(QFileInfo::exists(percorso(nome + QStringLiteral(".pdf"))));
+    EXPECT_TRUE(leggi(nome + QStringLiteral(".rtf")).startsWith("{\\rtf1"));
 }
 
 TEST_F(DocumentoTest, ThePdfHoldsRealText)

@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -497,14 +499,22 @@ TEST_F(RiepilogoTest, ThePreviewToolbarEsciPlacementAndPrinting)
         p->resize(1000, 640);
         esciAlMargine();
 
-        // The printer setup goes through the seam; with no printer, printing does nothing.
+        // The status bar shows the page and the zoom.
+        EXPECT_EQ(s(p->BarraStato->findChild<QLabel *>(QStringLiteral("StatoPagina"))->text()), "Pagina 1 di 1");
+        p->AvantiBottone->click();
+        EXPECT_EQ(s(p->BarraStato->findChild<QLabel *>(QStringLiteral("StatoZoom"))->text()),
+                  s(QStringLiteral("Zoom %1%").arg(qRound(p->Anteprima->zoom()))));
+
+        // The printer setup goes through the seam; with no printer, printing says so.
         ui.attendiImpostaStampante(false);
         p->ImpostaStampante->click();
         ui.verifica();
-        if (QPrinterInfo::availablePrinters().isEmpty())
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            ui.attendiMessaggio(QStringLiteral("Impossibile stampare il riepilogo: nessuna stampante installata."));
             p->PulsanteStampa->click();
+            ui.verifica();
+        }
     });
-    EXPECT_TRUE(ui.messaggi.isEmpty());
 
     // Shown again, it opens maximised.
     riepilogo(QStringLiteral("2024"), {}, {}, kTutti,

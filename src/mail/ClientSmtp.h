@@ -1,19 +1,26 @@
 #pragma once
 
+#include "mail/MessaggioMime.h"
+
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslError>
+#include <QSslSocket>
 #include <QString>
 #include <QStringList>
-#include <QTcpSocket>
 #include <QTimer>
 #include <optional>
 
 // The SMTP client of the main window, on the user-interface thread's event loop.
 // Open, Mail and Quit start their work and return at once; each ends with one
 // RequestDone, always delivered later through the event loop, never inside the call.
-// The first reply that does not succeed ends the operation with the connection left
-// open (only a bad greeting closes it); a server silent for longer than limiteSilenzio
-// ends the current operation as a failure and the connection is closed.
+// The first reply that does not succeed ends the operation; the client then says QUIT
+// and closes the connection before it reports, so a new send can start at once. A server
+// silent for longer than limiteSilenzio (at any stage, the TLS handshake included) ends
+// the current operation as a failure and the connection is closed.
 class ClientSmtp : public QObject
 {
     Q_OBJECT
@@ -21,11 +28,24 @@ public:
     enum class Richiesta { Open, Mail, Quit };
     Q_ENUM(Richiesta)
 
+    enum class Sicurezza {
+        Nessuna,  // plain TCP; a login, when asked for, goes in clear by the user's choice
+        StartTls, // EHLO, STARTTLS, handshake, EHLO again; nothing goes in clear otherwise
+        SslTls,   // TLS from the first byte
+    };
+
+    // The stages Open goes through after connecting, for the status bar.
+    enum class Stadio { Protezione, Autenticazione };
+
     // Error codes besides 0: the refusing reply's code (for instance 550), or one of these.
-    static constexpr int kErroreConnessione = 1; // lookup, connect, port, connection lost
-    static constexpr int kErroreSilenzio = 2;    // no reply within limiteSilenzio
-    static constexpr int kErroreDati = 3;        // a line break in a command or header, an unreadable attachment
-    static constexpr int kErroreStato = 4;       // Mail without a connection
+    static constexpr int kErroreConnessione = 1;    // lookup, connect, port, connection lost
+    static constexpr int kErroreSilenzio = 2;       // no reply within limiteSilenzio
+    static constexpr int kErroreDati = 3;           // a line break in a command or header
+    static constexpr int kErroreStato = 4;          // Mail without a connection
+    static constexpr int kErroreCertificato = 5;    // the server's certificate is not trusted
+    static constexpr int kErroreTls = 6;            // the TLS handshake failed otherwise
+    static constexpr int kErroreNoStartTls = 7;     // STARTTLS asked for, the server does not offer it
+    static constexpr int kErroreNoAutenticazione = 8; // no login method we speak is offered
 
     explicit ClientSmtp(QObject *parent = nullptr);
     ~ClientSmtp() override;
@@ -33,14 +53,18 @@ public:
     // For Open.
     QString Host;
     QString Port;   // a number or a service name; blanks around it are ignored
-    QString SignOn; // the name announced by HELO
+    Sicurezza sicurezza = Sicurezza::Nessuna;
+    QString Utente; // empty: no login
+    QString Password; // forgotten by the client once the login is over
+    // Authorities trusted besides the system's ones (tests use a throwaway one).
+    QList<QSslCertificate> AutoritaAggiuntive;
     // For Mail.
     QString FromName;  // envelope sender (its bare address is used)
     QString HdrFrom;
     QStringList HdrTo; // one entry per recipient; joined by ", "
     QString HdrSubject;
-    QStringList Allegati; // attachment files, full paths
-    QStringList Corpo;    // body lines
+    QList<MessaggioMime::Allegato> Allegati; // read when the send started
+    QStringList Corpo;                       // body lines
     QStringList ListaDestinatari;
 
     int limiteSilenzio = 60000; // milliseconds
@@ -53,33 +77,84 @@ public:
     void Mail();
     void Quit();
 
-    // The text of the last failure, for diagnostics.
+    // The last failure: a description for diagnostics or, for a certificate, the Italian
+    // reason and fingerprint; and the server's reply that ended it ("550 text"), empty
+    // when no reply did. Neither ever holds the password.
     const QString &ultimoErrore() const { return m_ultimoErrore; }
+    const QString &rispostaServer() const { return m_risposta; }
+    // The certificate the server presented in the last conversation (null when none).
+    const QSslCertificate &certificatoServer() const { return m_certificato; }
 
     // A port number, or the port of a service name ("smtp" 25, "submission" 587, "smtps" 465).
     static std::optional<quint16> portaServizio(const QString &testo);
 
+    // The name for HELO/EHLO: the machine's host name when it is a valid domain name,
+    // otherwise the address literal of the local end ("[192.0.2.1]", "[IPv6:...]").
+    static QString nomeSaluto(const QString &nomeMacchina, const QHostAddress &locale);
+
+    // The Italian reason for a refused certificate, and its SHA-256 fingerprint.
+    static QString motivoCertificato(const QList<QSslError> &errori, const QString &host);
+    static QString impronta(const QSslCertificate &certificato);
+
 signals:
     void RequestDone(ClientSmtp::Richiesta richiesta, int errore);
+    void stadio(ClientSmtp::Stadio stadio);
 
 private:
-    enum class Fase { Ferma, Connessione, Saluto, Helo, MailFrom, RcptTo, Data, FineMessaggio, Quit, Chiusura };
+    enum class Fase {
+        Ferma,
+        Connessione,
+        Saluto,
+        Helo,
+        Ehlo,
+        StartTls,
+        Handshake,
+        EhloProtetto,
+        AuthPlain,
+        AuthLoginUtente,
+        AuthLoginPassword,
+        AuthLoginFine,
+        MailFrom,
+        RcptTo,
+        Data,
+        FineMessaggio,
+        Quit,
+        Chiusura,
+        ChiusuraDopoErrore,
+    };
 
     void inizia(Richiesta richiesta);
     void termina(int errore, const QString &descrizione = {});
+    // A refusal: says QUIT and closes, then reports `errore`.
+    void rifiuta(int errore, const QString &descrizione);
     void invia(const QByteArray &comando);
-    void rispostaRicevuta(int codice, const QByteArray &riga);
+    void rispostaRicevuta(int codice, const QList<QByteArray> &righe);
+    void salutoEsteso(const QList<QByteArray> &righe);
+    void dopoSaluto();
+    void accedi();
     void prossimoDestinatario();
     void leggi();
     void connessioneChiusa();
+    QString senzaSegreti(QString testo) const;
+    void dimenticaPassword();
 
-    QTcpSocket m_socket;
+    QSslSocket m_socket;
     QTimer m_silenzio;
     Fase m_fase = Fase::Ferma;
     Richiesta m_richiesta = Richiesta::Open;
     bool m_inCorso = false;
     QByteArray m_ricevuti;
+    QList<QByteArray> m_righe; // the lines of the reply being read
     QByteArray m_messaggio;
     int m_destinatario = 0;
+    QString m_host;
+    QStringList m_segreti; // what of the password went on the wire, to keep out of texts
+    bool m_offreStartTls = false;
+    QStringList m_metodiAuth;
+    QList<QSslError> m_erroriSsl;
+    QSslCertificate m_certificato;
+    int m_erroreInSospeso = 0;
+    QString m_descrizioneInSospeso;
     QString m_ultimoErrore;
+    QString m_risposta;
 };

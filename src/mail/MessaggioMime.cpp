@@ -123,18 +123,50 @@ QByteArray valoreIntestazione(const QString &testo)
 
 QByteArray indirizzoIntestazione(const QString &testo)
 {
-    // An address cannot be split or encoded: ASCII text stays as typed, however long.
-    if (asciiStampabile(testo))
-        return testo.toLatin1();
     const QString t = testo.trimmed();
     const qsizetype apertura = t.lastIndexOf(u'<');
-    if (apertura > 0 && t.endsWith(u'>') && asciiStampabile(QStringView(t).mid(apertura))) {
-        QString nome = t.left(apertura).trimmed();
-        if (nome.size() >= 2 && nome.startsWith(u'"') && nome.endsWith(u'"'))
-            nome = nome.mid(1, nome.size() - 2);
-        return paroleCodificate(nome) + ' ' + t.mid(apertura).toLatin1();
+    if (apertura <= 0 || !t.endsWith(u'>') || !asciiStampabile(QStringView(t).mid(apertura))) {
+        // A bare address cannot be split or encoded: ASCII text stays as typed, however long.
+        return asciiStampabile(testo) ? testo.toLatin1() : paroleCodificate(t);
     }
-    return paroleCodificate(t);
+    QString nome = t.left(apertura).trimmed();
+    const QByteArray indirizzo = t.mid(apertura).toLatin1();
+    if (nome.size() >= 2 && nome.startsWith(u'"') && nome.endsWith(u'"')) {
+        if (asciiStampabile(nome))
+            return nome.toLatin1() + ' ' + indirizzo; // quoted already
+        nome = nome.mid(1, nome.size() - 2);
+    }
+    if (!asciiStampabile(nome))
+        return paroleCodificate(nome) + ' ' + indirizzo;
+    // A comma, a full stop and the like would split or spoil the name: it goes in quotes.
+    static const QString speciali = QStringLiteral("()<>[]:;@\\,.\"");
+    for (const QChar c : nome)
+        if (speciali.contains(c))
+            return stringaTraVirgolette(nome) + ' ' + indirizzo;
+    return nome.toLatin1() + ' ' + indirizzo;
+}
+
+QByteArray tipoAllegato(const QString &nome)
+{
+    if (nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return QByteArrayLiteral("application/pdf");
+    if (nome.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        return QByteArrayLiteral("application/xml");
+    return QByteArrayLiteral("application/octet-stream");
+}
+
+QByteArray idMessaggio(const QByteArray &unico, const QString &mittente, const QString &dominioRiserva)
+{
+    const QString indirizzo = indirizzoNudo(mittente);
+    QString dominio = indirizzo.mid(indirizzo.lastIndexOf(u'@') + 1);
+    bool valido = indirizzo.contains(u'@') && !dominio.isEmpty() && !dominio.startsWith(u'.') &&
+                  !dominio.endsWith(u'.') && !dominio.contains(QLatin1String(".."));
+    for (const QChar c : dominio)
+        valido = valido && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                            c == u'-' || c == u'.');
+    if (!valido)
+        dominio = dominioRiserva;
+    return '<' + unico + '@' + dominio.toLatin1() + '>';
 }
 
 QByteArray quotedPrintable(const QByteArray &riga)
@@ -213,6 +245,8 @@ QByteArray componi(const Dati &dati)
     m += intestazione("To", a);
     m += intestazione("Subject", valoreIntestazione(dati.oggetto));
     m += intestazione("Date", dati.data.toString(Qt::RFC2822Date).toLatin1());
+    if (!dati.idMessaggio.isEmpty())
+        m += intestazione("Message-ID", dati.idMessaggio);
     m += intestazione("Mime-Version", "1.0");
     m += intestazione("Content-Type", "multipart/mixed;\r\n\tboundary=\"" + dati.confine + '"');
     m += "\r\n";
@@ -227,7 +261,7 @@ QByteArray componi(const Dati &dati)
 
     for (const Allegato &allegato : dati.allegati) {
         m += "--" + dati.confine + "\r\n";
-        m += intestazione("Content-Type", "application/octet-stream;\r\n\t" + parametro("name", allegato.nome));
+        m += intestazione("Content-Type", tipoAllegato(allegato.nome) + ";\r\n\t" + parametro("name", allegato.nome));
         m += intestazione("Content-Transfer-Encoding", "base64");
         m += intestazione("Content-Disposition", "attachment;\r\n\t" + parametro("filename", allegato.nome));
         m += "\r\n";

@@ -26,7 +26,16 @@ struct Dati
     QList<Allegato> allegati;
     QDateTime data;
     QByteArray confine; // the boundary between parts; must not occur in the content
+    QByteArray idMessaggio; // Message-ID, with its angle brackets
 };
+
+// "application/pdf" for a .pdf file, "application/xml" for a .xml one, otherwise
+// "application/octet-stream".
+QByteArray tipoAllegato(const QString &nome);
+
+// "<unico@dominio>": the domain of the sender's address when it is a plain domain name,
+// otherwise `dominioRiserva`.
+QByteArray idMessaggio(const QByteArray &unico, const QString &mittente, const QString &dominioRiserva);
 
 QByteArray componi(const Dati &dati);
 
@@ -37,7 +46,8 @@ QByteArray charsetPer(const QString &testo);
 // A header value: as it is when it is printable ASCII and short, otherwise encoded words
 // (folded onto continuation lines).
 QByteArray valoreIntestazione(const QString &testo);
-// An address as typed ("Nome <a@b.it>" or "a@b.it"): only a display name beyond ASCII is encoded.
+// An address as typed ("Nome <a@b.it>" or "a@b.it"): a display name beyond ASCII is
+// encoded, one holding specials ("Rossi, Mario") is quoted; the rest stays as typed.
 QByteArray indirizzoIntestazione(const QString &testo);
 
 QByteArray quotedPrintable(const QByteArray &riga);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "mail/AccessoSmtp.h"
 #include "mail/ClientSmtp.h"
+#include "mail/Portachiavi.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TFormMailTo;
 class TFormServerSmtp;
@@ -36,14 +40,31 @@ public:
     // The completion handler of the conversation.
     void SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int errore);
 
+    // Security and login, read at start-up; the dialog updates them with the registry.
+    AccessoSmtp Accesso;
     std::unique_ptr<TFormMailTo> FormMailTo;
     std::unique_ptr<TFormServerSmtp> FormServerSmtp;
     std::unique_ptr<ClientSmtp> SmtpClient;
+    // The system's keychain; tests put their own in its place.
+    std::unique_ptr<Portachiavi> portachiavi;
 
 private:
+    // The password for this send: typed earlier in this run, kept in the keychain, or
+    // asked for now. Empty optional when the user cancelled.
+    std::optional<QString> passwordPerInvio();
+    void passwordConfermata(const QString &accountPrima, bool memorizzataPrima, const QString &password);
+    void dimenticaInMemoria(const QString &account);
+    // A failure in the status bar: the message, and the server's reply on a second line.
+    void fallimento(const QString &testo, const QString &dettaglio);
+    QString messaggioApertura(int errore) const;
+
     // The message for a line break in what would go on the wire; empty when there is none.
     QString aCapoNonAmmesso() const;
     void messaggio(const QString &testo, const QString &didascalia = QStringLiteral("Errore"));
 
     Velbora &m_programma;
+    // Passwords typed in this run, by account; never written anywhere.
+    QHash<QString, QString> m_passwordInMemoria;
+    QString m_accountInvio;
+    QList<MessaggioMime::Allegato> m_allegati; // read when the send started
 };

@@ -5,6 +5,8 @@
 #include "platform/Posizionamento.h"
 #include "platform/Registro.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,8 +23,9 @@ const QString kPortaPredefinita = QStringLiteral("smtp");
 
 } // namespace
 
-TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, Registro &registro, QWidget *parent)
-    : QDialog(parent), m_smtpHost(smtpHost), m_smtpPort(smtpPort), m_registro(registro)
+TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSmtp &accesso, Registro &registro,
+                                 QWidget *parent)
+    : QDialog(parent), m_smtpHost(smtpHost), m_smtpPort(smtpPort), m_registro(registro), m_accesso(accesso)
 {
     setObjectName(QStringLiteral("FormServerSmtp"));
     setWindowTitle(QStringLiteral("Impostazioni server SMTP"));
@@ -43,9 +46,31 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, Registro 
     EditPort = new QLineEdit(kPortaPredefinita, gruppo);
     EditPort->setObjectName(QStringLiteral("EditPort"));
     EditPort->setFixedWidth(70);
+    ComboSicurezza = new QComboBox(gruppo);
+    ComboSicurezza->setObjectName(QStringLiteral("ComboSicurezza"));
+    for (const auto s : {ClientSmtp::Sicurezza::Nessuna, ClientSmtp::Sicurezza::StartTls, ClientSmtp::Sicurezza::SslTls})
+        ComboSicurezza->addItem(AccessoSmtp::testoSicurezza(s), int(s));
+    ComboSicurezza->setToolTip(QStringLiteral("STARTTLS (porta 587) o SSL/TLS (porta 465) proteggono la connessione; "
+                                              "il provider indica quale usare."));
+    EditUtente = new QLineEdit(gruppo);
+    EditUtente->setObjectName(QStringLiteral("EditUtente"));
+    EditUtente->setFixedWidth(210);
+    EditUtente->setToolTip(QStringLiteral("Lasciare vuoto se il server non richiede l'autenticazione."));
+    EditPassword = new QLineEdit(gruppo);
+    EditPassword->setObjectName(QStringLiteral("EditPassword"));
+    EditPassword->setFixedWidth(210);
+    EditPassword->setEchoMode(QLineEdit::Password);
+    CheckMemorizzaPassword = new QCheckBox(QStringLiteral("Memorizza la password"), gruppo);
+    CheckMemorizzaPassword->setObjectName(QStringLiteral("CheckMemorizzaPassword"));
+    CheckMemorizzaPassword->setToolTip(QStringLiteral("La password è custodita dal portachiavi del sistema; altrimenti "
+                                                      "viene chiesta al primo invio dopo l'avvio del programma."));
     auto *campi = new QFormLayout(gruppo);
     campi->addRow(QStringLiteral("Indirizzo server SMTP"), EditHost);
     campi->addRow(QStringLiteral("Porta servizio SMTP"), EditPort);
+    campi->addRow(QStringLiteral("Sicurezza"), ComboSicurezza);
+    campi->addRow(QStringLiteral("Nome utente"), EditUtente);
+    campi->addRow(QStringLiteral("Password"), EditPassword);
+    campi->addRow(QString(), CheckMemorizzaPassword);
 
     PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
     PulsanteAnnulla->setToolTip(QStringLiteral("Chiude la finestra senza effettuare modifiche."));
@@ -61,11 +86,12 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, Registro 
     v->addWidget(gruppo, 0);
     v->addLayout(pulsanti);
 
-    // 352 by 264 with the frame of a dialog window.
-    resize(344, 233);
+    // 352 by 264 with the frame of a dialog window, taller by the security and login rows.
+    resize(344, qMax(353, sizeHint().height()));
 
     connect(PulsanteConferma, &QPushButton::clicked, this, &TFormServerSmtp::PulsanteConfermaClick);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormServerSmtp::PulsanteAnnullaClick);
+    connect(ComboSicurezza, &QComboBox::currentIndexChanged, this, &TFormServerSmtp::ComboSicurezzaChange);
     new Posizionamento(this, registro, QStringLiteral("ServerSmtp"));
 }
 
@@ -78,10 +104,46 @@ void TFormServerSmtp::showEvent(QShowEvent *event)
 
 void TFormServerSmtp::FormShow()
 {
+    m_mostrando = true;
     EditHost->setText(m_smtpHost);
     EditPort->setText(m_smtpPort);
     if (EditPort->text().isEmpty())
         EditPort->setText(kPortaPredefinita);
+    ComboSicurezza->setCurrentIndex(ComboSicurezza->findData(int(m_accesso.sicurezza)));
+    EditUtente->setText(m_accesso.utente);
+    EditPassword->clear();
+    EditPassword->setPlaceholderText(m_accesso.memorizzaPassword ? QStringLiteral("(memorizzata)") : QString());
+    CheckMemorizzaPassword->setChecked(m_accesso.memorizzaPassword);
+    m_mostrando = false;
+}
+
+void TFormServerSmtp::ComboSicurezzaChange()
+{
+    if (m_mostrando)
+        return;
+    static const QStringList usuali = {QString(),           QStringLiteral("25"),   QStringLiteral("587"),
+                                       QStringLiteral("465"), QStringLiteral("smtp"), QStringLiteral("submission"),
+                                       QStringLiteral("smtps")};
+    if (!usuali.contains(EditPort->text().trimmed().toLower()))
+        return;
+    switch (ClientSmtp::Sicurezza(ComboSicurezza->currentData().toInt())) {
+    case ClientSmtp::Sicurezza::Nessuna:
+        EditPort->setText(QStringLiteral("25"));
+        break;
+    case ClientSmtp::Sicurezza::StartTls:
+        EditPort->setText(QStringLiteral("587"));
+        break;
+    case ClientSmtp::Sicurezza::SslTls:
+        EditPort->setText(QStringLiteral("465"));
+        break;
+    }
+}
+
+void TFormServerSmtp::done(int risultato)
+{
+    // The typed password does not stay in the hidden dialog.
+    EditPassword->clear();
+    QDialog::done(risultato);
 }
 
 void TFormServerSmtp::PulsanteConfermaClick()
@@ -91,8 +153,22 @@ void TFormServerSmtp::PulsanteConfermaClick()
         const QString porta = EditPort->text();
         m_registro.scrivi(Impostazioni::kGenerale, Impostazioni::kSmtpHost, host);
         m_registro.scrivi(Impostazioni::kGenerale, Impostazioni::kSmtpPort, porta);
+        const QString accountPrima = AccessoSmtp::account(m_accesso.utente, m_smtpHost);
+        const bool memorizzataPrima = m_accesso.memorizzaPassword;
+        const auto sicurezza = ClientSmtp::Sicurezza(ComboSicurezza->currentData().toInt());
+        const QString utente = EditUtente->text().trimmed();
+        const bool memorizza = CheckMemorizzaPassword->isChecked();
+        m_registro.scrivi(Impostazioni::kGenerale, AccessoSmtp::kSmtpSicurezza, AccessoSmtp::testoSicurezza(sicurezza));
+        m_registro.scrivi(Impostazioni::kGenerale, AccessoSmtp::kSmtpUtente, utente);
+        m_registro.scrivi(Impostazioni::kGenerale, AccessoSmtp::kSmtpMemorizzaPassword,
+                          memorizza ? QStringLiteral("1") : QStringLiteral("0"));
         m_smtpHost = host;
         m_smtpPort = porta;
+        m_accesso.sicurezza = sicurezza;
+        m_accesso.utente = utente;
+        m_accesso.memorizzaPassword = memorizza;
+        if (PasswordConfermata)
+            PasswordConfermata(accountPrima, memorizzataPrima, EditPassword->text());
     }
     accept();
 }

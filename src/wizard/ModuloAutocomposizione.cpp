@@ -30,19 +30,27 @@ bool ModuloAutocomposizione::tabelleDellaMostrata() const
            testata.field(data).asDate().year() == m.anno;
 }
 
+bool ModuloAutocomposizione::ricaricaMostrata()
+{
+    if (tabelleDellaMostrata())
+        return true;
+    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+    const TFormAnteprimaFattura::FatturaMostrata &m = finestra.Mostrata;
+    try {
+        FileFattura::carica(m_programma.DC, m.numero, m.denominazione, m.data);
+    } catch (const Errore &e) {
+        m_programma.interazione.messaggio(&finestra, QStringLiteral("Errore"), e.messaggio(), QMessageBox::Critical,
+                                          QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
 void ModuloAutocomposizione::apri()
 {
     TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-    if (finestra.InModifica && !tabelleDellaMostrata()) {
-        const TFormAnteprimaFattura::FatturaMostrata &m = finestra.Mostrata;
-        try {
-            FileFattura::carica(m_programma.DC, m.numero, m.denominazione, m.data);
-        } catch (const Errore &e) {
-            m_programma.interazione.messaggio(&finestra, QStringLiteral("Errore"), e.messaggio(),
-                                              QMessageBox::Critical, QMessageBox::Ok);
-            return;
-        }
-    }
+    if (finestra.InModifica && !ricaricaMostrata())
+        return;
     auto passo1 = std::make_unique<TFormInserimentoCliente>(m_programma, &finestra);
     m_programma.interazione.esegui(passo1.get());
 }

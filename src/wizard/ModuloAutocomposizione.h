@@ -12,6 +12,11 @@ class ModuloAutocomposizione
     // for Nuova, emptied the current-invoice tables). Errors throw Errore.
     void apri();
 
+    // Puts the shown invoice back into the current-invoice tables when they hold something
+    // else (what a cancelled Nuova left there). False, after telling the user, when its
+    // files cannot be read.
+    bool ricaricaMostrata();
+
   private:
     // For a modification: true when the current-invoice tables hold the shown invoice
     // (perhaps with the edits of a cancelled Modifica) rather than what a cancelled Nuova

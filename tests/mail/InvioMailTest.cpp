@@ -1,7 +1,11 @@
 #include "mail/MailFixture.h"
 #include "mail/ServerScriptato.h"
+#include "wizard/FileFattura.h"
 
+#include <QFileInfo>
+#include <QHostInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -80,7 +84,7 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
     const QStringList corpo = {QStringLiteral("Gentile cliente,"), QStringLiteral(".una riga che inizia col punto"),
                                QStringLiteral("Totale: 50,00 €"), QString(), QStringLiteral("Saluti")};
     confermaMail([&](TFormMailTo *d) {
-        d->EditDestinatario->setText(QStringLiteral("cliente@alfa.example; Mario Bianchi <mario@bianchi.example>"));
+        d->EditDestinatario->setText(QStringLiteral("cliente@alfa.example; Bianchi, Mario <mario@bianchi.example>"));
         d->EditOggetto->setText(QStringLiteral("Fattura 12 - Società Àlfa"));
         d->MemoMail->setPlainText(corpo.join(u'\n'));
         EXPECT_EQ(d->righeCorpo(), corpo);
@@ -99,14 +103,23 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
 
     const QJsonObject m = server.analisi(1);
     const QJsonObject busta = m[QStringLiteral("envelope")].toObject();
-    EXPECT_EQ(str(busta[QStringLiteral("helo")].toString()), "Officina Rossi srl");
+    // The greeting names the machine, not the company (whose name may be no domain name).
+    EXPECT_EQ(busta[QStringLiteral("helo")].toString(),
+              ClientSmtp::nomeSaluto(QHostInfo::localHostName(), QHostAddress(QHostAddress::LocalHost)));
     EXPECT_EQ(str(busta[QStringLiteral("mail_from")].toString()), "fatture@rossi.example");
     EXPECT_EQ(busta[QStringLiteral("rcpt_tos")].toArray(),
               QJsonArray({QStringLiteral("cliente@alfa.example"), QStringLiteral("mario@bianchi.example")}));
     const QJsonObject h = m[QStringLiteral("headers")].toObject();
     EXPECT_EQ(str(h[QStringLiteral("From")].toString()), "fatture@rossi.example");
     EXPECT_EQ(str(h[QStringLiteral("Sender")].toString()), "fatture@rossi.example");
-    EXPECT_EQ(str(h[QStringLiteral("To")].toString()), "cliente@alfa.example, Mario Bianchi <mario@bianchi.example>");
+    // A display name with a comma is quoted, so it stays one address.
+    EXPECT_EQ(str(h[QStringLiteral("To")].toString()), "cliente@alfa.example, \"Bianchi, Mario\" <mario@bianchi.example>");
+    EXPECT_EQ(m[QStringLiteral("to_addresses")].toArray(),
+              QJsonArray({QStringLiteral("cliente@alfa.example"), QStringLiteral("mario@bianchi.example")}));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^<[0-9a-f]+@rossi\\.example>$"))
+                    .match(h[QStringLiteral("Message-ID")].toString())
+                    .hasMatch())
+        << str(h[QStringLiteral("Message-ID")].toString());
     EXPECT_EQ(str(h[QStringLiteral("Subject")].toString()), "Fattura 12 - Società Àlfa");
     EXPECT_TRUE(m[QStringLiteral("raw_subject")].toString().startsWith(QStringLiteral("=?iso-8859-1?B?")))
         << str(m[QStringLiteral("raw_subject")].toString());
@@ -126,7 +139,7 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
     EXPECT_EQ(str(testo[QStringLiteral("text")].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
               str(corpo.join(u'\n')));
     const QJsonObject allegato = parti[1].toObject();
-    EXPECT_EQ(str(allegato[QStringLiteral("type")].toString()), "application/octet-stream");
+    EXPECT_EQ(str(allegato[QStringLiteral("type")].toString()), "application/pdf");
     EXPECT_EQ(str(allegato[QStringLiteral("cte")].toString()), "base64");
     EXPECT_EQ(str(allegato[QStringLiteral("filename")].toString()), "ExpFattura12 - Alfa snc (5-3-2024).pdf");
     EXPECT_EQ(QByteArray::fromBase64(allegato[QStringLiteral("data")].toString().toLatin1()), scritto);
@@ -197,7 +210,7 @@ TEST_F(InvioMailTest, ACommaInsideOneEntryIsOneRecipient)
     confermaMail();
     invia();
     ASSERT_TRUE(attendiEsito());
-    EXPECT_EQ(stato(), kNoInvio);
+    EXPECT_EQ(primaRiga(), kNoInvio);
     EXPECT_EQ(luce(), QStringLiteral("rosso"));
     EXPECT_EQ(server.ricevuti(), 0);
 }
@@ -232,7 +245,9 @@ TEST_F(InvioMailTest, TheConversationOnTheWire)
     ASSERT_TRUE(attendiEsito());
     EXPECT_EQ(str(stato()), "Mail inviata...");
     EXPECT_EQ(server.comandi,
-              QStringList({QStringLiteral("HELO Officina Rossi srl"), QStringLiteral("MAIL FROM:<fatture@rossi.example>"),
+              QStringList({QStringLiteral("HELO ") + ClientSmtp::nomeSaluto(QHostInfo::localHostName(),
+                                                                            QHostAddress(QHostAddress::LocalHost)),
+                           QStringLiteral("MAIL FROM:<fatture@rossi.example>"),
                            QStringLiteral("RCPT TO:<anna@alfa.example>"),
                            QStringLiteral("RCPT TO:<uno@alfa.example, due@alfa.example>"), QStringLiteral("RCPT TO:<>"),
                            QStringLiteral("RCPT TO:<>"), QStringLiteral("DATA"), QStringLiteral("QUIT")}));
@@ -246,8 +261,65 @@ TEST_F(InvioMailTest, TheConversationOnTheWire)
         << server.messaggio.left(600).toStdString();
     EXPECT_TRUE(server.messaggio.contains("\r\n..\r\n...due punti\r\nfine\r\n"));
     EXPECT_TRUE(server.messaggio.startsWith("From: Officina Rossi <fatture@rossi.example>\r\n"));
+    EXPECT_TRUE(server.messaggio.contains("\r\nMessage-ID: <")) << server.messaggio.left(600).toStdString();
+    EXPECT_TRUE(server.messaggio.contains("\r\nContent-Type: application/pdf;\r\n"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !server.collegato(); }, 5000)) << "the connection is closed after QUIT";
     EXPECT_EQ(server.connessioni, 1);
+}
+
+// The attachment is read when the send starts; after a cancelled Nuova the send attaches
+// the invoice shown, reloaded from its files as Modifica does.
+TEST_F(InvioMailTest, NuovaDuringASendAndAfterACancelledNuova)
+{
+    ServerAiosmtpd server;
+    ASSERT_NE(server.porta, 0) << str(server.errori());
+    avvia();
+    fattura();
+    this->server(server.porta);
+    // The invoice shown is stored, as after its commit.
+    const QDate data(2024, 3, 5);
+    const QString base = FileFattura::percorsoBase(dir.path() + u'/', 12, QStringLiteral("Alfa snc"), data);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(base).path()));
+    programma->DC.SaveFormat.save(programma->DC.TabellaClienteInFattura, base + QStringLiteral(".cft"));
+    programma->DC.SaveFormat.save(programma->DC.TabellaArticoliInFattura, base + QStringLiteral(".aft"));
+    finestra().Mostrata = {true, 12, 2024, QStringLiteral("Alfa snc"), data};
+    ui.rifiutaAltriDialoghi = true;
+    const auto allegatoRicevuto = [&](int n) {
+        return QByteArray::fromBase64(
+            server.analisi(n)[QStringLiteral("parts")].toArray()[1].toObject()[QStringLiteral("data")].toString().toLatin1());
+    };
+
+    confermaMail();
+    invia();
+    ui.verifica();
+    const QByteArray scritto = leggi(pdf());
+    ASSERT_TRUE(scritto.startsWith("%PDF"));
+    finestra().PulsanteNuovo->click(); // deletes the PDF while the conversation runs
+    EXPECT_FALSE(QFile::exists(pdf()));
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    ASSERT_EQ(server.ricevuti(), 1);
+    EXPECT_EQ(allegatoRicevuto(1), scritto);
+
+    // The cancelled Nuova left the tables empty: the send puts the shown invoice back first.
+    ASSERT_TRUE(programma->DC.TabellaClienteInFattura.isEmpty());
+    confermaMail([](TFormMailTo *d) { EXPECT_EQ(str(d->EditDestinatario->text()), "cliente@alfa.example"); });
+    invia();
+    ui.verifica();
+    EXPECT_FALSE(programma->DC.TabellaArticoliInFattura.isEmpty());
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    ASSERT_EQ(server.ricevuti(), 2);
+    EXPECT_EQ(allegatoRicevuto(2), leggi(pdf()));
+
+    // Files gone: the send is refused rather than attaching an empty invoice.
+    finestra().PulsanteNuovo->click();
+    QFile::remove(base + QStringLiteral(".cft"));
+    ui.attendiMessaggio(QStringLiteral("Impossibile trovare il file relativo alla fattura selezionata\n"
+                                       "Il file potrebbe essere stato eliminato"));
+    invia();
+    ui.verifica();
+    EXPECT_EQ(server.ricevuti(), 2);
 }
 
 TEST_F(InvioMailTest, APdfThatCannotBeWrittenStopsBeforeConnecting)
@@ -267,7 +339,8 @@ TEST_F(InvioMailTest, APdfThatCannotBeWrittenStopsBeforeConnecting)
     EXPECT_EQ(str(stato()), "Nessuna mail inviata");
 }
 
-// Failures against a scripted server: the first refusal ends the operation.
+// Failures against a scripted server: the first refusal ends the operation, the client
+// says QUIT and closes at once, and the server's reply shows on a second line.
 TEST_F(InvioMailTest, RefusalsAndSilence)
 {
     struct Caso
@@ -276,30 +349,34 @@ TEST_F(InvioMailTest, RefusalsAndSilence)
         QStringList risposte;
         QString destinatario;
         QString esito;
-        int comandi;       // command lines the server gets
-        bool restaAperta;  // the connection is left to the server to close
+        QString risposta; // the second line
+        int comandi;      // command lines the server gets, QUIT included
     };
     const QString ok = QStringLiteral("250 ok");
     const QList<Caso> casi = {
-        {"greeting 554", {QStringLiteral("554 no")}, {}, kNoConnessione, 0, false},
-        {"HELO refused", {QStringLiteral("220 si"), QStringLiteral("501 no")}, {}, kNoConnessione, 1, true},
-        {"MAIL refused", {QStringLiteral("220 si"), ok, QStringLiteral("550 no")}, {}, kNoInvio, 2, true},
+        {"greeting 554", {QStringLiteral("554 no")}, {}, kNoConnessione, QStringLiteral("554 no"), 1},
+        {"HELO refused", {QStringLiteral("220 si"), QStringLiteral("501 no")}, {}, kNoConnessione,
+         QStringLiteral("501 no"), 2},
+        // A reply of several lines shows whole on one line.
+        {"MAIL refused", {QStringLiteral("220 si"), ok, QStringLiteral("550-5.1.0 mittente\r\n550 5.1.0 rifiutato")},
+         {}, kNoInvio, QStringLiteral("550 5.1.0 mittente 5.1.0 rifiutato"), 3},
         {"second recipient refused",
-         {QStringLiteral("220 si"), ok, ok, ok, QStringLiteral("550 no")},
+         {QStringLiteral("220 si"), ok, ok, ok, QStringLiteral("550 5.1.1 utente sconosciuto")},
          QStringLiteral("cliente@alfa.example;"),
          kNoInvio,
-         4,
-         true},
-        {"DATA refused", {QStringLiteral("220 si"), ok, ok, ok, QStringLiteral("554 no")}, {}, kNoInvio, 4, true},
+         QStringLiteral("550 5.1.1 utente sconosciuto"),
+         5},
+        {"DATA refused", {QStringLiteral("220 si"), ok, ok, ok, QStringLiteral("554 no")}, {}, kNoInvio,
+         QStringLiteral("554 no"), 5},
         {"message refused",
          {QStringLiteral("220 si"), ok, ok, ok, QStringLiteral("354 si"), QStringLiteral("554 no")},
          {},
          kNoInvio,
-         4,
-         true},
-        {"silent at the greeting", {ServerScriptato::Silenzio}, {}, kNoConnessione, 0, false},
-        {"silent after MAIL", {QStringLiteral("220 si"), ok, ServerScriptato::Silenzio}, {}, kNoInvio, 2, false},
-        {"dropped after RCPT", {QStringLiteral("220 si"), ok, ok, ServerScriptato::Chiudi}, {}, kNoInvio, 3, false},
+         QStringLiteral("554 no"),
+         5},
+        {"silent at the greeting", {ServerScriptato::Silenzio}, {}, kNoConnessione, {}, 0},
+        {"silent after MAIL", {QStringLiteral("220 si"), ok, ServerScriptato::Silenzio}, {}, kNoInvio, {}, 2},
+        {"dropped after RCPT", {QStringLiteral("220 si"), ok, ok, ServerScriptato::Chiudi}, {}, kNoInvio, {}, 3},
     };
     avvia();
     fattura();
@@ -315,28 +392,18 @@ TEST_F(InvioMailTest, RefusalsAndSilence)
         invia();
         ui.verifica();
         ASSERT_TRUE(attendiEsito());
-        EXPECT_EQ(str(stato()), str(c.esito));
+        EXPECT_EQ(str(primaRiga()), str(c.esito));
+        EXPECT_EQ(str(secondaRiga()), str(c.risposta));
         EXPECT_EQ(luce(), QStringLiteral("rosso"));
         EXPECT_EQ(server.comandi.size(), c.comandi) << str(server.comandi.join(u'|'));
-        EXPECT_FALSE(server.comandi.contains(QStringLiteral("QUIT")));
+        // A refusal is followed by QUIT; silence and a dropped connection are not.
+        EXPECT_EQ(server.comandi.value(server.comandi.size() - 1) == QStringLiteral("QUIT"), !c.risposta.isEmpty());
         if (c.nome == std::string("second recipient refused")) {
-            EXPECT_EQ(str(server.comandi.last()), "RCPT TO:<>");
+            EXPECT_EQ(str(server.comandi.value(3)), "RCPT TO:<>");
             EXPECT_TRUE(server.messaggio.isEmpty());
         }
-        if (!c.restaAperta) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !mail().SmtpClient->connesso(); }, 5000));
-            continue;
-        }
-        // Busy until the server drops the connection; the drop itself changes nothing shown.
-        QTest::qWait(50);
-        EXPECT_TRUE(mail().SmtpClient->connesso());
-        ui.attendiMessaggio(kOccupato);
-        invia();
-        ui.verifica();
-        server.chiudi();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !mail().SmtpClient->connesso(); }, 5000));
-        EXPECT_EQ(str(stato()), str(c.esito));
-        EXPECT_EQ(luce(), QStringLiteral("rosso"));
+        // The connection is closed by the time the failure shows: a new send starts at once.
+        EXPECT_FALSE(mail().SmtpClient->connesso());
         annullaMail();
         invia();
         ui.verifica();
@@ -380,8 +447,6 @@ TEST_F(InvioMailTest, LineBreaksNeverReachTheWire)
     const QString campo = QStringLiteral("Il campo \"%1\" contiene un ritorno a capo, che non è ammesso in una "
                                          "mail.\nCorreggere il testo e ripetere l'invio.");
     const QList<Caso> casi = {
-        {"Firma", [](TFormMailTo *d) { d->EditFirma->setText(QStringLiteral("Rossi\r\nMAIL FROM:<x@y>")); },
-         campo.arg(QStringLiteral("Firma"))},
         {"Mittente", [](TFormMailTo *d) { d->EditMittente->setText(QStringLiteral("a@b.it>\r\nRCPT TO:<c@d.it")); },
          campo.arg(QStringLiteral("Mittente"))},
         {"Destinatario", [](TFormMailTo *d) { d->EditDestinatario->setText(QStringLiteral("a@b.it\nBcc: c@d.it")); },
@@ -414,7 +479,7 @@ TEST_F(InvioMailTest, LineBreaksNeverReachTheWire)
     ClientSmtp client;
     client.Host = QStringLiteral("127.0.0.1");
     client.Port = QString::number(server.porta());
-    client.SignOn = QStringLiteral("a\r\nb");
+    client.Utente = QStringLiteral("a\r\nb");
     QSignalSpy fatto(&client, &ClientSmtp::RequestDone);
     client.Open();
     EXPECT_TRUE(fatto.isEmpty()) << "never inside the call";

@@ -3,7 +3,9 @@
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
 #include "mail/ModuloMail.h"
+#include "mail/Portachiavi.h"
 #include "mail/TFormMailTo.h"
+#include "mail/TFormPasswordSmtp.h"
 #include "mail/TFormServerSmtp.h"
 #include "platform/Registro.h"
 #include "platform/TextForms.h"
@@ -12,9 +14,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -43,14 +47,47 @@ public:
     }
 };
 
-// The SMTP server of the tests, started for one test and stopped at its end.
+// A keychain in memory; `disponibile` false stands for a system without one.
+class PortachiaviMemoria : public Portachiavi
+{
+public:
+    bool disponibile = false;
+    QMap<QString, QString> voci;
+    int letture = 0;
+
+    Esito leggi(const QString &chiave, QString &password) override
+    {
+        ++letture;
+        if (!disponibile)
+            return Esito::NonDisponibile;
+        if (!voci.contains(chiave))
+            return Esito::NonTrovata;
+        password = voci.value(chiave);
+        return Esito::Ok;
+    }
+    bool scrivi(const QString &chiave, const QString &password) override
+    {
+        if (disponibile)
+            voci.insert(chiave, password);
+        return disponibile;
+    }
+    bool elimina(const QString &chiave) override
+    {
+        voci.remove(chiave);
+        return disponibile;
+    }
+};
+
+// The SMTP server of the tests, started for one test and stopped at its end; `opzioni`
+// go to server_smtp.py (security, login).
 class ServerAiosmtpd
 {
 public:
-    ServerAiosmtpd()
+    explicit ServerAiosmtpd(const QStringList &opzioni = {})
     {
         m_processo.start(QStringLiteral("/usr/bin/python3"),
-                         {QStringLiteral(VELBORA_SOURCE_DIR "/tests/mail/server_smtp.py"), cartella.path()});
+                         QStringList{QStringLiteral(VELBORA_SOURCE_DIR "/tests/mail/server_smtp.py"), cartella.path()} +
+                             opzioni);
         if (!m_processo.waitForStarted(10000))
             return;
         // The first line on its output is the port.
@@ -85,6 +122,17 @@ public:
             o.insert(QStringLiteral("envelope"), QJsonDocument::fromJson(busta.readAll()).object());
         return o;
     }
+    // The login attempts, one object each (mechanism, ok, tls, login).
+    QJsonArray accessi() const
+    {
+        QJsonArray out;
+        QFile f(cartella.filePath(QStringLiteral("auth.jsonl")));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray &riga : f.readAll().split('\n'))
+                if (!riga.trimmed().isEmpty())
+                    out.append(QJsonDocument::fromJson(riga).object());
+        return out;
+    }
     int ricevuti() const { return int(QDir(cartella.path()).entryList({QStringLiteral("*.eml")}, QDir::Files).size()); }
 
     QTemporaryDir cartella;
@@ -109,6 +157,10 @@ protected:
     Velbora &avvia()
     {
         programma = std::make_unique<Velbora>(dir.path() + u'/', reg, ui);
+        // No test reaches the desktop's keychain unless it says so.
+        auto p = std::make_unique<PortachiaviMemoria>();
+        portachiaviProva = p.get();
+        programma->Mail->portachiavi = std::move(p);
         return *programma;
     }
     TFormAnteprimaFattura &finestra() { return *programma->FormAnteprimaFattura; }
@@ -179,17 +231,13 @@ protected:
         return v ? QStringLiteral("verde") : g ? QStringLiteral("giallo") : QStringLiteral("rosso");
     }
     QString stato() { return finestra().MailMessage->text(); }
-    // Waits, bounded, for the conversation to end in one of its final texts.
+    // The first line of the status text; a failure gives the server's reply on a second.
+    QString primaRiga() { return stato().section(u'\n', 0, 0); }
+    QString secondaRiga() { return stato().section(u'\n', 1); }
+    // Waits, bounded, for the conversation to end: the yellow light goes.
     bool attendiEsito(int ms = 15000)
     {
-        return QTest::qWaitFor(
-            [this] {
-                const QString s = stato();
-                return s == QStringLiteral("Mail inviata...") ||
-                       s == QStringLiteral("Impossibile connettersi al server SMTP") ||
-                       s == QStringLiteral("Impossibile inviare la mail al server SMTP");
-            },
-            ms);
+        return QTest::qWaitFor([this] { return luce() != QStringLiteral("giallo"); }, ms);
     }
     // A value under Generale in the registry; "<manca>" when it is not there.
     QString valore(const char *nome) const
@@ -207,6 +255,7 @@ protected:
     RegistroMemoria reg;
     InterazioneMail ui;
     std::unique_ptr<Velbora> programma; // last, so it goes before what it refers to
+    PortachiaviMemoria *portachiaviProva = nullptr; // owned by the program
 };
 
 inline std::string str(const QString &q)

@@ -17,7 +17,8 @@ messaggio = email.message_from_bytes(dati, policy=policy.default)
 
 risultato = {
     "headers": {nome: str(messaggio[nome]) if messaggio[nome] is not None else None
-                for nome in ("From", "Sender", "To", "Subject", "Mime-Version", "Date")},
+                for nome in ("From", "Sender", "To", "Subject", "Mime-Version", "Date", "Message-ID")},
+    "to_addresses": [indirizzo for _, indirizzo in email.utils.getaddresses([grezzo["To"] or ""])],
     "raw_subject": grezzo["Subject"],
     "date_ok": email.utils.parsedate_to_datetime(messaggio["Date"]) is not None,
     "content_type": messaggio.get_content_type(),

@@ -1,0 +1,54 @@
+#include "mail/TFormPasswordSmtp.h"
+
+#include "masterdata/Comuni.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormPasswordSmtp::TFormPasswordSmtp(const QString &utente, const QString &host, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormPasswordSmtp"));
+    setWindowTitle(QStringLiteral("Password server SMTP"));
+
+    Messaggio = new QLabel(QStringLiteral("Inserire la password dell'utente %1 per il server SMTP %2.")
+                               .arg(utente, host.trimmed()),
+                           this);
+    Messaggio->setTextFormat(Qt::PlainText);
+    Messaggio->setWordWrap(true);
+    EditPassword = MasterData::creaEdit(this, QStringLiteral("EditPassword"));
+    EditPassword->setEchoMode(QLineEdit::Password);
+    auto *etichetta = MasterData::creaEtichetta(this, QStringLiteral("Password"), EditPassword);
+
+    PulsanteAnnulla =
+        MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
+    PulsanteConferma =
+        MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("Conferma"));
+    // Here Enter confirms: there is one field, and nothing is sent by accident.
+    PulsanteConferma->setDefault(true);
+
+    auto *campo = new QHBoxLayout;
+    campo->addWidget(etichetta);
+    campo->addWidget(EditPassword, 1);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(PulsanteAnnulla);
+    pulsanti->addWidget(PulsanteConferma);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(Messaggio);
+    v->addLayout(campo);
+    v->addLayout(pulsanti);
+    resize(360, sizeHint().height());
+
+    connect(PulsanteConferma, &QPushButton::clicked, this, &QDialog::accept);
+    connect(PulsanteAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFormPasswordSmtp::~TFormPasswordSmtp()
+{
+    // The field's text is the password: nothing of it stays behind in the widget.
+    EditPassword->clear();
+}

@@ -117,13 +117,16 @@ void ModuloMail::passwordConfermata(const QString &accountPrima, bool memorizzat
             m_passwordInMemoria.insert(account, password);
         return;
     }
-    if (password.isEmpty())
+    // Ticking the box alone moves a password given earlier in this run to the keychain.
+    const QString daMemorizzare =
+        !password.isEmpty() || memorizzataPrima ? password : m_passwordInMemoria.value(account);
+    if (daMemorizzare.isEmpty())
         return;
-    if (portachiavi->scrivi(chiave, password)) {
+    if (portachiavi->scrivi(chiave, daMemorizzare)) {
         dimenticaInMemoria(account);
         return;
     }
-    m_passwordInMemoria.insert(account, password);
+    m_passwordInMemoria.insert(account, daMemorizzare);
     m_programma.interazione.messaggio(
         m_programma.FormAnteprimaFattura.get(), QStringLiteral("Attenzione"),
         QStringLiteral("Non è stato possibile memorizzare la password nel portachiavi del sistema.\n"

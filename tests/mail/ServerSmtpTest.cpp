@@ -284,6 +284,14 @@ TEST_F(AccessoSmtpTest, ThePasswordGoesToTheKeychainOnly)
     EXPECT_EQ(str(valore("SmtpMemorizzaPassword")), "0");
     for (const QVariant &v : std::as_const(reg.valori))
         EXPECT_FALSE(v.toString().contains(password));
+
+    // Ticked again with the field empty: the password given in this run goes to the keychain.
+    mostra([](TFormServerSmtp *d) {
+        d->CheckMemorizzaPassword->setChecked(true);
+        d->PulsanteConferma->click();
+    });
+    EXPECT_EQ(portachiaviProva->voci,
+              (QMap<QString, QString>{{QStringLiteral("smtp:fatture@rossi.example@smtp.altro.example"), password}}));
 }
 
 TEST_F(AccessoSmtpTest, NoKeychainKeepsThePasswordForTheRunAndSaysSo)

@@ -191,6 +191,7 @@ struct CasoFattura
     bool lunghi;      // names and addresses at their field widths
     bool codici;      // tax codes and VAT numbers present
     int righe;
+    double quantita;
     qint64 prezzo;    // cents; lines alternate sign when `alterna`
     bool alterna;
     double iva, ritenuta;
@@ -202,12 +203,12 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
 {
     const qint64 massimo = 99999999999; // 999.999.999,99
     const CasoFattura casi[] = {
-        {"nomi lunghi", true, true, 20, 123456, false, 22, 20, 0, true},
-        {"importi massimi", false, true, 60, massimo, false, 22, 20, 0, false},
-        {"importi negativi", true, true, 60, -massimo, true, 22, 20, 1000000, true},
-        {"mille righe", false, true, 1000, 987654321, false, 10, 4, 0, true},
-        {"senza codici, senza righe", false, false, 0, 0, false, 22, 0, 0, false},
-        {"senza codici, senza ritenuta", true, false, 3, 15085094, false, 22, 0, 0, false},
+        {"nomi lunghi", true, true, 20, 1, 123456, false, 22, 20, 0, true},
+        {"importi massimi", false, true, 60, 1, massimo, false, 22, 20, 0, false},
+        {"importi negativi", true, true, 60, 1, -massimo, true, 22, 20, 1000000, true},
+        {"mille righe", false, true, 1000, 12345.678, 80000, false, 10, 4, 0, true},
+        {"senza codici, senza righe", false, false, 0, 1, 0, false, 22, 0, 0, false},
+        {"senza codici, senza ritenuta", true, false, 3, 1, 15085094, false, 22, 0, 0, false},
     };
     for (const CasoFattura &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -236,6 +237,7 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
         qint64 imponibile = 0;
         for (int i = 0; i < c.righe; ++i) {
             const qint64 prezzo = c.alterna && i % 2 ? -c.prezzo : c.prezzo;
+            const qint64 importo = std::llround(c.quantita * double(prezzo));
             const bool lunga = c.lunghi || i % 7 == 3;
             metti(dc.TabellaArticoliInFattura,
                   {{"Nome", lunga ? testoLungo(QStringLiteral("ART-BIANCHI-COSTRUZIONI-"), 30) : QStringLiteral("A%1").arg(i)},
@@ -243,11 +245,11 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
                                                                      "alluminio a taglio termico, "),
                                                       254)
                                          : QStringLiteral("Riparazione")},
-                   {"Quantita", 1.0}, {"Misura", lunga ? "conf." : "pz."}, {"Prezzo", double(prezzo) / 100},
-                   {"Valuta", valuta}, {"Importo", double(prezzo) / 100}});
+                   {"Quantita", c.quantita}, {"Misura", lunga ? "conf." : "pz."}, {"Prezzo", double(prezzo) / 100},
+                   {"Valuta", valuta}, {"Importo", double(importo) / 100}});
             prezzi.push_back(prezzo);
-            importi.push_back(prezzo);
-            imponibile += prezzo;
+            importi.push_back(importo);
+            imponibile += importo;
         }
         const qint64 iva = percentuale(imponibile, c.iva);
         const qint64 totale = imponibile + iva;
@@ -348,7 +350,7 @@ TEST_F(Impaginazione, TheSummaryHoldsHostileData)
 
         // Columns by their right edges: Imponibile, IVA, Ritenuta, Totale.
         const double m = motore.modello()->margineSinistro;
-        const double colonne[] = {m + 231, m + 357, m + 435, m + 512};
+        const double colonne[] = {m + 227, m + 357, m + 435, m + 512};
         const auto verificaColonne = [&](const QList<const Item *> &banda, const Riga &r, const std::string &cosa) {
             verificaImporto(inColonna(banda, colonne[0]), r.imponibile, {}, cosa + " Imponibile");
             verificaImporto(inColonna(banda, colonne[1]), r.iva, {}, cosa + " IVA");

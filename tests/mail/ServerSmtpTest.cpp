@@ -345,3 +345,31 @@ TEST(NomeSaluto, AValidHostNameOrTheAddressLiteral)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MessaggioMimeIntestazioni, AttachmentTypesQuotedNamesAndMessageId)
+{
+    using namespace MessaggioMime;
+    for (const auto &[nome, tipo] : {std::pair{"ExpFattura1.pdf", "application/pdf"},
+                                     {"FATTURA.PDF", "application/pdf"},
+                                     {"IT01234567890_00001.xml", "application/xml"},
+                                     {"archivio.zip", "application/octet-stream"}})
+        EXPECT_EQ(tipoAllegato(QString::fromUtf8(nome)), QByteArray(tipo)) << nome;
+
+    for (const auto &[scritto, atteso] :
+         {std::pair{"Rossi, Mario <mario@example.it>", "\"Rossi, Mario\" <mario@example.it>"},
+          {"\"Rossi, Mario\" <mario@example.it>", "\"Rossi, Mario\" <mario@example.it>"},
+          {"Falegnameria Rossi S.n.c. <f@rossi.example>", "\"Falegnameria Rossi S.n.c.\" <f@rossi.example>"},
+          {"Say \"ciao\"; Bob <b@x.example>", "\"Say \\\"ciao\\\"; Bob\" <b@x.example>"},
+          {"Anna Bianchi <anna@x.example>", "Anna Bianchi <anna@x.example>"},
+          {"anna@x.example", "anna@x.example"}})
+        EXPECT_EQ(indirizzoIntestazione(QString::fromUtf8(scritto)), QByteArray(atteso)) << scritto;
+
+    EXPECT_EQ(idMessaggio("abc", QStringLiteral("Rossi <fatture@rossi.example>"), QStringLiteral("pc")),
+              QByteArray("<abc@rossi.example>"));
+    EXPECT_EQ(idMessaggio("abc", QStringLiteral("senza chiocciola"), QStringLiteral("[127.0.0.1]")),
+              QByteArray("<abc@[127.0.0.1]>"));
+}
+
+} // namespace

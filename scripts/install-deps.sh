@@ -11,7 +11,7 @@ PKGS=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth openbox wmctrl x11-utils xdotool
-  poppler-utils unzip python3 python3-aiosmtpd
+  poppler-utils unzip python3 python3-aiosmtpd libxml2-utils
   qtkeychain-qt6-dev openssl gnome-keyring dbus-x11 dbus libsecret-1-0
   fonts-dejavu-core
 )

@@ -7,6 +7,7 @@
 #include "archive/IndiceAnno.h"
 #include "archive/ModuloArchivio.h"
 #include "mail/ModuloMail.h"
+#include "fatturaelettronica/EsportazioneXml.h"
 #include "summary/ModuloRiepilogo.h"
 #include "wizard/ModuloAutocomposizione.h"
 #include "document/DocumentoFattura.h"
@@ -179,6 +180,8 @@ void TFormAnteprimaFattura::creaMenu()
     separatore(fattura, "N4");
     voce(fattura, "PopupEsportaFattura", QStringLiteral("Esporta Fattura..."),
          &TFormAnteprimaFattura::EsportaFatturaClick);
+    voce(fattura, "FatturaElettronica1", QStringLiteral("Fattura elettronica (&XML)..."),
+         &TFormAnteprimaFattura::FatturaElettronicaClick);
     voce(fattura, "InviaFattura1", QStringLiteral("Invia Fattura..."),
          &TFormAnteprimaFattura::InviaFatturaClick);
     separatore(fattura, "N6");
@@ -436,6 +439,11 @@ void TFormAnteprimaFattura::EsportaFatturaClick()
 {
     // The name holds the customer's name as typed: a "/" must not point into another folder.
     esegui([this] { Documento->esporta(m_programma.CartellaProgramma, IndiceAnno::nomeFileSicuro(NomeFattura)); });
+}
+
+void TFormAnteprimaFattura::FatturaElettronicaClick()
+{
+    esegui([this] { FatturaElettronica::esporta(m_programma, this); });
 }
 
 void TFormAnteprimaFattura::mostraFattura()

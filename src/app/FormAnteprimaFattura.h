@@ -85,6 +85,7 @@ class TFormAnteprimaFattura : public QMainWindow
     void PaginaPrecedenteClick();        // PopupMenu "Pagina Precedente"
     void PaginaSuccessivaClick();        // PopupMenu "Pagina Successiva"
     void EsportaFatturaClick();          // PopupEsportaFattura
+    void FatturaElettronicaClick();      // FatturaElettronica1
     void InviaFatturaClick();            // InviaFattura1
     void RiepilogoFattureClick();        // PopupRiepilogoFatture: shows FormSceltaRiepilogo
     void ImportaArchivioClick();         // PopupImportaArchivio

@@ -54,6 +54,10 @@ public:
 
     QList<Table *> tabelle();
 
+    // Appends to `tabella` the fields of `campi` it lacks, empty; true when any was missing.
+    static bool completaCampi(Table &tabella, const QList<FieldDef> &campi);
+
 private:
+    void completaDopoCaricamento(Table &tabella, const QList<FieldDef> &campi);
     QString m_cartella;
 };

@@ -3,6 +3,7 @@
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
 #include "document/DocumentoFattura.h"
+#include "fatturaelettronica/EsportazioneXml.h"
 #include "mail/MessaggioMime.h"
 #include "mail/TFormMailTo.h"
 #include "mail/TFormPasswordSmtp.h"
@@ -13,10 +14,12 @@
 #include "report/Esportazione.h"
 #include "wizard/ModuloAutocomposizione.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 
 #include <utility>
@@ -204,6 +207,14 @@ void ModuloMail::inviaFattura()
         password = passwordPerInvio();
         if (!password)
             return;
+    }
+
+    if (FormMailTo->CheckAllegaXml->isChecked()) {
+        // Beside the other exported electronic invoices; its problems stop the send.
+        QString cartella = Impostazioni::leggiGenerale(m_programma.registro, FatturaElettronica::kCartellaXml);
+        if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
+            cartella = m_programma.CartellaProgramma;
+        FormMailTo->ListaAllegati->addItem(FatturaElettronica::scriviIn(m_programma, cartella));
     }
 
     const QString pdf = finestra.percorsoPdfMail();

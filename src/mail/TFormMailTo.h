@@ -31,6 +31,8 @@ public:
     QListWidget *ListaAllegati;
     QPlainTextEdit *MemoMail;
     QCheckBox *CheckSalvaMail;
+    // Sends the electronic invoice too, under its own file name (kept between showings).
+    QCheckBox *CheckAllegaXml;
     QPushButton *PulsanteAnnulla;
     QPushButton *PulsanteConferma;
 

@@ -1,6 +1,8 @@
 #include "masterdata/TFormDatiClienti.h"
 
 #include "data/TDC.h"
+#include "fatturaelettronica/AvvisoCampo.h"
+#include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
 
 #include <QGridLayout>
@@ -48,6 +50,28 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
     EditProvincia = creaEdit(gruppo, QStringLiteral("EditProvincia"), 2);
     EditProvincia->setValidator(new ValidatoreMaiuscole(EditProvincia));
     EditIndirizzoMail = creaEdit(gruppo, QStringLiteral("EditIndirizzoMail"));
+    EditCodiceDestinatario = creaEdit(gruppo, QStringLiteral("EditCodiceDestinatario"), 7);
+    EditCodiceDestinatario->setValidator(new ValidatoreMaiuscole(EditCodiceDestinatario));
+    EditPEC = creaEdit(gruppo, QStringLiteral("EditPEC"), 128);
+    EditNazione = creaEdit(gruppo, QStringLiteral("EditNazione"), 2);
+    EditNazione->setValidator(new ValidatoreMaiuscole(EditNazione));
+    auto italia = [this] { return nazioneItalia(EditNazione); };
+    AvvisoCodiceFiscale = new AvvisoCampo(EditCodiceFiscale, QStringLiteral("Codice fiscale non valido"),
+                                          Identificativi::problemaCodiceFiscale, italia);
+    AvvisoPartitaIVA = new AvvisoCampo(EditPartitaIVA, QStringLiteral("Partita IVA non valida"),
+                                       Identificativi::problemaPartitaIva, italia);
+    AvvisoCAP = new AvvisoCampo(EditCAP, QStringLiteral("CAP non valido"), Identificativi::problemaCap, italia);
+    AvvisoProvincia = new AvvisoCampo(EditProvincia, QStringLiteral("Provincia non valida"),
+                                      Identificativi::problemaProvincia, italia);
+    AvvisoCodiceDestinatario =
+        new AvvisoCampo(EditCodiceDestinatario, QStringLiteral("Codice destinatario non valido"),
+                        Identificativi::problemaCodiceDestinatario, italia);
+    AvvisoPEC = new AvvisoCampo(EditPEC, QStringLiteral("PEC non valida"), Identificativi::problemaPec);
+    connect(EditNazione, &QLineEdit::textChanged, this, [this] {
+        for (AvvisoCampo *a : {AvvisoCodiceFiscale, AvvisoPartitaIVA, AvvisoCAP, AvvisoProvincia,
+                               AvvisoCodiceDestinatario})
+            a->aggiorna();
+    });
     PulsanteConferma->setParent(gruppo);
     PulsanteModifica->setParent(gruppo);
     PulsanteElimina->setParent(gruppo);
@@ -70,6 +94,12 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
     g->addWidget(EditProvincia, 3, 3);
     g->addWidget(creaEtichetta(gruppo, QStringLiteral("Indirizzo E-Mail"), EditIndirizzoMail), 4, 1, 1, 3);
     g->addWidget(EditIndirizzoMail, 5, 1, 1, 3);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Codice destinatario"), EditCodiceDestinatario), 6, 0);
+    g->addWidget(EditCodiceDestinatario, 7, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("PEC"), EditPEC), 6, 1, 1, 2);
+    g->addWidget(EditPEC, 7, 1, 1, 2);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Nazione"), EditNazione), 6, 3);
+    g->addWidget(EditNazione, 7, 3);
     g->addWidget(PulsanteConferma, 1, 4);
     g->addWidget(PulsanteModifica, 3, 4);
     g->addWidget(PulsanteElimina, 5, 4);
@@ -90,17 +120,20 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
     // Row by row, as the fields are laid out.
     QWidget *ordine[] = {EditDenominazione, EditIndirizzo,     EditCodiceFiscale, EditCitta,
                          EditCAP,           EditProvincia,     EditPartitaIVA,    EditIndirizzoMail,
+                         EditCodiceDestinatario, EditPEC,      EditNazione,
                          PulsanteConferma,  PulsanteModifica,  PulsanteElimina};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
-    setFixedSize(612, 469);
+    setFixedSize(612, 509);
 }
 
 QList<QLineEdit *> TFormDatiClienti::campi() const
 {
-    return {EditDenominazione, EditCodiceFiscale, EditPartitaIVA, EditIndirizzo,
-            EditCitta,         EditCAP,           EditProvincia,  EditIndirizzoMail};
+    // In the order of the register's fields.
+    return {EditDenominazione, EditCodiceFiscale, EditPartitaIVA,         EditIndirizzo,
+            EditCitta,         EditCAP,           EditProvincia,          EditIndirizzoMail,
+            EditCodiceDestinatario, EditPEC,      EditNazione};
 }
 
 void TFormDatiClienti::riempiCampi()
@@ -108,6 +141,8 @@ void TFormDatiClienti::riempiCampi()
     const QList<QLineEdit *> edit = campi();
     for (qsizetype i = 0; i < edit.size(); ++i)
         edit[i]->setText(m_tabella.fieldByName(kCampi[i]).asString());
+    if (EditNazione->text().isEmpty())
+        EditNazione->setText(QStringLiteral("IT"));
 }
 
 void TFormDatiClienti::scriviCampi()

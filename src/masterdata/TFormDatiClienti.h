@@ -2,6 +2,7 @@
 
 #include "masterdata/DialogoArchivio.h"
 
+class AvvisoCampo;
 class QLineEdit;
 
 // The customer register (TabellaClienti, Data/Clienti.DAT). Created once at start-up,
@@ -21,6 +22,17 @@ public:
     QLineEdit *EditCAP;
     QLineEdit *EditProvincia;
     QLineEdit *EditIndirizzoMail;
+    // Where the electronic invoice reaches the customer.
+    QLineEdit *EditCodiceDestinatario;
+    QLineEdit *EditPEC;
+    QLineEdit *EditNazione;
+    // Warnings beside the identifiers.
+    AvvisoCampo *AvvisoCodiceFiscale;
+    AvvisoCampo *AvvisoPartitaIVA;
+    AvvisoCampo *AvvisoCAP;
+    AvvisoCampo *AvvisoProvincia;
+    AvvisoCampo *AvvisoCodiceDestinatario;
+    AvvisoCampo *AvvisoPEC;
 
 protected:
     void riempiCampi() override;

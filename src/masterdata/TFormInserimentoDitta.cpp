@@ -1,12 +1,17 @@
 #include "masterdata/TFormInserimentoDitta.h"
 
 #include "data/TDC.h"
+#include "fatturaelettronica/AvvisoCampo.h"
+#include "fatturaelettronica/FatturaElettronica.h"
+#include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QIntValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +28,33 @@ namespace {
 
 // The fields of TabellaDitta in the order of campi().
 const QStringList kCampi = fieldNames(TDC::campiDitta());
+
+// A list of codes with their descriptions; the code is the item's data.
+QComboBox *creaScelta(QWidget *parent, const QString &nome, const QList<FatturaElettronica::Voce> &voci,
+                      const QString &vuota = {})
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nome);
+    if (!vuota.isNull())
+        c->addItem(vuota, QString());
+    for (const auto &v : voci)
+        c->addItem(v.codice + QStringLiteral(" - ") + v.descrizione, v.codice);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
+    return c;
+}
+
+// Selects the item of `codice`; an unknown stored code is kept as an item of its own.
+void scegli(QComboBox *c, const QString &codice, const QString &predefinito)
+{
+    const QString cercato = codice.isEmpty() ? predefinito : codice;
+    int i = c->findData(cercato);
+    if (i < 0) {
+        c->addItem(cercato, cercato);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+}
 
 } // namespace
 
@@ -51,6 +83,51 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     EditNumeroFax = creaEdit(gruppo, QStringLiteral("EditNumeroFax"));
     EditIndirizzoMail = creaEdit(gruppo, QStringLiteral("EditIndirizzoMail"));
     PulsanteAvanti = creaPulsante(gruppo, QStringLiteral("PulsanteAvanti"), QStringLiteral("Avanti"));
+
+    auto *elettronica = new QGroupBox(QStringLiteral("Fattura elettronica"), this);
+    ComboRegimeFiscale =
+        creaScelta(elettronica, QStringLiteral("ComboRegimeFiscale"), FatturaElettronica::regimiFiscali());
+    EditNazione = creaEdit(elettronica, QStringLiteral("EditNazione"), 2);
+    EditNazione->setValidator(new ValidatoreMaiuscole(EditNazione));
+    ComboTipoRitenuta = creaScelta(elettronica, QStringLiteral("ComboTipoRitenuta"), FatturaElettronica::tipiRitenuta(),
+                                   QStringLiteral("Nessuna ritenuta"));
+    EditCausalePagamento = creaEdit(elettronica, QStringLiteral("EditCausalePagamento"), 2);
+    EditCausalePagamento->setValidator(new ValidatoreMaiuscole(EditCausalePagamento));
+    EditIBAN = creaEdit(elettronica, QStringLiteral("EditIBAN"), 34);
+    ComboModalitaPagamento = creaScelta(elettronica, QStringLiteral("ComboModalitaPagamento"),
+                                        FatturaElettronica::modalitaPagamento(), QStringLiteral("Non indicata"));
+    EditGiorniPagamento = creaEdit(elettronica, QStringLiteral("EditGiorniPagamento"), 3);
+    EditGiorniPagamento->setValidator(new QIntValidator(0, 999, EditGiorniPagamento));
+
+    auto italia = [this] { return nazioneItalia(EditNazione); };
+    AvvisoCodiceFiscale = new AvvisoCampo(EditCodiceFiscale, QStringLiteral("Codice fiscale non valido"),
+                                          Identificativi::problemaCodiceFiscale, italia);
+    AvvisoPartitaIVA = new AvvisoCampo(EditPartitaIVA, QStringLiteral("Partita IVA non valida"),
+                                       Identificativi::problemaPartitaIva, italia);
+    AvvisoCap = new AvvisoCampo(EditCap, QStringLiteral("CAP non valido"), Identificativi::problemaCap, italia);
+    AvvisoProvincia = new AvvisoCampo(EditProvincia, QStringLiteral("Provincia non valida"),
+                                      Identificativi::problemaProvincia, italia);
+    AvvisoIBAN = new AvvisoCampo(EditIBAN, QStringLiteral("IBAN non valido"), Identificativi::problemaIban);
+    connect(EditNazione, &QLineEdit::textChanged, this, [this] {
+        for (AvvisoCampo *a : {AvvisoCodiceFiscale, AvvisoPartitaIVA, AvvisoCap, AvvisoProvincia})
+            a->aggiorna();
+    });
+
+    auto *e = new QGridLayout(elettronica);
+    e->setVerticalSpacing(1);
+    int rigaE = 0;
+    auto aTuttaRigaE = [&](const QString &etichetta, QWidget *campo) {
+        e->addWidget(creaEtichetta(elettronica, etichetta, campo), rigaE++, 0, 1, 2);
+        e->addWidget(campo, rigaE++, 0, 1, 2);
+    };
+    aTuttaRigaE(QStringLiteral("Regime fiscale"), ComboRegimeFiscale);
+    aTuttaRigaE(QStringLiteral("Nazione (IT per l'Italia)"), EditNazione);
+    aTuttaRigaE(QStringLiteral("Tipo di ritenuta d'acconto"), ComboTipoRitenuta);
+    aTuttaRigaE(QStringLiteral("Causale pagamento ritenuta (modello CU)"), EditCausalePagamento);
+    aTuttaRigaE(QStringLiteral("IBAN per il pagamento"), EditIBAN);
+    aTuttaRigaE(QStringLiteral("Modalità di pagamento"), ComboModalitaPagamento);
+    aTuttaRigaE(QStringLiteral("Giorni per il pagamento"), EditGiorniPagamento);
+    e->setRowStretch(rigaE, 1);
 
     auto *g = new QGridLayout(gruppo);
     g->setVerticalSpacing(1);
@@ -83,16 +160,23 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 0);
     v->addWidget(Aiuto, 0);
-    v->addWidget(gruppo, 1);
+    auto *gruppi = new QHBoxLayout;
+    gruppi->addWidget(gruppo, 1);
+    gruppi->addWidget(elettronica, 1);
+    v->addLayout(gruppi, 1);
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(92);
 
-    QWidget *ordine[] = {EditDenominazione, EditCodiceFiscale, EditPartitaIVA, EditIndirizzo, EditCitta, EditCap,
-                         EditProvincia,     EditNumeroTelefono, EditNumeroFax, EditIndirizzoMail, PulsanteAvanti};
+    QWidget *ordine[] = {EditDenominazione,  EditCodiceFiscale,    EditPartitaIVA,
+                         EditIndirizzo,      EditCitta,            EditCap,
+                         EditProvincia,      EditNumeroTelefono,   EditNumeroFax,
+                         EditIndirizzoMail,  ComboRegimeFiscale,   EditNazione,
+                         ComboTipoRitenuta,  EditCausalePagamento, EditIBAN,
+                         ComboModalitaPagamento, EditGiorniPagamento, PulsanteAvanti};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
-    setFixedSize(274, 482);
+    setFixedSize(548, 482);
 
     connect(PulsanteAvanti, &QPushButton::clicked, this, &TFormInserimentoDitta::PulsanteAvantiClick);
     new Posizionamento(this, reg, QStringLiteral("InserimentoDitta"));
@@ -118,6 +202,15 @@ void TFormInserimentoDitta::FormShow()
         const QList<QLineEdit *> edit = campi();
         for (qsizetype i = 0; i < edit.size(); ++i)
             edit[i]->setText(t.fieldByName(kCampi[i]).asString());
+        auto testo = [&t](const char *nome) { return t.fieldByName(QString::fromUtf8(nome)).asString(); };
+        scegli(ComboRegimeFiscale, testo("RegimeFiscale"), QStringLiteral("RF01"));
+        EditNazione->setText(testo("Nazione").isEmpty() ? QStringLiteral("IT") : testo("Nazione"));
+        scegli(ComboTipoRitenuta, testo("TipoRitenuta"), QString());
+        EditCausalePagamento->setText(testo("CausalePagamento").isEmpty() ? QStringLiteral("A")
+                                                                          : testo("CausalePagamento"));
+        EditIBAN->setText(testo("IBAN"));
+        scegli(ComboModalitaPagamento, testo("ModalitaPagamento"), QString());
+        EditGiorniPagamento->setText(testo("GiorniPagamento"));
     });
 }
 
@@ -131,6 +224,16 @@ void TFormInserimentoDitta::PulsanteAvantiClick()
             const QList<QLineEdit *> edit = campi();
             for (qsizetype i = 0; i < edit.size(); ++i)
                 t.fieldByName(kCampi[i]).setAsString(edit[i]->text());
+            auto metti = [&t](const char *nome, const QString &valore) {
+                t.fieldByName(QString::fromUtf8(nome)).setAsString(valore);
+            };
+            metti("RegimeFiscale", ComboRegimeFiscale->currentData().toString());
+            metti("Nazione", EditNazione->text());
+            metti("TipoRitenuta", ComboTipoRitenuta->currentData().toString());
+            metti("CausalePagamento", EditCausalePagamento->text());
+            metti("IBAN", Identificativi::normalizza(EditIBAN->text()));
+            metti("ModalitaPagamento", ComboModalitaPagamento->currentData().toString());
+            metti("GiorniPagamento", EditGiorniPagamento->text());
         });
         m_dc.SaveFormat.save(t, cartellaDati(m_dc) + QStringLiteral("/Ditta.DAT"));
     });

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+class AvvisoCampo;
 class Interazione;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,7 +34,21 @@ public:
     QLineEdit *EditNumeroTelefono;
     QLineEdit *EditNumeroFax;
     QLineEdit *EditIndirizzoMail;
+    // For the electronic invoice.
+    QComboBox *ComboRegimeFiscale;
+    QLineEdit *EditNazione;
+    QComboBox *ComboTipoRitenuta;
+    QLineEdit *EditCausalePagamento;
+    QLineEdit *EditIBAN;
+    QComboBox *ComboModalitaPagamento;
+    QLineEdit *EditGiorniPagamento;
     QPushButton *PulsanteAvanti;
+    // Warnings beside the identifiers.
+    AvvisoCampo *AvvisoCodiceFiscale;
+    AvvisoCampo *AvvisoPartitaIVA;
+    AvvisoCampo *AvvisoCap;
+    AvvisoCampo *AvvisoProvincia;
+    AvvisoCampo *AvvisoIBAN;
     QStatusBar *BarraStato;
 
     void PulsanteAvantiClick();

@@ -3,6 +3,8 @@
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
 #include "data/TDC.h"
+#include "fatturaelettronica/AvvisoCampo.h"
+#include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
@@ -29,7 +31,7 @@ namespace {
 // The fields of TabellaClienti and of the header, in the order of the controls.
 const QStringList kCampi = fieldNames(TDC::campiClienti());
 
-// The eight texts into the pending row of the register or of the header.
+// The texts into the pending row of the register or of the header.
 void mettiInRiga(Table &t, const QStringList &valori)
 {
     for (qsizetype i = 0; i < kCampi.size(); ++i)
@@ -66,6 +68,26 @@ TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *pa
     Provincia = creaEdit(gruppo, QStringLiteral("Provincia"), 2);
     Provincia->setValidator(new ValidatoreMaiuscole(Provincia));
     Mail = creaEdit(gruppo, QStringLiteral("Mail"));
+    CodiceDestinatario = creaEdit(gruppo, QStringLiteral("CodiceDestinatario"), 7);
+    CodiceDestinatario->setValidator(new ValidatoreMaiuscole(CodiceDestinatario));
+    PEC = creaEdit(gruppo, QStringLiteral("PEC"), 128);
+    Nazione = creaEdit(gruppo, QStringLiteral("Nazione"), 2);
+    Nazione->setValidator(new ValidatoreMaiuscole(Nazione));
+    auto italia = [this] { return nazioneItalia(Nazione); };
+    AvvisoCodiceFiscale = new AvvisoCampo(CodiceFiscale, QStringLiteral("Codice fiscale non valido"),
+                                          Identificativi::problemaCodiceFiscale, italia);
+    AvvisoIVA = new AvvisoCampo(IVA, QStringLiteral("Partita IVA non valida"), Identificativi::problemaPartitaIva,
+                                italia);
+    AvvisoCAP = new AvvisoCampo(CAP, QStringLiteral("CAP non valido"), Identificativi::problemaCap, italia);
+    AvvisoProvincia = new AvvisoCampo(Provincia, QStringLiteral("Provincia non valida"),
+                                      Identificativi::problemaProvincia, italia);
+    AvvisoCodiceDestinatario = new AvvisoCampo(CodiceDestinatario, QStringLiteral("Codice destinatario non valido"),
+                                               Identificativi::problemaCodiceDestinatario, italia);
+    AvvisoPEC = new AvvisoCampo(PEC, QStringLiteral("PEC non valida"), Identificativi::problemaPec);
+    connect(Nazione, &QLineEdit::textChanged, this, [this] {
+        for (AvvisoCampo *a : {AvvisoCodiceFiscale, AvvisoIVA, AvvisoCAP, AvvisoProvincia, AvvisoCodiceDestinatario})
+            a->aggiorna();
+    });
     Archivia = new QCheckBox(QStringLiteral("Inserisci in archivio clienti"), this);
     Archivia->setObjectName(QStringLiteral("Archivia"));
     PulsanteAvanti = creaPulsante(this, QStringLiteral("PulsanteAvanti"), QStringLiteral("Avanti"));
@@ -88,6 +110,11 @@ TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *pa
     g->addWidget(CAP, riga, 1);
     g->addWidget(Provincia, riga++, 2);
     aTuttaRiga(QStringLiteral("E-Mail"), Mail);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Codice destinatario"), CodiceDestinatario), riga, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Nazione"), Nazione), riga++, 1, 1, 2);
+    g->addWidget(CodiceDestinatario, riga, 0);
+    g->addWidget(Nazione, riga++, 1, 1, 2);
+    aTuttaRiga(QStringLiteral("PEC"), PEC);
     g->setColumnStretch(0, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 1);
@@ -106,8 +133,9 @@ TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *pa
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(88);
 
-    QWidget *ordine[] = {Denominazione, CodiceFiscale, IVA,  Indirizzo, City,
-                         CAP,           Provincia,     Mail, Archivia,  PulsanteAvanti};
+    QWidget *ordine[] = {Denominazione, CodiceFiscale,      IVA,     Indirizzo, City,
+                         CAP,           Provincia,          Mail,    CodiceDestinatario,
+                         Nazione,       PEC,                Archivia, PulsanteAvanti};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -131,7 +159,10 @@ QStringList TFormInserimentoCliente::testi() const
             City->text(),
             CAP->text(),
             Provincia->text(),
-            Mail->text()};
+            Mail->text(),
+            CodiceDestinatario->text(),
+            PEC->text(),
+            Nazione->text()};
 }
 
 void TFormInserimentoCliente::scriviCampi(const QStringList &valori)
@@ -139,9 +170,11 @@ void TFormInserimentoCliente::scriviCampi(const QStringList &valori)
     // The name is set only when it differs, so the caret of a name being typed stays put.
     if (Denominazione->currentText() != valori[0])
         Denominazione->setEditText(valori[0]);
-    QLineEdit *campi[] = {CodiceFiscale, IVA, Indirizzo, City, CAP, Provincia, Mail};
+    QLineEdit *campi[] = {CodiceFiscale, IVA, Indirizzo, City, CAP, Provincia, Mail, CodiceDestinatario, PEC, Nazione};
     for (size_t i = 0; i < std::size(campi); ++i)
-        campi[i]->setText(valori[qsizetype(i) + 1]);
+        campi[i]->setText(valori.value(qsizetype(i) + 1));
+    if (Nazione->text().isEmpty())
+        Nazione->setText(QStringLiteral("IT"));
 }
 
 void TFormInserimentoCliente::FormCreate()

@@ -2,6 +2,7 @@
 
 #include "wizard/PassiComuni.h"
 
+class AvvisoCampo;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -30,6 +31,16 @@ class TFormInserimentoCliente : public Passi::Passo
     QLineEdit *CAP;
     QLineEdit *Provincia;
     QLineEdit *Mail;
+    // Where the electronic invoice reaches the customer.
+    QLineEdit *CodiceDestinatario;
+    QLineEdit *PEC;
+    QLineEdit *Nazione;
+    AvvisoCampo *AvvisoCodiceFiscale;
+    AvvisoCampo *AvvisoIVA;
+    AvvisoCampo *AvvisoCAP;
+    AvvisoCampo *AvvisoProvincia;
+    AvvisoCampo *AvvisoCodiceDestinatario;
+    AvvisoCampo *AvvisoPEC;
     QCheckBox *Archivia;
     QPushButton *PulsanteAvanti;
     QStatusBar *BarraStato;

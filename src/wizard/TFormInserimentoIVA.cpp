@@ -4,6 +4,7 @@
 #include "app/Velbora.h"
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
+#include "fatturaelettronica/FatturaElettronica.h"
 #include "masterdata/Comuni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
@@ -13,6 +14,8 @@
 #include "wizard/Importi.h"
 #include "wizard/PassiComuni.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +119,15 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     EditRitenuta = new CampoNumero(gruppo);
     EditRitenuta->setObjectName(QStringLiteral("EditRitenuta"));
     EditRitenuta->setValue(0);
+    ComboNatura = new QComboBox(gruppo);
+    ComboNatura->setObjectName(QStringLiteral("ComboNatura"));
+    ComboNatura->addItem(QString(), QString());
+    for (const auto &n : FatturaElettronica::nature())
+        ComboNatura->addItem(n.codice + QStringLiteral(" - ") + n.descrizione, n.codice);
+    ComboNatura->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboNatura->setMinimumContentsLength(20);
+    CheckBollo = new QCheckBox(QStringLiteral("Bollo virtuale 2,00 €"), gruppo);
+    CheckBollo->setObjectName(QStringLiteral("CheckBollo"));
     EditCommenti = new QPlainTextEdit(gruppo);
     EditCommenti->setObjectName(QStringLiteral("EditCommenti"));
     EditCommenti->setTabChangesFocus(true);
@@ -130,9 +142,13 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     g->addWidget(EditData, 1, 0);
     g->addWidget(EditIVA, 1, 1);
     g->addWidget(EditRitenuta, 1, 2);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Commenti"), EditCommenti), 2, 0, 1, 3);
-    g->addWidget(EditCommenti, 3, 0, 1, 3);
-    g->addWidget(PulsanteFatto, 4, 2, Qt::AlignRight);
+    EtichettaNatura = creaEtichetta(gruppo, QStringLiteral("Natura dell'operazione (IVA 0%)"), ComboNatura);
+    g->addWidget(EtichettaNatura, 2, 0, 1, 3);
+    g->addWidget(ComboNatura, 3, 0, 1, 2);
+    g->addWidget(CheckBollo, 3, 2);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Commenti"), EditCommenti), 4, 0, 1, 3);
+    g->addWidget(EditCommenti, 5, 0, 1, 3);
+    g->addWidget(PulsanteFatto, 6, 2, Qt::AlignRight);
 
     BarraStato = Passi::creaBarraStato(this, QString(), nullptr);
 
@@ -143,7 +159,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(120);
 
-    QWidget *ordine[] = {EditData, EditIVA, EditRitenuta, EditCommenti, PulsanteFatto};
+    QWidget *ordine[] = {EditData, EditIVA, EditRitenuta, ComboNatura, CheckBollo, EditCommenti, PulsanteFatto};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -156,6 +172,19 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     connect(EditData, &QDateEdit::dateChanged, this, &TFormInserimentoIVA::EditDataChange);
     connect(EditData->campoTesto(), &QLineEdit::textChanged, this, &TFormInserimentoIVA::EditDataChange);
     connect(PulsanteFatto, &QPushButton::clicked, this, &TFormInserimentoIVA::FattoClick);
+    connect(EditIVA, &QDoubleSpinBox::valueChanged, this, &TFormInserimentoIVA::EditIVAChange);
+    connect(CheckBollo, &QCheckBox::clicked, this, [this] { m_bolloScelto = true; });
+    EditIVAChange();
+}
+
+void TFormInserimentoIVA::EditIVAChange()
+{
+    const bool zero = EditIVA->value() == 0;
+    EtichettaNatura->setVisible(zero);
+    ComboNatura->setVisible(zero);
+    CheckBollo->setVisible(zero);
+    if (!m_bolloScelto)
+        CheckBollo->setChecked(zero && m_bolloProposto);
 }
 
 TFormInserimentoIVA::~TFormInserimentoIVA() = default;
@@ -175,6 +204,31 @@ void TFormInserimentoIVA::FormCreate()
     QString commenti = testata.fieldByName(QStringLiteral("Commenti")).asString();
     commenti.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EditCommenti->setPlainText(commenti);
+
+    // The stamp duty is due on a 0 % invoice above 77,47 EUR of taxable amount.
+    Table &righe = m_programma.DC.TabellaArticoliInFattura;
+    Importi::Centesimi imponibile;
+    const int colonna = righe.fieldIndex(QStringLiteral("Importo"));
+    for (int i = 0; colonna >= 0 && i < righe.rowCount(); ++i)
+        if (const Value &v = righe.rowAt(i)[size_t(colonna)]; !v.null)
+            imponibile += Importi::Centesimi::daValore(v.number);
+    Importi::Centesimi eccedenza = imponibile;
+    eccedenza += *Importi::Centesimi::daDecimale(QStringLiteral("-%1e-2").arg(FatturaElettronica::kSogliaBolloCentesimi));
+    m_bolloProposto = !eccedenza.zero() && !eccedenza.negativo();
+    if (testata.fieldIndex(QStringLiteral("Natura")) >= 0) {
+        const QString natura = testata.fieldByName(QStringLiteral("Natura")).asString();
+        int i = ComboNatura->findData(natura);
+        if (i < 0) { // a code this program does not list stays as it was
+            ComboNatura->addItem(natura, natura);
+            i = ComboNatura->count() - 1;
+        }
+        ComboNatura->setCurrentIndex(i);
+        const Field bollo = testata.fieldByName(QStringLiteral("Bollo"));
+        if (!bollo.isNull()) {
+            m_bolloScelto = true;
+            CheckBollo->setChecked(bollo.asFloat() > 0);
+        }
+    }
 }
 
 void TFormInserimentoIVA::EditDataChange()
@@ -270,6 +324,11 @@ bool TFormInserimentoIVA::registra()
         testata.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
         testata.fieldByName(QStringLiteral("Numero")).setAsInteger(numero);
         testata.fieldByName(QStringLiteral("Commenti")).setAsString(commenti);
+        const bool zero = EditIVA->value() == 0;
+        testata.fieldByName(QStringLiteral("Natura")).setAsString(zero ? ComboNatura->currentData().toString()
+                                                                       : QString());
+        testata.fieldByName(QStringLiteral("Bollo"))
+            .setAsFloat(zero && CheckBollo->isChecked() ? FatturaElettronica::kImportoBollo : 0);
     });
 
     // 5. The customer's name as stored names the index row and the files.

@@ -5,6 +5,8 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -45,11 +47,18 @@ class TFormInserimentoIVA : public Passi::Passo
     CampoData *EditData;
     CampoNumero *EditIVA;
     CampoNumero *EditRitenuta;
+    // At 0 %: the nature of the operation and the stamp duty, for the electronic invoice.
+    QLabel *EtichettaNatura;
+    QComboBox *ComboNatura;
+    QCheckBox *CheckBollo;
     QPlainTextEdit *EditCommenti;
     QPushButton *PulsanteFatto;
     QStatusBar *BarraStato;
 
     void EditDataChange();
+    // Shows the nature and the stamp duty at 0 % only; proposes the stamp duty until the
+    // user decides.
+    void EditIVAChange();
     void FattoClick();
 
   private:
@@ -60,4 +69,6 @@ class TFormInserimentoIVA : public Passi::Passo
     void mostraInAnteprima();
 
     bool m_ripristinando = false;
+    bool m_bolloScelto = false; // the user, or the stored invoice, decided the stamp duty
+    bool m_bolloProposto = false; // the taxable amount calls for it at 0 %
 };

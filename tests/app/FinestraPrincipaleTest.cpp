@@ -115,6 +115,7 @@ TEST_F(ProgrammaTest, MenuPrincipaleEMenuDellAnteprima)
         "Stampa1=S&tampa Fattura...",
         "N4=-",
         "PopupEsportaFattura=Esporta Fattura...",
+        "FatturaElettronica1=Fattura elettronica (&XML)...",
         "InviaFattura1=Invia Fattura...",
         "N6=-",
         "Backup1=&Backup>",

@@ -61,13 +61,14 @@ TEST_F(TableTest, TheDataModuleHasItsSevenTablesWithTheirFieldsInOrder)
         return n.join(u',');
     };
     EXPECT_EQ(s(names(dc.TabellaDitta)), "Denominazione,CodiceFiscale,PartitaIVA,Indirizzo,Città,CAP,Provincia,"
-                                         "NumeroTelefono,NumeroFax,IndirizzoMail");
-    EXPECT_EQ(s(names(dc.TabellaClienti)),
-              "Denominazione,CodiceFiscale,PartitaIVA,Indirizzo,Città,CAP,Provincia,IndirizzoMail");
+                                         "NumeroTelefono,NumeroFax,IndirizzoMail,RegimeFiscale,Nazione,TipoRitenuta,"
+                                         "CausalePagamento,IBAN,ModalitaPagamento,GiorniPagamento");
+    EXPECT_EQ(s(names(dc.TabellaClienti)), "Denominazione,CodiceFiscale,PartitaIVA,Indirizzo,Città,CAP,Provincia,"
+                                           "IndirizzoMail,CodiceDestinatario,PEC,Nazione");
     EXPECT_EQ(s(names(dc.TabellaArticoli)), "Nome,Descrizione,Misura,Prezzo");
     EXPECT_EQ(s(names(dc.TabellaClienteInFattura)),
               "Denominazione,CodiceFiscale,PartitaIVA,Indirizzo,Città,CAP,Provincia,IndirizzoMail,IVA,Ritenuta,"
-              "Acconto,Numero,Data,Commenti");
+              "Acconto,Numero,Data,Commenti,CodiceDestinatario,PEC,Nazione,Natura,Bollo");
     EXPECT_EQ(s(names(dc.TabellaArticoliInFattura)), "Nome,Descrizione,Quantita,Misura,Prezzo,Valuta,Importo");
     EXPECT_EQ(s(names(dc.TabellaFatture)), "Fattura,Data,Denominazione,ImportoTotale,IVA,Ritenuta,Acconto");
     EXPECT_EQ(s(names(dc.TabellaFattureReport)), s(names(dc.TabellaFatture)));
@@ -208,7 +209,7 @@ TEST_F(TableTest, TheDataSourceFollowsRowsAndTheCurrentRow)
     DataSource &src = dc.SourceClienti;
     QSignalSpy current(&src, &DataSource::currentRowChanged);
     EXPECT_EQ(src.rowCount(), 0);
-    EXPECT_EQ(src.columnCount(), 8);
+    EXPECT_EQ(src.columnCount(), 11);
     addCliente(QStringLiteral("Alfa"));
     addCliente(QStringLiteral("Beta"));
     EXPECT_EQ(src.rowCount(), 2);

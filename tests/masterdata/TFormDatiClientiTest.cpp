@@ -46,7 +46,8 @@ TEST_F(FormDatiClienti, PrimoUsoAggiungiSoloNomeEChiusuraCreanoIlFile)
     });
     auto t = leggi(kClienti, TDC::campiClienti());
     ASSERT_EQ(t->rowCount(), 1);
-    EXPECT_EQ(riga(*t, 0), QStringList({QStringLiteral("Rossi Mario"), {}, {}, {}, {}, {}, {}, {}}));
+    EXPECT_EQ(riga(*t, 0),
+              QStringList({QStringLiteral("Rossi Mario"), {}, {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("IT")}));
     EXPECT_TRUE(reg.esisteSottochiave(QStringLiteral("DatiClienti")));
 }
 
@@ -88,7 +89,9 @@ TEST_P(ScritturaRegistro, RigheMemorizzateComeDigitate)
     const QStringList attesa = {QStringLiteral("Bianchi"),    QStringLiteral("BNCMRA80A01F205X"),
                                 QStringLiteral("01234567890"), QStringLiteral("Via Roma 1"),
                                 QStringLiteral("Milano"),     QStringLiteral("20123"),
-                                QStringLiteral("MI"),         QStringLiteral("b@example.it")};
+                                QStringLiteral("MI"),         QStringLiteral("b@example.it"),
+                                {},                           {},
+                                QStringLiteral("IT")};
     for (int r = 0; r < t->rowCount(); ++r)
         EXPECT_EQ(riga(*t, r), attesa) << r;
 }

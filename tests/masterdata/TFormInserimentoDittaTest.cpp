@@ -31,8 +31,12 @@ TEST_F(FormInserimentoDitta, AvantiConCampiVuotiScriveUnaRigaVuota)
     });
     auto t = leggi(kDitta, TDC::campiDitta());
     ASSERT_EQ(t->rowCount(), 1);
+    // The fields of the electronic invoice keep their defaults.
+    const QMap<QString, QString> predefiniti = {{QStringLiteral("RegimeFiscale"), QStringLiteral("RF01")},
+                                                {QStringLiteral("Nazione"), QStringLiteral("IT")},
+                                                {QStringLiteral("CausalePagamento"), QStringLiteral("A")}};
     for (int c = 0; c < t->fieldCount(); ++c)
-        EXPECT_EQ(t->field(c).asString(), QString()) << t->fields()[c].name.toStdString();
+        EXPECT_EQ(t->field(c).asString(), predefiniti.value(t->fields()[c].name)) << t->fields()[c].name.toStdString();
     EXPECT_TRUE(reg.esisteSottochiave(QStringLiteral("InserimentoDitta")));
 }
 

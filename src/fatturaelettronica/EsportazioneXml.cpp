@@ -1,0 +1,90 @@
+#include "fatturaelettronica/EsportazioneXml.h"
+
+#include "app/FormAnteprimaFattura.h"
+#include "app/Velbora.h"
+#include "fatturaelettronica/FatturaElettronica.h"
+#include "platform/Errore.h"
+#include "platform/Impostazioni.h"
+#include "platform/Interazione.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace FatturaElettronica {
+
+namespace {
+
+const QString kDidascalia = QStringLiteral("Fattura elettronica");
+
+bool fatturaMostrata(Velbora &p)
+{
+    return p.FormAnteprimaFattura && !p.FormAnteprimaFattura->NomeFattura.isEmpty() &&
+           !p.DC.TabellaClienteInFattura.isEmpty();
+}
+
+QString elencoProblemi(const QStringList &problemi)
+{
+    return QStringLiteral("La fattura elettronica non può essere creata:\n\n- ") +
+           problemi.join(QStringLiteral("\n- "));
+}
+
+// Atomic, like every file the program writes.
+void scrivi(const QString &percorso, const QByteArray &byte)
+{
+    QSaveFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly) || f.write(byte) != byte.size() || !f.commit())
+        throw Errore(QStringLiteral("Impossibile scrivere il file %1: %2")
+                         .arg(QDir::toNativeSeparators(percorso), f.errorString()));
+}
+
+QString progressivoNuovo(Velbora &p)
+{
+    return progressivoSuccessivo(Impostazioni::leggiGenerale(p.registro, kProgressivoInvio));
+}
+
+} // namespace
+
+void esporta(Velbora &programma, QWidget *finestra)
+{
+    Interazione &ui = programma.interazione;
+    if (!fatturaMostrata(programma)) {
+        ui.messaggio(finestra, QStringLiteral("Attenzione"),
+                     QStringLiteral("Nessuna fattura da esportare: creare o caricare prima una fattura."),
+                     QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    TDC &dc = programma.DC;
+    if (const QStringList p = problemi(dc); !p.isEmpty()) {
+        ui.messaggio(finestra, kDidascalia, elencoProblemi(p), QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    const QString progressivo = progressivoNuovo(programma);
+    QString cartella = Impostazioni::leggiGenerale(programma.registro, kCartellaXml);
+    if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
+        cartella = programma.CartellaProgramma;
+    const QString proposto = QDir(cartella).filePath(nomeFile(dc, progressivo));
+    QString filtro = QStringLiteral("Fattura elettronica (*.xml)");
+    QString nome = ui.fileDaSalvare(finestra, kDidascalia, proposto, filtro, &filtro);
+    if (nome.isEmpty())
+        return;
+    if (QFileInfo(nome).suffix().isEmpty())
+        nome += QStringLiteral(".xml");
+    scrivi(nome, xml(dc, progressivo));
+    Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
+    Impostazioni::scriviGenerale(programma.registro, kCartellaXml, QFileInfo(nome).absolutePath());
+}
+
+QString scriviIn(Velbora &programma, const QString &cartella)
+{
+    TDC &dc = programma.DC;
+    if (const QStringList p = problemi(dc); !p.isEmpty())
+        throw Errore(elencoProblemi(p));
+    const QString progressivo = progressivoNuovo(programma);
+    const QString percorso = QDir(cartella).filePath(nomeFile(dc, progressivo));
+    scrivi(percorso, xml(dc, progressivo));
+    Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
+    return percorso;
+}
+
+} // namespace FatturaElettronica

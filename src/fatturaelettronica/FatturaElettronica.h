@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TDC;
+
+// The electronic invoice (FatturaPA, ordinary invoices between private parties, FPR12) of
+// the current invoice: the header and lines of TDC as stored, the company row as the
+// issuer. One body per file, document type TD01, amounts in euro.
+namespace FatturaElettronica {
+
+// Everything that keeps the current invoice from being written, one line per problem in
+// the user's words; empty when the file can be written.
+QStringList problemi(TDC &dc);
+
+// The file's bytes (UTF-8) for the current invoice with the given progressive. The same
+// invoice and progressive always give the same bytes. Call only when problemi() is empty.
+QByteArray xml(TDC &dc, const QString &progressivo);
+
+// "IT" + the company's VAT number (its tax code when it has none) + "_" + progressivo + ".xml".
+QString nomeFile(TDC &dc, const QString &progressivo);
+
+// The progressive after `ultimo`: 5 characters of [0-9A-Z] counting upwards, "00001" after
+// nothing (or after something that is not a progressive) and after "ZZZZZ".
+QString progressivoSuccessivo(const QString &ultimo);
+
+// The nature codes of an operation at 0 % with their descriptions, and the fiscal regimes,
+// payment methods and withholding types, for the lists of the dialogs.
+struct Voce
+{
+    QString codice;
+    QString descrizione;
+};
+const QList<Voce> &nature();
+const QList<Voce> &regimiFiscali();
+const QList<Voce> &modalitaPagamento();
+const QList<Voce> &tipiRitenuta();
+
+// Bollo virtuale proposed on a 0 % invoice whose taxable amount exceeds this many cents.
+constexpr int kSogliaBolloCentesimi = 7747;
+constexpr double kImportoBollo = 2.0;
+
+} // namespace FatturaElettronica

@@ -1,0 +1,223 @@
+// The electronic invoice as the user reaches it: the wizard, the menu command, the save
+// dialog and the progressive in the settings.
+#include "fatturaelettronica/AmbienteFatturaElettronica.h"
+#include "fatturaelettronica/AvvisoCampo.h"
+#include "wizard/AmbienteWizard.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+const QString kDidascalia = QStringLiteral("Fattura elettronica");
+
+class EsportazioneXml : public AmbienteWizard
+{
+protected:
+    // A company with what the format needs, and an invoice to a business with a code.
+    void fatturaCompleta(double iva = 22)
+    {
+        Riempimento::ditta(dc(), dittaTipica());
+        attendiPasso1([](TFormInserimentoCliente *d) {
+            d->Denominazione->setEditText(QStringLiteral("Alfa srl"));
+            d->IVA->setText(QStringLiteral("12345678903"));
+            d->Indirizzo->setText(QStringLiteral("Corso Italia 10"));
+            d->City->setText(QStringLiteral("Torino"));
+            d->CAP->setText(QStringLiteral("10121"));
+            d->Provincia->setText(QStringLiteral("TO"));
+            d->CodiceDestinatario->setText(QStringLiteral("M5UXCR1"));
+            d->PulsanteAvanti->click();
+        });
+        attendiPasso2([](TFormInserimentoArticoli *d) {
+            riempi(d, {QStringLiteral("Art1"), QStringLiteral("Riparazione"), QStringLiteral("2"),
+                       QStringLiteral("pz"), QStringLiteral("37,5")});
+            d->PulsanteAvanti->click();
+            d->PulsanteFatto->click();
+        });
+        attendiPasso3([iva](TFormInserimentoIVA *d) {
+            d->EditData->setDate(QDate(2024, 3, 5));
+            d->EditIVA->setValue(iva);
+            if (iva == 0)
+                d->ComboNatura->setCurrentIndex(d->ComboNatura->findData(QStringLiteral("N2.2")));
+            d->PulsanteFatto->click();
+        });
+        finestra().PulsanteNuovoClick();
+        ASSERT_TRUE(ui.vuota());
+    }
+    QString progressivo() const { return reg.leggi(QStringLiteral("Generale"), QStringLiteral("ProgressivoInvio")).toString(); }
+};
+
+TEST_F(EsportazioneXml, LaVoceSegueEsportaFatturaNelMenuFattura)
+{
+    QMenu *menu = finestra().MainMenu->findChild<QMenu *>(QStringLiteral("Fattura1"));
+    ASSERT_NE(menu, nullptr);
+    QStringList testi;
+    for (QAction *a : menu->actions())
+        testi << a->text();
+    const qsizetype i = testi.indexOf(QStringLiteral("Esporta Fattura..."));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(testi.value(i + 1), QStringLiteral("Fattura elettronica (&XML)..."));
+}
+
+TEST_F(EsportazioneXml, SenzaFatturaMostrataLoDiceENonScriveNulla)
+{
+    ui.attendiMessaggio(QStringLiteral("Nessuna fattura da esportare: creare o caricare prima una fattura."));
+    finestra().FatturaElettronicaClick();
+    EXPECT_TRUE(progressivo().isEmpty());
+}
+
+TEST_F(EsportazioneXml, DueEsportazioniDannoDueNomiEUnDialogoAnnullatoNonAvanzaIlProgressivo)
+{
+    fatturaCompleta();
+    QDir().mkpath(percorso(QStringLiteral("Xml")));
+
+    // The first time in the program folder; the file goes where the user says.
+    const QString primo = percorso(QStringLiteral("Xml/IT01234567897_00001.xml"));
+    ui.attendiFileDaSalvare(primo);
+    finestra().FatturaElettronicaClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(ui.fileDialoghi.last(), kDidascalia);
+    EXPECT_EQ(QDir::cleanPath(ui.proposte.last()), QDir::cleanPath(percorso(QStringLiteral("IT01234567897_00001.xml"))));
+    EXPECT_EQ(progressivo(), QStringLiteral("00001"));
+    const QString errori = erroriSchema(primo);
+    EXPECT_TRUE(errori.isEmpty()) << s(errori);
+
+    // Cancelled: nothing written, the counter stays.
+    ui.attendiFileDaSalvare(QString());
+    finestra().FatturaElettronicaClick();
+    EXPECT_EQ(QDir::cleanPath(ui.proposte.last()),
+              QDir::cleanPath(percorso(QStringLiteral("Xml/IT01234567897_00002.xml"))));
+    EXPECT_EQ(progressivo(), QStringLiteral("00001"));
+
+    const QString secondo = percorso(QStringLiteral("Xml/IT01234567897_00002.xml"));
+    ui.attendiFileDaSalvare(secondo);
+    finestra().FatturaElettronicaClick();
+    EXPECT_EQ(progressivo(), QStringLiteral("00002"));
+    // The same invoice: the same content but for the progressive.
+    EXPECT_EQ(byte(QStringLiteral("Xml/IT01234567897_00002.xml")).replace("00002", "00001"),
+              byte(QStringLiteral("Xml/IT01234567897_00001.xml")));
+    const QByteArray xml = byte(QStringLiteral("Xml/IT01234567897_00001.xml"));
+    EXPECT_EQ(valore(xml, QStringLiteral("ImponibileImporto")), QStringLiteral("75.00"));
+    EXPECT_EQ(valore(xml, QStringLiteral("Imposta")), QStringLiteral("16.50"));
+    EXPECT_EQ(valore(xml, QStringLiteral("ImportoTotaleDocumento")), QStringLiteral("91.50"));
+    EXPECT_EQ(valore(xml, QStringLiteral("Numero")), QStringLiteral("1"));
+    EXPECT_EQ(valore(xml, QStringLiteral("CodiceDestinatario")), QStringLiteral("M5UXCR1"));
+}
+
+TEST_F(EsportazioneXml, IProblemiSonoElencatiInUnMessaggioESenzaFile)
+{
+    fatturaCompleta(0);
+    Table &ditta = dc().TabellaDitta;
+    ditta.edit();
+    ditta.fieldByName(QStringLiteral("PartitaIVA")).setAsString(QStringLiteral("01234567890"));
+    ditta.post();
+    ui.attendiMessaggio(QStringLiteral("La fattura elettronica non può essere creata:\n\n"
+                                       "- Partita IVA della ditta non valida (cifra di controllo errata)"));
+    finestra().FatturaElettronicaClick();
+    ASSERT_EQ(ui.messaggi.size(), 1);
+    EXPECT_EQ(ui.messaggi.last().didascalia, kDidascalia);
+    EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Warning);
+    EXPECT_TRUE(ui.fileDialoghi.isEmpty());
+    EXPECT_TRUE(progressivo().isEmpty());
+}
+
+class PassiXml : public EsportazioneXml
+{
+protected:
+    void duePassi(const QString &prezzo)
+    {
+        attendiPasso1([](TFormInserimentoCliente *d) {
+            d->Denominazione->setEditText(QStringLiteral("Rossi Mario"));
+            d->PulsanteAvanti->click();
+        });
+        attendiPasso2([prezzo](TFormInserimentoArticoli *d) {
+            riempi(d, {QStringLiteral("Corso"), QString(), QStringLiteral("1"), QStringLiteral("pz"), prezzo});
+            d->PulsanteAvanti->click();
+            d->PulsanteFatto->click();
+        });
+    }
+};
+
+TEST_F(PassiXml, Passo3ConIvaZeroChiedeLaNaturaEProponeIlBolloCheSiPuoTogliere)
+{
+    duePassi(QStringLiteral("80"));
+    attendiPasso3([](TFormInserimentoIVA *d) {
+        EXPECT_FALSE(d->ComboNatura->isVisibleTo(d));
+        EXPECT_FALSE(d->CheckBollo->isVisibleTo(d));
+        d->EditIVA->setValue(0);
+        EXPECT_TRUE(d->ComboNatura->isVisibleTo(d));
+        EXPECT_TRUE(d->CheckBollo->isVisibleTo(d));
+        EXPECT_TRUE(d->CheckBollo->isChecked());
+        EXPECT_EQ(d->CheckBollo->text(), QStringLiteral("Bollo virtuale 2,00 €"));
+        d->CheckBollo->click(); // the user turns it off: it stays off
+        d->EditIVA->setValue(10);
+        EXPECT_FALSE(d->CheckBollo->isVisibleTo(d));
+        d->EditIVA->setValue(0);
+        EXPECT_FALSE(d->CheckBollo->isChecked());
+        d->CheckBollo->click();
+        d->ComboNatura->setCurrentIndex(d->ComboNatura->findData(QStringLiteral("N2.2")));
+        EXPECT_EQ(d->ComboNatura->currentText(), QStringLiteral("N2.2 - Non soggette - altri casi"));
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    const Table &testata = dc().TabellaClienteInFattura;
+    EXPECT_EQ(campo(testata, 0, "Natura"), QStringLiteral("N2.2"));
+    EXPECT_EQ(campo(testata, 0, "Bollo"), QStringLiteral("2"));
+    EXPECT_EQ(campo(testata, 0, "Nazione"), QStringLiteral("IT"));
+}
+
+TEST_F(PassiXml, IlBolloNonEPropostoFinoA7747EuroNeConIva)
+{
+    duePassi(QStringLiteral("77,47"));
+    attendiPasso3([](TFormInserimentoIVA *d) {
+        d->EditIVA->setValue(0);
+        EXPECT_FALSE(d->CheckBollo->isChecked());
+        d->ComboNatura->setCurrentIndex(d->ComboNatura->findData(QStringLiteral("N4")));
+        d->EditIVA->setValue(22); // natura and bollo are not kept at 22 %
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(campo(dc().TabellaClienteInFattura, 0, "Natura"), QString());
+    EXPECT_EQ(campo(dc().TabellaClienteInFattura, 0, "Bollo"), QStringLiteral("0"));
+}
+
+TEST_F(PassiXml, IlRiempimentoRapidoDelPasso1PortaIlRecapitoNellaTestata)
+{
+    Table &clienti = dc().TabellaClienti;
+    clienti.append();
+    clienti.fieldByName(QStringLiteral("Denominazione")).setAsString(QStringLiteral("Beta spa"));
+    clienti.fieldByName(QStringLiteral("PartitaIVA")).setAsString(QStringLiteral("1234567890"));
+    clienti.fieldByName(QStringLiteral("CodiceDestinatario")).setAsString(QStringLiteral("ABC1234"));
+    clienti.fieldByName(QStringLiteral("PEC")).setAsString(QStringLiteral("beta@pec.it"));
+    clienti.fieldByName(QStringLiteral("Nazione")).setAsString(QStringLiteral("SM"));
+    clienti.post();
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Beta spa"));
+        EXPECT_EQ(d->CodiceDestinatario->text(), QStringLiteral("ABC1234"));
+        EXPECT_EQ(d->PEC->text(), QStringLiteral("beta@pec.it"));
+        EXPECT_EQ(d->Nazione->text(), QStringLiteral("SM"));
+        // Abroad the Italian check does not apply; in Italy the 10 digits are wrong.
+        EXPECT_EQ(d->AvvisoIVA->testo(), QString());
+        d->Nazione->setText(QStringLiteral("IT"));
+        EXPECT_EQ(d->AvvisoIVA->testo(), QStringLiteral("Partita IVA non valida (deve avere 11 cifre)"));
+        d->Nazione->setText(QStringLiteral("SM"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([](TFormInserimentoArticoli *d) {
+        riempi(d, {QStringLiteral("Corso"), QString(), QStringLiteral("1"), QStringLiteral("pz"), QStringLiteral("10")});
+        d->PulsanteAvanti->click();
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([](TFormInserimentoIVA *d) { d->PulsanteFatto->click(); });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    const Table &testata = dc().TabellaClienteInFattura;
+    EXPECT_EQ(campo(testata, 0, "CodiceDestinatario"), QStringLiteral("ABC1234"));
+    EXPECT_EQ(campo(testata, 0, "PEC"), QStringLiteral("beta@pec.it"));
+    EXPECT_EQ(campo(testata, 0, "Nazione"), QStringLiteral("SM"));
+}
+
+} // namespace

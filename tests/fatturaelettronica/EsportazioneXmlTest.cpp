@@ -4,6 +4,8 @@
 #include "fatturaelettronica/AvvisoCampo.h"
 #include "wizard/AmbienteWizard.h"
 
+#include "report/AnteprimaReport.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -120,6 +122,57 @@ TEST_F(EsportazioneXml, IProblemiSonoElencatiInUnMessaggioESenzaFile)
     EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Warning);
     EXPECT_TRUE(ui.fileDialoghi.isEmpty());
     EXPECT_TRUE(progressivo().isEmpty());
+}
+
+// What the template prints and what the file says agree, roundings included (225,555).
+TEST_F(EsportazioneXml, LeCifreSonoQuelleDellaFatturaStampata)
+{
+    QMap<QString, QString> ditta = dittaTipica();
+    ditta.insert(QStringLiteral("TipoRitenuta"), QStringLiteral("RT01"));
+    Riempimento::ditta(dc(), ditta);
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Rossi Mario"));
+        d->CodiceFiscale->setText(QStringLiteral("RSSMRA80A01H501U"));
+        d->Indirizzo->setText(QStringLiteral("Via Po 2"));
+        d->City->setText(QStringLiteral("Roma"));
+        d->CAP->setText(QStringLiteral("00100"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([](TFormInserimentoArticoli *d) {
+        riempi(d, {QStringLiteral("Consulenza"), QString(), QStringLiteral("2"), QStringLiteral("ore"),
+                   QStringLiteral("512,625")});
+        d->PulsanteAvanti->click();
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([](TFormInserimentoIVA *d) {
+        d->EditIVA->setValue(22);
+        d->EditRitenuta->setValue(20);
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    const QString file = percorso(QStringLiteral("fattura.xml"));
+    ui.attendiFileDaSalvare(file);
+    finestra().FatturaElettronicaClick();
+    ASSERT_TRUE(ui.vuota());
+    const QByteArray xml = byte(QStringLiteral("fattura.xml"));
+    EXPECT_TRUE(erroriSchema(file).isEmpty()) << s(erroriSchema(file));
+
+    QStringList stampati;
+    auto *anteprima = qobject_cast<AnteprimaReport *>(finestra().ReportPreview);
+    ASSERT_NE(anteprima, nullptr);
+    for (const Report::Page &p : anteprima->prepared().pages)
+        for (const Report::Item &it : p.items)
+            stampati << it.text;
+    const QString tutto = stampati.join(u'|');
+    const QLocale it(QLocale::Italian, QLocale::Italy);
+    for (const char *elemento : {"ImponibileImporto", "Imposta", "ImportoRitenuta", "ImportoTotaleDocumento"}) {
+        const QString v = valore(xml, QString::fromLatin1(elemento));
+        const QString stampato = it.toString(v.toDouble(), 'f', 2);
+        EXPECT_TRUE(tutto.contains(stampato)) << elemento << " " << s(stampato) << " not in " << s(tutto);
+    }
+    EXPECT_EQ(valore(xml, QStringLiteral("Imposta")), QStringLiteral("225.56"));
+    EXPECT_EQ(valore(xml, QStringLiteral("ImportoRitenuta")), QStringLiteral("205.05"));
 }
 
 class PassiXml : public EsportazioneXml

@@ -45,6 +45,7 @@ class TFormAnteprimaFattura : public QMainWindow
         int anno = 0;
         QString denominazione; // as typed; the files use IndiceAnno::nomeFileFattura
         QDate data;
+        QByteArray impronta; // FileFattura::impronta of its stored pair when it was shown
     };
     FatturaMostrata Mostrata;
 

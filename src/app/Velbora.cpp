@@ -7,6 +7,7 @@
 #include "wizard/ModuloAutocomposizione.h"
 #include "masterdata/TFormDatiArticoli.h"
 #include "masterdata/TFormDatiClienti.h"
+#include "platform/FiltroCp1252.h"
 #include "platform/Interazione.h"
 #include "platform/RapportoErrori.h"
 #include "platform/Registro.h"
@@ -15,6 +16,8 @@ Velbora::Velbora(const QString &cartellaProgramma, Registro &reg, Interazione &u
     : CartellaProgramma(cartellaProgramma), registro(reg), interazione(ui),
       TitoloApplicazione(RapportoErrori::kTitoloApplicazione), DC(cartellaProgramma)
 {
+    // Every text field of every window, now and later, keeps to what the files can hold.
+    FiltroCp1252::installa();
     passo([this] { DC.DataModuleCreate(); });
 
     FormAnteprimaFattura = std::make_unique<TFormAnteprimaFattura>(*this);

@@ -1,13 +1,13 @@
 #include "archive/ArchivioZip.h"
 
 #include "platform/Errore.h"
+#include "platform/FileAtomico.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 #include <zip.h>
 
@@ -153,8 +153,8 @@ QStringList fileDaArchiviare(const QString &base, const QString &archivio)
 void scriviArchivioVuoto(const QString &archivio)
 {
     static const char fine[22] = {'P', 'K', 5, 6};
-    QSaveFile f(archivio);
-    if (!f.open(QIODevice::WriteOnly) || f.write(fine, sizeof fine) != qint64(sizeof fine) || !f.commit())
+    FileAtomico f(archivio);
+    if (!f.apri() || f.write(fine, sizeof fine) != qint64(sizeof fine) || !f.conferma())
         throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(archivio)));
 }
 
@@ -291,8 +291,8 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
             esito.danneggiate << nome;
             continue;
         }
-        QSaveFile out(destinazione);
-        if (!out.open(QIODevice::WriteOnly))
+        FileAtomico out(destinazione);
+        if (!out.apri())
             throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(destinazione)));
         bool letta = true;
         for (;;) {
@@ -314,8 +314,9 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
             esito.danneggiate << nome;
             continue;
         }
-        if (!out.commit())
-            throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(destinazione)));
+        if (!out.conferma())
+            throw Errore(out.scritturaFallita() ? QStringLiteral("Stream write error")
+                                                : QStringLiteral("Cannot create file %1").arg(nativo(destinazione)));
 
         // The stored time comes back, so that the next export to the same archive sees the
         // file as unchanged.

@@ -2,7 +2,9 @@
 
 #include "data/TDC.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -15,7 +17,7 @@ QString percorsoIndice(const QString &cartellaProgramma, const QString &anno)
     return cartellaProgramma + QStringLiteral("Data/Elenco") + anno + QStringLiteral(".DAT");
 }
 
-int ProssimoNumeroFattura(TDC &dc, const QString &anno)
+qint64 ProssimoNumeroFattura(TDC &dc, const QString &anno)
 {
     const QString percorso = percorsoIndice(dc.cartellaProgramma(), anno);
     Table &t = dc.TabellaFatture;
@@ -26,7 +28,7 @@ int ProssimoNumeroFattura(TDC &dc, const QString &anno)
     if (t.isEmpty())
         return 1;
     t.last();
-    return t.fieldByName(QStringLiteral("Fattura")).asInteger() + 1;
+    return qint64(t.fieldByName(QStringLiteral("Fattura")).asInteger()) + 1;
 }
 
 QString nomeFattura(int numero, const QString &denominazione, const QDate &data)
@@ -51,6 +53,23 @@ QString nomeFileSicuro(const QString &denominazione)
 QString nomeFileFattura(int numero, const QString &denominazione, const QDate &data)
 {
     return nomeFattura(numero, nomeFileSicuro(denominazione), data);
+}
+
+QByteArray improntaFattura(const QString &base)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &estensione : {QStringLiteral(".cft"), QStringLiteral(".aft")}) {
+        QFile f(base + estensione);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray byte = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            return {};
+        // The length first, so that no two different pairs join into the same bytes.
+        hash.addData(QByteArray::number(byte.size()) + ':');
+        hash.addData(byte);
+    }
+    return hash.result();
 }
 
 QStringList anniDisponibili(const QString &cartellaProgramma, int annoCorrente)

@@ -14,8 +14,9 @@ QString percorsoIndice(const QString &cartellaProgramma, const QString &anno);
 
 // Loads the year's index into TabellaFatture and gives the next number of that year:
 // the last row's number + 1, or 1 when there is no file or no row. The table is left on
-// its last row. A file that cannot be read throws the reader's Errore.
-int ProssimoNumeroFattura(TDC &dc, const QString &anno);
+// its last row. A file that cannot be read throws the reader's Errore. The number is wider
+// than the index's field: after number 2147483647 there is none left, and the caller says so.
+qint64 ProssimoNumeroFattura(TDC &dc, const QString &anno);
 
 // "Fattura12 - Alfa snc (5-3-2024)": the invoice's display name, as typed.
 QString nomeFattura(int numero, const QString &denominazione, const QDate &data);
@@ -23,6 +24,11 @@ QString nomeFattura(int numero, const QString &denominazione, const QDate &data)
 // name that is only "." or "..", become "_", so the files always land inside Fatture/.
 QString nomeFileFattura(int numero, const QString &denominazione, const QDate &data);
 QString nomeFileSicuro(const QString &denominazione);
+
+// What identifies the stored pair at `base` (path without ".cft"/".aft"): a hash of both
+// files' bytes, empty when either cannot be read. Deletion and renumbering move files under
+// other invoices' names; a modification checks this before it rewrites anything.
+QByteArray improntaFattura(const QString &base);
 
 // Years offered by the year lists: 2005 to next year, plus every year with an index file,
 // ascending.

@@ -105,6 +105,6 @@ void ModuloArchivio::ricaricaTabelle()
     const QString ditta = m_programma.CartellaProgramma + QStringLiteral("Data/Ditta.DAT");
     if (QFileInfo::exists(ditta)) {
         dc.TabellaDitta.emptyTable();
-        dc.SaveFormat.load(dc.TabellaDitta, ditta);
+        dc.caricaArchivio(dc.TabellaDitta, ditta, TDC::campiDitta());
     }
 }

@@ -247,7 +247,8 @@ bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
 
     TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
     finestra.NomeFattura = IndiceAnno::nomeFattura(riga.numero, riga.denominazione, riga.data);
-    finestra.Mostrata = {true, riga.numero, riga.data.year(), riga.denominazione, riga.data};
+    finestra.Mostrata = {true, riga.numero, riga.data.year(), riga.denominazione, riga.data,
+                         IndiceAnno::improntaFattura(base)};
     finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
     return true;
 }
@@ -313,6 +314,12 @@ void TFormCaricaFattura::PulsanteEliminaClick()
         try {
             Table &f = m_programma.DC.TabellaFatture;
             const QString base = percorsoFattura(riga.numero, riga.denominazione, riga.data);
+            // The main window forgets a shown invoice that is deleted: a later Modifica must
+            // not rewrite the invoice that takes over its number and its file names.
+            TFormAnteprimaFattura::FatturaMostrata &mostrata = m_programma.FormAnteprimaFattura->Mostrata;
+            if (mostrata.presente && mostrata.numero == riga.numero && mostrata.data == riga.data &&
+                mostrata.denominazione == riga.denominazione)
+                mostrata = {};
             QFile::remove(base + QStringLiteral(".cft"));
             QFile::remove(base + QStringLiteral(".aft"));
             f.deleteRow();

@@ -1,5 +1,9 @@
 #include "data/TDC.h"
 
+#include "platform/Errore.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -53,7 +57,77 @@ void TDC::DataModuleCreate()
 {
     const QString path = m_cartella + QStringLiteral("Data/Ditta.DAT");
     if (QFileInfo::exists(path))
-        SaveFormat.load(TabellaDitta, path);
+        caricaArchivio(TabellaDitta, path, campiDitta());
+}
+
+void TDC::caricaArchivio(Table &tabella, const QString &percorso, const QList<FieldDef> &campi)
+{
+    try {
+        SaveFormat.load(tabella, percorso);
+    } catch (const Errore &e) {
+        ripristinaCampi(tabella, campi);
+        m_danneggiati.insert(QDir::cleanPath(percorso));
+        throw Errore(QStringLiteral("Il file %1 è danneggiato (%2): sono disponibili solo i dati letti prima del "
+                                    "danno.\nAl primo salvataggio il file danneggiato sarà conservato a parte, "
+                                    "senza modifiche")
+                         .arg(QDir::toNativeSeparators(percorso), e.messaggio()));
+    }
+}
+
+QString TDC::salvaArchivio(const Table &tabella, const QString &percorso)
+{
+    QString nota;
+    if (m_danneggiati.contains(QDir::cleanPath(percorso))) {
+        if (QFileInfo::exists(percorso)) {
+            QString copia = percorso + QStringLiteral(".illeggibile");
+            for (int n = 2; QFileInfo::exists(copia); ++n)
+                copia = percorso + QStringLiteral(".illeggibile.%1").arg(n);
+            if (!QFile::rename(percorso, copia))
+                throw Errore(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(copia)));
+            nota = QStringLiteral("Il file danneggiato %1 è stato conservato, senza modifiche, come %2.")
+                       .arg(QDir::toNativeSeparators(percorso), QDir::toNativeSeparators(copia));
+        }
+        m_danneggiati.remove(QDir::cleanPath(percorso));
+    }
+    SaveFormat.save(tabella, percorso);
+    return nota;
+}
+
+void TDC::ripristinaCampi(Table &tabella, const QList<FieldDef> &campi)
+{
+    // The rows as they are, by field name, before the structure goes.
+    const QList<FieldDef> letti = tabella.fields();
+    std::vector<std::vector<std::pair<int, Value>>> righe;
+    for (int r = 0; r < tabella.rowCount(); ++r) {
+        const Row riga = tabella.rowAt(r);
+        std::vector<std::pair<int, Value>> valori;
+        for (int c = 0; c < int(campi.size()); ++c) {
+            const int i = int(fieldNames(letti).indexOf(campi[c].name));
+            if (i >= 0 && letti[i].type == campi[c].type && !riga[size_t(i)].null)
+                valori.emplace_back(c, riga[size_t(i)]);
+        }
+        righe.push_back(std::move(valori));
+    }
+    tabella.setFields(campi);
+    for (const auto &valori : righe) {
+        tabella.append();
+        for (const auto &[c, v] : valori) {
+            Field f = tabella.field(c);
+            switch (storageOf(campi[c].type)) {
+            case Storage::Text:
+                f.setAsString(v.text);
+                break;
+            case Storage::Number:
+                f.setAsFloat(v.number);
+                break;
+            case Storage::Integer:
+                f.setAsInteger(v.integer);
+                break;
+            }
+        }
+        tabella.post();
+    }
+    tabella.first();
 }
 
 QList<Table *> TDC::tabelle()

@@ -4,6 +4,7 @@
 #include "data/Table.h"
 
 #include <QObject>
+#include <QSet>
 
 // The stream format every table file is written and read with.
 class TableStreamFormat
@@ -22,7 +23,8 @@ public:
     // cartellaProgramma ends with a separator.
     explicit TDC(const QString &cartellaProgramma, QObject *parent = nullptr);
 
-    // The creation step: loads Data/Ditta.DAT when present. Throws Errore on a bad file.
+    // The creation step: loads Data/Ditta.DAT when present (caricaArchivio). Throws Errore on
+    // a bad file.
     void DataModuleCreate();
 
     const QString &cartellaProgramma() const { return m_cartella; }
@@ -57,7 +59,23 @@ public:
     // Appends to `tabella` the fields of `campi` it lacks, empty; true when any was missing.
     static bool completaCampi(Table &tabella, const QList<FieldDef> &campi);
 
+    // Loads the company file or a register. A file that fails to load never leaves a smaller
+    // table: the table gets `campi` back whole, with the rows read before the damage (their
+    // values matched to the fields by name), and the file is remembered as damaged. Throws
+    // Errore naming the file and the reader's message.
+    void caricaArchivio(Table &tabella, const QString &percorso, const QList<FieldDef> &campi);
+    // Saves the company file or a register. The first save over a file remembered as damaged
+    // first keeps it aside as "<file>.illeggibile" (".illeggibile.2" and on when that is
+    // taken, so that no kept copy is ever lost) and gives the note to show the user once;
+    // otherwise the note is empty. Throws Errore like every save.
+    QString salvaArchivio(const Table &tabella, const QString &percorso);
+
+    // Puts `campi` back into `tabella`, keeping its rows' values for the fields of the same
+    // name and type.
+    static void ripristinaCampi(Table &tabella, const QList<FieldDef> &campi);
+
 private:
     void completaDopoCaricamento(Table &tabella, const QList<FieldDef> &campi);
     QString m_cartella;
+    QSet<QString> m_danneggiati;
 };

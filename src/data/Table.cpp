@@ -1,5 +1,7 @@
 #include "data/Table.h"
 
+#include "platform/Cp1252.h"
+
 #include "platform/Errore.h"
 #include "platform/TextForms.h"
 
@@ -241,12 +243,15 @@ void Field::setAsString(const QString &text)
     const FieldType t = d.type;
     switch (storageOf(t)) {
     case Storage::Text: {
-        qsizetype n = text.indexOf(QChar(u'\0'));
+        // Only what the files can hold is kept, so that memory, the files and the names
+        // made from a text always agree; the width then counts characters as the file does.
+        const QString kept = Cp1252::representable(text);
+        qsizetype n = kept.indexOf(QChar(u'\0'));
         if (n < 0)
-            n = text.size();
+            n = kept.size();
         if (t == FieldType::String && d.size > 0 && n > d.size)
             n = d.size;
-        v.text = n == text.size() ? text : text.left(n);
+        v.text = n == kept.size() ? kept : kept.left(n);
         v.null = false;
         return;
     }

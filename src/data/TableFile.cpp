@@ -2,11 +2,11 @@
 
 #include "data/Table.h"
 #include "platform/Cp1252.h"
+#include "platform/FileAtomico.h"
 #include "platform/Errore.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cmath>
 #include <algorithm>
@@ -869,8 +869,8 @@ bool read(Table &table, const char *data, qsizetype size, QString *error)
 
 bool save(const Table &table, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    FileAtomico file(path);
+    if (!file.apri()) {
         if (error)
             *error = QStringLiteral("Cannot create file %1").arg(nativePath(path));
         return false;
@@ -879,9 +879,9 @@ bool save(const Table &table, const QString &path, QString *error)
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!file.conferma()) {
         if (error)
-            *error = file.error() == QFileDevice::RenameError
+            *error = !file.scritturaFallita() && file.error() == QFileDevice::RenameError
                          ? QStringLiteral("Cannot create file %1").arg(nativePath(path))
                          : QStringLiteral("Stream write error");
         return false;

@@ -5,6 +5,7 @@
 #include "masterdata/Comuni.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
+#include "platform/FileAtomico.h"
 #include "platform/Impostazioni.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
@@ -21,7 +22,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -166,11 +166,11 @@ void TFormMailTo::salvaModello()
     QString testo = MemoMail->document()->toRawText();
     testo.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")).replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     const QString percorso = percorsoModello();
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly))
+    FileAtomico f(percorso);
+    if (!f.apri())
         throw Errore(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(percorso)));
     f.write(Cp1252::encode(testo));
-    if (!f.commit())
+    if (!f.conferma())
         throw Errore(QStringLiteral("Stream write error"));
 }
 

@@ -56,7 +56,8 @@ QVariant ColonneGriglia::headerData(int section, Qt::Orientation orientation, in
 DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table &tabella, DataSource &source,
                                  const QString &nomeFile, const QString &sottochiave,
                                  QList<ColonneGriglia::Colonna> colonne, QWidget *parent)
-    : QDialog(parent), m_dc(dc), m_ui(ui), m_tabella(tabella), m_source(source), m_nomeFile(nomeFile)
+    : QDialog(parent), m_dc(dc), m_ui(ui), m_tabella(tabella), m_source(source), m_nomeFile(nomeFile),
+      m_campi(tabella.fields())
 {
     Aiuto = nullptr;
     PulsanteConferma = creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("Aggiungi"));
@@ -138,12 +139,7 @@ void DialogoArchivio::FormCreate()
     if (!QFileInfo::exists(percorso))
         return;
     m_tabella.emptyTable();
-    try {
-        m_dc.SaveFormat.load(m_tabella, percorso);
-    } catch (...) {
-        m_fileIlleggibile = true;
-        throw;
-    }
+    m_dc.caricaArchivio(m_tabella, percorso, m_campi);
 }
 
 void DialogoArchivio::selezionaCorrente()
@@ -178,11 +174,15 @@ void DialogoArchivio::GrigliaCellClick(const QModelIndex &index)
 
 void DialogoArchivio::scrivi(bool nuovaRiga)
 {
-    RapportoErrori::protetto(m_ui, this, [&] {
+    const bool scritta = RapportoErrori::protetto(m_ui, this, [&] {
         // On an empty register edit starts a new row, so Aggiorna adds like Aggiungi.
         nuovaRiga ? m_tabella.append() : m_tabella.edit();
         postFilled(m_tabella, [&] { scriviCampi(); }); // nothing of a refused row is kept
     });
+    // Every confirmed change reaches the file at once: a crash or a backup taken meanwhile
+    // must not lose it.
+    if (scritta)
+        salvaArchivio();
 }
 
 void DialogoArchivio::PulsanteConfermaClick() { scrivi(true); }
@@ -191,7 +191,8 @@ void DialogoArchivio::PulsanteModificaClick() { scrivi(false); }
 
 void DialogoArchivio::PulsanteEliminaClick()
 {
-    RapportoErrori::protetto(m_ui, this, [this] { m_tabella.deleteRow(); });
+    if (RapportoErrori::protetto(m_ui, this, [this] { m_tabella.deleteRow(); }))
+        salvaArchivio();
 }
 
 void DialogoArchivio::chiediEliminazione()
@@ -227,16 +228,11 @@ void DialogoArchivio::showEvent(QShowEvent *event)
 bool DialogoArchivio::salvaArchivio()
 {
     return RapportoErrori::protetto(m_ui, this, [this] {
-        const QString percorso = cartellaDati(m_dc) + u'/' + m_nomeFile;
-        if (m_fileIlleggibile) {
-            // The file could not be read at start-up: keep it aside rather than write
-            // over what may still be recovered from it.
-            const QString copia = percorso + QStringLiteral(".illeggibile");
-            QFile::remove(copia);
-            QFile::rename(percorso, copia);
-            m_fileIlleggibile = false;
-        }
-        m_dc.SaveFormat.save(m_tabella, percorso);
+        // A file that could not be read at start-up is kept aside, not written over.
+        const QString nota = m_dc.salvaArchivio(m_tabella, cartellaDati(m_dc) + u'/' + m_nomeFile);
+        if (!nota.isEmpty())
+            m_ui.messaggio(this, RapportoErrori::kTitoloApplicazione, nota, QMessageBox::Information,
+                           QMessageBox::Ok);
     });
 }
 

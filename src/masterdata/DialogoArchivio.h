@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Table.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QIdentityProxyModel>
@@ -48,6 +50,9 @@ public:
     // The close step: creates Data/ when missing, saves the register, hides. On a save
     // failure the error is shown, the dialog stays as it was and the result is false.
     bool chiudi();
+    // Saves the register now (after every confirmed change, here or in wizard step 1). On a
+    // failure the error is shown and the result is false; the change stays in memory.
+    bool salvaArchivio();
 
     QPlainTextEdit *Aiuto;
     QTableView *Griglia;
@@ -90,7 +95,6 @@ protected:
 
 private:
     void scrivi(bool nuovaRiga);
-    bool salvaArchivio();
     void GrigliaCellClick(const QModelIndex &index);
     void selezionaCorrente();
     void applicaLarghezze();
@@ -99,7 +103,7 @@ private:
     DataSource &m_source;
     ColonneGriglia *m_colonne;
     QString m_nomeFile;
+    QList<FieldDef> m_campi; // the program's own fields, which a damaged file never takes away
     QHash<QString, int> m_larghezze; // by field name
     bool m_sincronizzando = false;
-    bool m_fileIlleggibile = false;
 };

@@ -235,7 +235,10 @@ void TFormInserimentoDitta::PulsanteAvantiClick()
             metti("ModalitaPagamento", ComboModalitaPagamento->currentData().toString());
             metti("GiorniPagamento", EditGiorniPagamento->text());
         });
-        m_dc.SaveFormat.save(t, cartellaDati(m_dc) + QStringLiteral("/Ditta.DAT"));
+        const QString nota = m_dc.salvaArchivio(t, cartellaDati(m_dc) + QStringLiteral("/Ditta.DAT"));
+        if (!nota.isEmpty())
+            m_ui.messaggio(this, RapportoErrori::kTitoloApplicazione, nota, QMessageBox::Information,
+                           QMessageBox::Ok);
     });
     if (!salvato)
         return;

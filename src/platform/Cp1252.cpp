@@ -95,4 +95,32 @@ bool canEncode(QStringView text)
     return true;
 }
 
+QString representable(const QString &text)
+{
+    if (canEncode(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        out.append(byteFor(c) < 0 ? QChar(u'?') : QChar(c));
+    }
+    return out;
+}
+
+QString firstUnencodable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (byteFor(c) >= 0)
+            continue;
+        const bool coppia =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
+        return text.mid(i, coppia ? 2 : 1).toString();
+    }
+    return {};
+}
+
 } // namespace Cp1252

@@ -17,5 +17,11 @@ void decodeInto(const char *data, qsizetype size, char16_t *out);
 
 // True when every character of the text has a Windows-1252 byte.
 bool canEncode(QStringView text);
+// The text as the files keep it: every character outside the code page becomes one '?'
+// (a character beyond the 16-bit range too), so one character is one byte.
+QString representable(const QString &text);
+// The first character of the text outside the code page (both halves of a surrogate pair),
+// or an empty text when there is none.
+QString firstUnencodable(QStringView text);
 
 } // namespace Cp1252

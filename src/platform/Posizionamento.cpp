@@ -43,9 +43,12 @@ void Posizionamento::ripristina()
         bool ok[4];
         const int l = p[0].toInt(&ok[0]), t = p[1].toInt(&ok[1]), r = p[2].toInt(&ok[2]), b = p[3].toInt(&ok[3]);
         if (ok[0] && ok[1] && ok[2] && ok[3] && r > l && b > t) {
-            // Fixed-size dialogs keep their size; only the position comes back for them.
+            // Fixed-size dialogs keep their size; only the position comes back for them. The
+            // position stored is the client area's (geometry()), so it goes back through
+            // setGeometry(): move() would place the frame there and each opening would creep
+            // down by the title bar.
             if (m_finestra->minimumSize() == m_finestra->maximumSize())
-                m_finestra->move(l, t);
+                m_finestra->setGeometry(l, t, m_finestra->width(), m_finestra->height());
             else
                 m_finestra->setGeometry(l, t, r - l, b - t);
         }

@@ -1,6 +1,7 @@
 #include "report/Esportazione.h"
 
 #include "report/Painter.h"
+#include "platform/FileAtomico.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace Report {
 
@@ -117,8 +117,8 @@ bool esporta(FormatoEsportazione formato, const Prepared &report, QIODevice *dev
 
 bool esporta(FormatoEsportazione formato, const Prepared &report, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+    FileAtomico file(path);
+    if (path.isEmpty() || !file.apri()) {
         imposta(error, QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
         return false;
     }
@@ -126,7 +126,7 @@ bool esporta(FormatoEsportazione formato, const Prepared &report, const QString 
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!file.conferma()) {
         imposta(error, erroreScrittura());
         return false;
     }

@@ -49,6 +49,13 @@ bool ModuloAutocomposizione::ricaricaMostrata()
 void ModuloAutocomposizione::apri()
 {
     TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+    if (finestra.InModifica && !finestra.Mostrata.presente) {
+        // The shown invoice was deleted meanwhile: there is nothing it could still rewrite.
+        m_programma.interazione.messaggio(&finestra, QStringLiteral("Errore ITF01"),
+                                          QStringLiteral("Impossibile trovare la fattura da modificare"),
+                                          QMessageBox::Critical, QMessageBox::Ok);
+        return;
+    }
     if (finestra.InModifica && !ricaricaMostrata())
         return;
     auto passo1 = std::make_unique<TFormInserimentoCliente>(m_programma, &finestra);

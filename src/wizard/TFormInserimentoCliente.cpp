@@ -6,6 +6,7 @@
 #include "fatturaelettronica/AvvisoCampo.h"
 #include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
+#include "masterdata/TFormDatiClienti.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
@@ -241,6 +242,8 @@ void TFormInserimentoCliente::AvantiClick()
                     clienti.append();
                 }
                 postFilled(clienti, [&] { mettiInRiga(clienti, valori); });
+                if (m_programma.FormDatiClienti)
+                    m_programma.FormDatiClienti->salvaArchivio(); // saved now, not at the end
             }
         }
 

@@ -4,8 +4,10 @@
 #include "app/Velbora.h"
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
+#include "data/TableFile.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "masterdata/Comuni.h"
+#include "platform/FileAtomico.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <limits>
+#include <vector>
 
 using namespace MasterData;
 
@@ -46,6 +50,47 @@ bool stessoFile(const QString &a, const QString &b)
     const QStringList elenco = fa.dir().entryList(QDir::Files);
     return !(elenco.contains(fa.fileName()) && elenco.contains(fb.fileName()));
 }
+
+// The files a commit writes, with what they held before, so that a commit that fails
+// half way can put every one of them back.
+class RipristinoFile
+{
+public:
+    void salva(const TableStreamFormat &formato, const Table &tabella, const QString &percorso)
+    {
+        QFile f(percorso);
+        Prima prima{percorso, f.open(QIODevice::ReadOnly), {}};
+        if (prima.esisteva)
+            prima.byte = f.readAll();
+        f.close();
+        formato.save(tabella, percorso);
+        m_scritti.push_back(std::move(prima));
+    }
+    void annulla()
+    {
+        for (auto it = m_scritti.rbegin(); it != m_scritti.rend(); ++it) {
+            if (!it->esisteva) {
+                QFile::remove(it->percorso);
+                continue;
+            }
+            FileAtomico f(it->percorso);
+            if (f.apri()) {
+                f.write(it->byte);
+                f.conferma();
+            }
+        }
+        m_scritti.clear();
+    }
+
+private:
+    struct Prima
+    {
+        QString percorso;
+        bool esisteva;
+        QByteArray byte;
+    };
+    std::vector<Prima> m_scritti;
+};
 
 } // namespace
 
@@ -285,7 +330,17 @@ bool TFormInserimentoIVA::registra()
     // 2. The number; a modification keeps its own and loads its year's index.
     int numero = 0;
     if (!modifica) {
-        numero = IndiceAnno::ProssimoNumeroFattura(dc, anno);
+        const qint64 prossimo = IndiceAnno::ProssimoNumeroFattura(dc, anno);
+        if (prossimo > std::numeric_limits<int>::max()) {
+            ui.messaggio(this, QStringLiteral("Errore"),
+                         QStringLiteral("Impossibile registrare la fattura: l'elenco delle fatture del %1 "
+                                        "ha raggiunto il numero più alto possibile (%2).")
+                             .arg(anno)
+                             .arg(std::numeric_limits<int>::max()),
+                         QMessageBox::Critical, QMessageBox::Ok);
+            return false;
+        }
+        numero = int(prossimo);
     } else {
         testata.first();
         numero = testata.fieldByName(QStringLiteral("Numero")).asInteger();
@@ -335,12 +390,20 @@ bool TFormInserimentoIVA::registra()
     const QString denominazione = testata.fieldByName(QStringLiteral("Denominazione")).asString();
 
     // 6. The index row: appended, or the shown invoice's own row rewritten where it stands.
+    // The index as it was comes back if the commit fails.
+    const QByteArray indicePrima = TableFile::serialize(indice);
     const TFormAnteprimaFattura::FatturaMostrata mostrata = finestra.Mostrata;
+    const QString vecchia =
+        modifica ? FileFattura::percorsoBase(cartella, mostrata.numero, mostrata.denominazione, mostrata.data)
+                 : QString();
     if (!modifica) {
         indice.append();
     } else {
         int riga = -1;
-        if (mostrata.presente && mostrata.numero == numero && mostrata.anno == data.year()) {
+        // The row and the stored pair must still be the shown invoice's own: a deletion
+        // with renumbering may have given its number and its file names to another one.
+        if (mostrata.presente && mostrata.numero == numero && mostrata.anno == data.year() &&
+            !mostrata.impronta.isEmpty() && IndiceAnno::improntaFattura(vecchia) == mostrata.impronta) {
             const Field fattura = indice.fieldByName(QStringLiteral("Fattura"));
             const Field nome = indice.fieldByName(QStringLiteral("Denominazione"));
             const Field giorno = indice.fieldByName(QStringLiteral("Data"));
@@ -370,18 +433,26 @@ bool TFormInserimentoIVA::registra()
         indice.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
     });
 
-    // 7. The year index.
-    QDir().mkpath(cartella + QStringLiteral("Data")); // a failure shows as the save's own error
-    dc.SaveFormat.save(indice, IndiceAnno::percorsoIndice(cartella, anno));
-
-    // 8. The invoice's two files; a modification under a new name leaves no old pair behind.
-    QDir().mkpath(cartella + QStringLiteral("Fatture"));
+    // 7. The invoice's two files first and the index row last, so that a failure anywhere
+    // leaves the files and the index as they were: no numbered hole, no second filing.
+    QDir().mkpath(cartella + QStringLiteral("Fatture")); // a failure shows as the save's own error
     const QString base = FileFattura::percorsoBase(cartella, numero, denominazione, data);
-    dc.SaveFormat.save(testata, base + QStringLiteral(".cft"));
-    dc.SaveFormat.save(righe, base + QStringLiteral(".aft"));
+    RipristinoFile ripristino;
+    try {
+        ripristino.salva(dc.SaveFormat, testata, base + QStringLiteral(".cft"));
+        ripristino.salva(dc.SaveFormat, righe, base + QStringLiteral(".aft"));
+
+        // 8. The year index.
+        QDir().mkpath(cartella + QStringLiteral("Data"));
+        dc.SaveFormat.save(indice, IndiceAnno::percorsoIndice(cartella, anno));
+    } catch (...) {
+        ripristino.annulla();
+        QString ignorato;
+        TableFile::read(indice, indicePrima, &ignorato);
+        throw;
+    }
+    // A modification under a new name leaves no old pair behind.
     if (modifica) {
-        const QString vecchia =
-            FileFattura::percorsoBase(cartella, mostrata.numero, mostrata.denominazione, mostrata.data);
         for (const QString &estensione : {QStringLiteral(".cft"), QStringLiteral(".aft")})
             if (!stessoFile(vecchia + estensione, base + estensione))
                 QFile::remove(vecchia + estensione);
@@ -390,7 +461,7 @@ bool TFormInserimentoIVA::registra()
     // 9. The invoice is named and becomes the one shown.
     finestra.NomeFattura = IndiceAnno::nomeFattura(numero, denominazione, data);
     finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
-    finestra.Mostrata = {true, numero, data.year(), denominazione, data};
+    finestra.Mostrata = {true, numero, data.year(), denominazione, data, IndiceAnno::improntaFattura(base)};
 
     // 10, 11.
     mostraInAnteprima();

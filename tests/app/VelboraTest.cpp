@@ -182,8 +182,15 @@ TEST_F(ProgrammaTest, ErroreInUnPassoDiAvvioRiportatoELAvvioProsegue)
 {
     scriviFile(QStringLiteral("Data/Ditta.DAT"), "non una tabella");
     scriviFile(QStringLiteral("Data/Clienti.DAT"), "non una tabella");
-    ui.attendiMessaggio(QStringLiteral("Invalid stream format."));
-    ui.attendiMessaggio(QStringLiteral("Invalid stream format."));
+    // The report names each damaged file.
+    const auto danneggiato = [this](const char *file) {
+        return QStringLiteral("Il file %1 è danneggiato (Invalid stream format): sono disponibili solo i dati letti "
+                              "prima del danno.\nAl primo salvataggio il file danneggiato sarà conservato a parte, "
+                              "senza modifiche.")
+            .arg(QDir::toNativeSeparators(percorso(QString::fromLatin1(file))));
+    };
+    ui.attendiMessaggio(danneggiato("Data/Ditta.DAT"));
+    ui.attendiMessaggio(danneggiato("Data/Clienti.DAT"));
     avvia();
     ui.verifica();
     for (const auto &m : ui.messaggi)
@@ -195,6 +202,8 @@ TEST_F(ProgrammaTest, ErroreInUnPassoDiAvvioRiportatoELAvvioProsegue)
 
     // The quit saves the register, and the file it could not read is kept aside.
     ui.attendiMessaggio(QStringLiteral("Sicuri di voler uscire dal programma?"), QMessageBox::Yes);
+    ui.attendiMessaggio(QStringLiteral("Il file danneggiato %1 è stato conservato, senza modifiche, come %1.illeggibile.")
+                            .arg(QDir::toNativeSeparators(percorso("Data/Clienti.DAT"))));
     finestra().Esci->click();
     ui.verifica();
     QFile vecchio(percorso("Data/Clienti.DAT.illeggibile"));
@@ -222,8 +231,9 @@ TEST_F(ProgrammaTest, ModificaPrimaDiUnaFatturaNonFaNulla)
     EXPECT_FALSE(w.InModifica);
     EXPECT_FALSE(w.modificaAttiva());
 
+    // Usable, but with no stored invoice shown there is nothing it could rewrite.
     w.attivaModifica();
-    attendiPasso1(ui);
+    ui.attendiMessaggio(QStringLiteral("Impossibile trovare la fattura da modificare"));
     w.PulsanteModifica->click();
     EXPECT_TRUE(w.InModifica);
     attendiPasso1(ui);

@@ -1,18 +1,15 @@
 #include "data/TDC.h"
 #include "data/TableFile.h"
+#include "platform/Errore.h"
 #include "platform/TextForms.h"
 #include "support/FileBuilder.h"
+#include "support/LimiteFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -535,6 +532,102 @@ TEST_F(TableFileTest, AFailedWriteIsReportedAndLeavesThePreviousFileWhole)
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
 #endif
+}
+
+#ifdef Q_OS_UNIX
+// Small files fit the write buffer whole, so their bytes reach the disk only at the end of
+// the save: a disk that refuses them must still make the save fail and keep the old file.
+TEST_F(TableFileTest, ASaveThatTheDiskRefusesAnywhereFailsAndKeepsTheOldFile)
+{
+    Table old(QStringLiteral("old"));
+    old.setFields(TDC::campiArticoli());
+    old.append();
+    old.fieldByName(QStringLiteral("Nome")).setAsString(QStringLiteral("prima"));
+    old.post();
+    const QByteArray before = TableFile::serialize(old);
+
+    for (const qsizetype target : {1000, 15000, 17000, 100000}) {
+        dc.TabellaArticoli.emptyTable();
+        QByteArray whole;
+        for (int i = 0; whole.size() < target; ++i) {
+            addArticolo(QStringLiteral("Articolo %1").arg(i), QString(180, u'd'), QStringLiteral("pz."), i);
+            whole = TableFile::serialize(dc.TabellaArticoli);
+        }
+        // Refused from the first byte, half way, and only the very last byte.
+        for (const qsizetype limit : {qsizetype(0), whole.size() / 2, whole.size() - 1}) {
+            SCOPED_TRACE(testing::Message() << "file of " << whole.size() << " bytes, limit " << limit);
+            QString error;
+            ASSERT_TRUE(TableFile::save(old, path("Articoli.DAT"), &error)) << s(error);
+            bool saved;
+            {
+                LimiteFile full{rlim_t(limit)};
+                saved = TableFile::save(dc.TabellaArticoli, path("Articoli.DAT"), &error);
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(s(error), "Stream write error");
+            QFile f(path("Articoli.DAT"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == before);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
+        }
+        // With room enough the same save goes through.
+        QString error;
+        {
+            LimiteFile room(rlim_t(whole.size()));
+            ASSERT_TRUE(TableFile::save(dc.TabellaArticoli, path("Articoli.DAT"), &error)) << s(error);
+        }
+        QFile f(path("Articoli.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == whole);
+    }
+}
+#endif
+
+} // namespace
+
+namespace {
+
+// The company file gets the same protection as the registers: whole fields after damage, and
+// the damaged file kept aside by the first save, each damage under a name of its own.
+TEST_F(TableFileTest, ADamagedCompanyFileKeepsItsFieldsAndIsKeptAsideByTheNextSave)
+{
+    const QString cartella = dir.path() + u'/';
+    ASSERT_TRUE(QDir(cartella).mkpath(QStringLiteral("Data")));
+    const QString ditta = cartella + QStringLiteral("Data/Ditta.DAT");
+    Table buona(QStringLiteral("Ditta"));
+    buona.setFields(TDC::campiDitta());
+    const QByteArray intera = TableFile::serialize(buona);
+    const QByteArray tagliata = intera.left(intera.indexOf("PartitaIVA"));
+
+    for (const char *copia : {".illeggibile", ".illeggibile.2"}) {
+        QFile f(ditta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tagliata);
+        f.close();
+        TDC dati(cartella);
+        try {
+            dati.DataModuleCreate();
+            ADD_FAILURE() << "a damaged file is reported";
+        } catch (const Errore &e) {
+            EXPECT_TRUE(e.messaggio().contains(QDir::toNativeSeparators(ditta))) << s(e.messaggio());
+            EXPECT_TRUE(e.messaggio().contains(QStringLiteral("Stream read error"))) << s(e.messaggio());
+        }
+        EXPECT_EQ(fieldNames(dati.TabellaDitta.fields()), fieldNames(TDC::campiDitta()));
+        dati.TabellaDitta.append();
+        dati.TabellaDitta.fieldByName(QStringLiteral("NumeroTelefono")).setAsString(QStringLiteral("0123"));
+        dati.TabellaDitta.post();
+
+        EXPECT_EQ(s(dati.salvaArchivio(dati.TabellaDitta, ditta)),
+                  s(QStringLiteral("Il file danneggiato %1 è stato conservato, senza modifiche, come %1%2.")
+                        .arg(QDir::toNativeSeparators(ditta), QString::fromLatin1(copia))));
+        EXPECT_EQ(s(dati.salvaArchivio(dati.TabellaDitta, ditta)), "") << "said once";
+        QFile conservata(ditta + QString::fromLatin1(copia));
+        ASSERT_TRUE(conservata.open(QIODevice::ReadOnly));
+        EXPECT_EQ(conservata.readAll(), tagliata);
+        Table letta(QStringLiteral("letta"));
+        letta.loadFromFile(ditta);
+        EXPECT_EQ(fieldNames(letta.fields()), fieldNames(TDC::campiDitta()));
+    }
 }
 
 } // namespace

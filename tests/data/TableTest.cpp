@@ -224,3 +224,38 @@ TEST_F(TableTest, TheDataSourceFollowsRowsAndTheCurrentRow)
 }
 
 } // namespace
+
+namespace {
+
+// A text set from code keeps only what the files can hold, and the width counts characters as
+// the file counts its bytes, so the text in memory is the one the file and the names made from
+// it carry.
+TEST_F(TableTest, TextFieldsKeepOnlyWindows1252CharactersCountedAsTheFileCountsThem)
+{
+    const struct
+    {
+        QString dato;
+        int larghezza;
+        QString tenuto;
+    } casi[] = {
+        {QStringLiteral("Łukasz Żak"), 128, QStringLiteral("?ukasz ?ak")},
+        {QStringLiteral("Ștefan Țăran"), 128, QStringLiteral("?tefan ??ran")},
+        {QStringLiteral("Dvořák Čechová"), 128, QStringLiteral("Dvo?ák ?echová")},
+        {QStringLiteral("王小明"), 128, QStringLiteral("???")},
+        {QStringLiteral("Caffè € – “ok” Š"), 128, QStringLiteral("Caffè € – “ok” Š")},
+        // A character beyond 16 bits is one character, not two.
+        {QStringLiteral("Ab\U0001F600cd"), 4, QStringLiteral("Ab?c")},
+        {QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600x"), 5, QStringLiteral("?????")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(s(c.dato));
+        Table t(QStringLiteral("T"));
+        t.setFields({FieldDef::string(QStringLiteral("Nome"), c.larghezza)});
+        t.append();
+        t.fieldByName(QStringLiteral("Nome")).setAsString(c.dato);
+        t.post();
+        EXPECT_EQ(s(t.fieldByName(QStringLiteral("Nome")).asString()), s(c.tenuto));
+    }
+}
+
+} // namespace

@@ -3,11 +3,15 @@
 
 #include "platform/Errore.h"
 
+#include <QDir>
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
 
 const QString kClienti = QStringLiteral("Data/Clienti.DAT");
 
@@ -40,8 +44,6 @@ TEST_F(FormDatiClienti, PrimoUsoAggiungiSoloNomeEChiusuraCreanoIlFile)
         EXPECT_EQ(d->EditDenominazione->text(), QString());
         d->EditDenominazione->setText(QStringLiteral("Rossi Mario"));
         d->PulsanteConferma->click();
-        // Nothing reaches the file before the dialog closes.
-        EXPECT_FALSE(QFile::exists(percorso(kClienti)));
         d->close();
     });
     auto t = leggi(kClienti, TDC::campiClienti());
@@ -249,7 +251,10 @@ TEST_F(FormDatiClienti, ChiusuraConSalvataggioFallitoMostraLErroreERestaAperta)
                                .arg(QDir::toNativeSeparators(percorso(QStringLiteral("Data/Clienti.DAT"))));
     mostra(form, [&](TFormDatiClienti *d) {
         d->EditDenominazione->setText(QStringLiteral("Delta"));
+        // The change is kept in memory when its own save fails, and saved at the close.
+        ui.attendiMessaggio(errore);
         d->PulsanteConferma->click();
+        EXPECT_EQ(d->Griglia->model()->rowCount(), 1);
         ui.attendiMessaggio(errore);
         d->close();
         EXPECT_TRUE(d->isVisible());
@@ -280,6 +285,103 @@ TEST_F(FormDatiClienti, FileIlleggibileAllaCreazionePropagaLErrore)
     f.close();
     TFormDatiClienti form(dc, ui, reg);
     EXPECT_THROW(form.FormCreate(), Errore);
+}
+
+// Every change the user confirms reaches the file at once, before the dialog closes.
+TEST_F(FormDatiClienti, OgniModificaConfermataRaggiungeSubitoIlFile)
+{
+    TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
+    auto nomi = [this] {
+        QStringList out;
+        auto t = leggi(kClienti, TDC::campiClienti());
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << testoRiga(*t, r, QStringLiteral("Denominazione"));
+        return out;
+    };
+    mostra(form, [&](TFormDatiClienti *d) {
+        d->EditDenominazione->setText(QStringLiteral("Alfa"));
+        d->PulsanteConferma->click();
+        EXPECT_EQ(nomi(), QStringList{QStringLiteral("Alfa")});
+        d->EditDenominazione->setText(QStringLiteral("Beta"));
+        d->PulsanteConferma->click();
+        EXPECT_EQ(nomi(), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta")}));
+        d->EditDenominazione->setText(QStringLiteral("Beta bis"));
+        d->PulsanteModifica->click();
+        EXPECT_EQ(nomi(), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta bis")}));
+        d->PulsanteElimina->click();
+        EXPECT_EQ(nomi(), QStringList{QStringLiteral("Alfa")});
+        ui.attendiMessaggio(QStringLiteral("Delete record?"), QMessageBox::Ok);
+        QKeyEvent canc(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+        QCoreApplication::sendEvent(d->Griglia, &canc);
+        EXPECT_EQ(nomi(), QStringList());
+        d->close();
+    });
+}
+
+// A register cut by damage: the program keeps its own fields, the rows read before the damage,
+// and the damaged file itself, under a name that no later damage takes.
+TEST_F(FormDatiClienti, UnRegistroDanneggiatoNonDiventaUnRegistroPiuPiccolo)
+{
+    preparaFile(kClienti, TDC::campiClienti(),
+                {{QStringLiteral("Alfa"), QStringLiteral("AAA")}, {QStringLiteral("Beta"), QStringLiteral("BBB")}});
+    QFile f(percorso(kClienti));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray intero = f.readAll();
+    f.close();
+    const qsizetype dopoLaPrimaRiga = intero.indexOf("Beta") - 4;
+    const struct
+    {
+        const char *caso;
+        QByteArray danneggiato;
+        QStringList righe;
+        QString copia;
+    } casi[] = {
+        // Cut inside the field list, after the first definition.
+        {"nei campi", intero.left(intero.indexOf("CodiceFiscale") + 3), {}, QStringLiteral(".illeggibile")},
+        // Cut inside the second row: the first one is kept.
+        {"nelle righe", intero.left(dopoLaPrimaRiga + 6), {QStringLiteral("Alfa")}, QStringLiteral(".illeggibile.2")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.danneggiato);
+        f.close();
+        TDC dati(cartella);
+        TFormDatiClienti form(dati, ui, reg);
+        try {
+            form.FormCreate();
+            ADD_FAILURE() << "a damaged file is reported";
+        } catch (const Errore &e) {
+            EXPECT_TRUE(e.messaggio().contains(QDir::toNativeSeparators(percorso(kClienti)))) << s(e.messaggio());
+        }
+        EXPECT_EQ(fieldNames(dati.TabellaClienti.fields()), fieldNames(TDC::campiClienti()));
+        QStringList letti;
+        for (int r = 0; r < dati.TabellaClienti.rowCount(); ++r)
+            letti << testoRiga(dati.TabellaClienti, r, QStringLiteral("Denominazione"));
+        EXPECT_EQ(letti, c.righe);
+        if (!c.righe.isEmpty())
+            EXPECT_EQ(s(testoRiga(dati.TabellaClienti, 0, QStringLiteral("CodiceFiscale"))), "AAA");
+
+        const QString copia = QDir::toNativeSeparators(percorso(kClienti + c.copia));
+        mostra(form, [&](TFormDatiClienti *d) {
+            d->EditDenominazione->setText(QStringLiteral("Gamma"));
+            d->EditCodiceFiscale->setText(QStringLiteral("GGG"));
+            ui.attendiMessaggio(QStringLiteral("Il file danneggiato %1 è stato conservato, senza modifiche, come %2.")
+                                    .arg(QDir::toNativeSeparators(percorso(kClienti)), copia));
+            d->PulsanteConferma->click();
+            // Said once: the next change is saved without a word.
+            d->PulsanteConferma->click();
+            d->close();
+        });
+        QFile conservato(copia);
+        ASSERT_TRUE(conservato.open(QIODevice::ReadOnly));
+        EXPECT_EQ(conservato.readAll(), c.danneggiato);
+        auto t = leggi(kClienti, {});
+        EXPECT_EQ(fieldNames(t->fields()), fieldNames(TDC::campiClienti()));
+        EXPECT_EQ(t->rowCount(), c.righe.size() + 2);
+    }
+    EXPECT_TRUE(QFile::exists(percorso(kClienti + QStringLiteral(".illeggibile")))) << "the first copy is kept";
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // output and exit code.
 #include "data/Table.h"
 #include "data/TableFile.h"
+#include "support/LimiteFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -18,9 +21,13 @@ struct Outcome
     QByteArray err;
 };
 
-Outcome runTool(const QStringList &args)
+Outcome runTool(const QStringList &args, const std::function<void()> &inChild = {})
 {
     QProcess p;
+#ifdef Q_OS_UNIX
+    if (inChild)
+        p.setChildProcessModifier(inChild);
+#endif
     // The C locale makes the tool fall back to Italian text forms, whatever the machine's.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
@@ -186,3 +193,33 @@ TEST(VelboraTabella, UnreadableInputGivesTheReadersMessageAndExitCodeOne)
         EXPECT_FALSE(QFile::exists(out)) << "a failed copy must write nothing";
     }
 }
+
+#ifdef Q_OS_UNIX
+TEST(VelboraTabella, CopyOntoAFullDiskFailsAndLeavesTheTargetAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Table t(QStringLiteral("T"));
+    t.setFields({FieldDef::string(QStringLiteral("Nome"), 200)});
+    for (int i = 0; i < 40; ++i) {
+        t.append();
+        t.fieldByName(QStringLiteral("Nome")).setAsString(QString(100, QChar(u'a' + i % 26)));
+        t.post();
+    }
+    const QString in = dir.filePath(QStringLiteral("grande.DAT"));
+    t.saveToFile(in);
+    const QByteArray whole = readFile(in);
+    ASSERT_LT(whole.size(), 16384) << "the whole file fits the write buffer";
+    const QString out = dir.filePath(QStringLiteral("copia.DAT"));
+    const QByteArray target = hex("5450463003FB000100010001000000");
+    writeFile(out, target);
+
+    const auto limit = rlim_t(whole.size() - 1);
+    const Outcome r = runTool({QStringLiteral("copy"), in, out}, [limit] { LimiteFile::applica(limit); });
+
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Stream write error\n"));
+    EXPECT_EQ(readFile(out), target);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file left behind";
+}
+#endif

@@ -2,7 +2,10 @@
 // steps driven through the seam, then the files read back.
 #include "wizard/AmbienteWizard.h"
 
+#include "archive/TFormCaricaFattura.h"
+#include "platform/FiltroCp1252.h"
 #include "report/AnteprimaReport.h"
+#include "support/LimiteFile.h"
 
 namespace {
 
@@ -368,6 +371,294 @@ TEST_F(Registrazione, ModificaDopoUnaNuovaAnnullataModificaLaFatturaMostrata)
     EXPECT_EQ(s(campo(*testata, 0, "IndirizzoMail")), "alfa@example.it");
     EXPECT_EQ(leggi(kFile + QStringLiteral(".aft"))->rowCount(), 2);
     EXPECT_FALSE(contenuto().join(u'|').contains(QStringLiteral("Zeta")));
+}
+
+} // namespace
+
+namespace {
+
+// Deleting in the load dialog moves other invoices under the shown one's number and file
+// names; a later Modifica must then refuse instead of filing the shown invoice over them.
+class ModificaDopoEliminazione : public AmbienteWizard
+{
+protected:
+    // Three stored invoices of 5 March 2024, told apart by their line's price.
+    void treFatture(const QString &clienteDellaSeconda)
+    {
+        for (int i = 1; i <= 3; ++i) {
+            Fattura f;
+            f.cliente = i == 2 ? clienteDellaSeconda : QStringLiteral("Alfa snc");
+            f.righe[0].prezzo = QString::number(10 * i);
+            nuova(f);
+        }
+    }
+    void carica(int numero)
+    {
+        ui.attendiDialogo<TFormCaricaFattura>([numero, this](TFormCaricaFattura *d) {
+            d->EditAnno->setAnno(QStringLiteral("2024"));
+            ASSERT_TRUE(dc().TabellaFatture.locate(QStringLiteral("Fattura"), numero));
+            d->PulsanteCarica->click();
+        });
+        finestra().PulsanteCaricaClick();
+        ASSERT_TRUE(ui.vuota());
+    }
+    void elimina(int numero, QMessageBox::StandardButton rinumera)
+    {
+        ui.attendiDialogo<TFormCaricaFattura>([=, this](TFormCaricaFattura *d) {
+            d->EditAnno->setAnno(QStringLiteral("2024"));
+            ASSERT_TRUE(dc().TabellaFatture.locate(QStringLiteral("Fattura"), numero));
+            ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?"), rinumera);
+            d->PulsanteElimina->click();
+            d->PulsanteAnnulla->click();
+        });
+        finestra().PulsanteCaricaClick();
+        ASSERT_TRUE(ui.vuota());
+    }
+    // Every stored file and the index, byte for byte.
+    QMap<QString, QByteArray> archivio() const
+    {
+        QMap<QString, QByteArray> out;
+        for (const QString &cartellaDati : {QStringLiteral("Data"), QStringLiteral("Fatture")})
+            for (const QString &nome : QDir(percorso(cartellaDati)).entryList(QDir::Files))
+                out[cartellaDati + u'/' + nome] = byte(cartellaDati + u'/' + nome);
+        return out;
+    }
+    // A second invoice of Alfa snc whose first Fatto fails after `guasta` with `errore`; then
+    // `ripara` mends the cause and Fatto is pressed again in the same step 3: one invoice
+    // filed, with the number the first attempt would have had.
+    void secondaFattura(const std::function<void()> &guasta, const QString &errore,
+                        const std::function<void()> &ripara, int numero = 2)
+    {
+        QMap<QString, QByteArray> prima;
+        dc().TabellaFatture.emptyTable();
+        IndiceAnno::ProssimoNumeroFattura(dc(), QStringLiteral("2024"));
+        const int righeIndice = dc().TabellaFatture.rowCount();
+        Fattura f;
+        attendiPasso1([f](TFormInserimentoCliente *d) {
+            d->Denominazione->setEditText(f.cliente);
+            d->PulsanteAvanti->click();
+        });
+        attendiPasso2([f](TFormInserimentoArticoli *d) {
+            riempi(d, f.righe[0]);
+            d->PulsanteFatto->click();
+        });
+        attendiPasso3([&](TFormInserimentoIVA *d) {
+            d->EditData->setDate(f.data);
+            prima = archivio();
+            guasta();
+            ui.attendiMessaggio(errore);
+            d->PulsanteFatto->click();
+            ripara();
+            EXPECT_TRUE(d->isVisible()) << "step 3 stays open";
+            EXPECT_TRUE(archivio() == prima) << "the files and the index are as before the commit";
+            EXPECT_EQ(dc().TabellaFatture.rowCount(), righeIndice);
+            d->PulsanteFatto->click();
+        });
+        finestra().PulsanteNuovoClick();
+        ASSERT_TRUE(ui.vuota());
+        const QString nome = QStringLiteral("Fattura%1 - Alfa snc (5-3-2024)").arg(numero);
+        EXPECT_EQ(s(finestra().NomeFattura), s(nome));
+        auto idx = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+        ASSERT_EQ(idx->rowCount(), righeIndice + 1);
+        EXPECT_EQ(s(campo(*idx, righeIndice, "Fattura")), s(QString::number(numero)));
+        EXPECT_TRUE(QFileInfo::exists(percorso(QStringLiteral("Fatture/") + nome + QStringLiteral(".aft"))));
+        EXPECT_EQ(archivio().size(), prima.size() + (prima.contains(QStringLiteral("Data/Elenco2024.DAT")) ? 2 : 3));
+    }
+    void modificaRifiutata(bool apreIPassi)
+    {
+        const auto prima = archivio();
+        ui.messaggi.clear();
+        if (apreIPassi) {
+            attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+            attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+            attendiPasso3([this](TFormInserimentoIVA *d) {
+                ui.attendiMessaggio(QStringLiteral("Impossibile trovare la fattura da modificare"));
+                d->PulsanteFatto->click();
+                annulla(d);
+            });
+        } else {
+            ui.attendiMessaggio(QStringLiteral("Impossibile trovare la fattura da modificare"));
+        }
+        finestra().PulsanteModificaClick();
+        ASSERT_TRUE(ui.vuota());
+        EXPECT_EQ(s(ui.messaggi[0].didascalia), "Errore ITF01");
+        EXPECT_TRUE(archivio() == prima) << "nothing may be written";
+    }
+};
+
+TEST_F(ModificaDopoEliminazione, LaFatturaMostrataEliminataNonSovrascriveQuellaCheNePrendeIlPosto)
+{
+    const struct
+    {
+        const char *caso;
+        QString seconda;
+        QMessageBox::StandardButton rinumera;
+    } casi[] = {
+        {"stesso cliente, rinumerate", QStringLiteral("Alfa snc"), QMessageBox::Yes},
+        {"stesso cliente, non rinumerate", QStringLiteral("Alfa snc"), QMessageBox::No},
+        {"altro cliente, rinumerate", QStringLiteral("Beta"), QMessageBox::Yes},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        QDir(percorso(QStringLiteral("Data"))).removeRecursively();
+        QDir(percorso(QStringLiteral("Fatture"))).removeRecursively();
+        treFatture(c.seconda);
+        carica(1);
+        elimina(1, c.rinumera);
+        EXPECT_FALSE(finestra().Mostrata.presente);
+        modificaRifiutata(false);
+    }
+}
+
+TEST_F(ModificaDopoEliminazione, UnaRinumerazioneCheSpostaLaMostrataFermaLaModifica)
+{
+    // Invoice 2 is shown; deleting 1 makes 3 the new number 2 under 2's old file names.
+    treFatture(QStringLiteral("Alfa snc"));
+    carica(2);
+    elimina(1, QMessageBox::Yes);
+    ASSERT_TRUE(finestra().Mostrata.presente);
+    modificaRifiutata(true);
+
+    // Loaded again, it is modified as usual.
+    carica(1);
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso3([](TFormInserimentoIVA *d) { d->PulsanteFatto->click(); });
+    ui.messaggi.clear();
+    finestra().PulsanteModificaClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_TRUE(ui.messaggi.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using CommitInterrotto = ModificaDopoEliminazione;
+
+const QString kSeconda = QStringLiteral("Fatture/Fattura2 - Alfa snc (5-3-2024)");
+
+// A second invoice whose commit fails; then the cause is mended and Fatto pressed again in
+// the same step 3: one invoice, with the number the first attempt would have had.
+TEST_F(CommitInterrotto, UnCommitFallitoNonLasciaNeBuchiNeDoppioni)
+{
+    const struct
+    {
+        const char *caso;
+        QString ostacolo; // a folder where the commit wants a file
+    } casi[] = {
+        {"cft", kSeconda + QStringLiteral(".cft")},
+        {"aft dopo il cft", kSeconda + QStringLiteral(".aft")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        QDir(percorso(QStringLiteral("Data"))).removeRecursively();
+        QDir(percorso(QStringLiteral("Fatture"))).removeRecursively();
+        nuova(Fattura());
+        secondaFattura([&] { ASSERT_TRUE(QDir().mkpath(percorso(c.ostacolo))); },
+                       QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(percorso(c.ostacolo))),
+                       [&] { QDir(percorso(c.ostacolo)).removeRecursively(); });
+    }
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(CommitInterrotto, UnIndiceCheIlDiscoRifiutaNonLasciaLaNuovaCoppia)
+{
+    // An index far larger than an invoice's files: a full disk lets the pair through and
+    // refuses the index.
+    QList<RigaIndice> righe;
+    for (int n = 1; n <= 400; ++n)
+        righe.append({n, QStringLiteral("Cliente numero %1").arg(n), QDate(2024, 1, 2)});
+    indice(QStringLiteral("2024"), righe);
+    std::unique_ptr<LimiteFile> pieno;
+    secondaFattura([&] { pieno = std::make_unique<LimiteFile>(8000); }, QStringLiteral("Stream write error."),
+                   [&] { pieno.reset(); }, 401);
+
+    // A modification under another name that fails the same way keeps the old pair and row.
+    const QString vecchia = QStringLiteral("Fatture/Fattura401 - Alfa snc (5-3-2024)");
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Alfa snc e figli"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        ui.attendiMessaggio(QStringLiteral("Stream write error."));
+        const auto prima = archivio();
+        {
+            LimiteFile disco(8000);
+            d->PulsanteFatto->click();
+        }
+        EXPECT_TRUE(archivio() == prima);
+        annulla(d);
+    });
+    finestra().PulsanteModificaClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_TRUE(QFileInfo::exists(percorso(vecchia + QStringLiteral(".cft"))));
+}
+#endif
+
+} // namespace
+
+namespace {
+
+TEST_F(Registrazione, DopoIlNumeroPiuAltoIlCommitRifiutaSenzaScrivere)
+{
+    indice(QStringLiteral("2024"), {{2147483647, QStringLiteral("X"), QDate(2024, 1, 2)}});
+    const QByteArray primaIndice = byte(QStringLiteral("Data/Elenco2024.DAT"));
+    Fattura f;
+    attendiPasso1([f](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(f.cliente);
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([f](TFormInserimentoArticoli *d) {
+        riempi(d, f.righe[0]);
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        d->EditData->setDate(f.data);
+        ui.attendiMessaggio(QStringLiteral("Impossibile registrare la fattura: l'elenco delle fatture del 2024 ha "
+                                           "raggiunto il numero più alto possibile (2147483647)."));
+        d->PulsanteFatto->click();
+        EXPECT_TRUE(d->isVisible());
+        annulla(d);
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(byte(QStringLiteral("Data/Elenco2024.DAT")), primaIndice);
+    EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Fatture"))));
+}
+
+// A name with letters the files cannot hold is stored as the files hold it, so that the
+// index, the files and the title name the same invoice, which loads and modifies again.
+TEST_F(ModificaDopoEliminazione, UnNomeFuoriDallaCodificaRestaRaggiungibile)
+{
+    Fattura f;
+    f.cliente = QStringLiteral("Łukasz Żak \U0001F600");
+    nuova(f);
+    EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura1 - ?ukasz ?ak ? (5-3-2024)");
+    auto idx = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+    EXPECT_EQ(s(campo(*idx, 0, "Denominazione")), "?ukasz ?ak ?");
+    carica(1);
+    EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura1 - ?ukasz ?ak ? (5-3-2024)");
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso3([](TFormInserimentoIVA *d) { d->PulsanteFatto->click(); });
+    ui.messaggi.clear();
+    finestra().PulsanteModificaClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_TRUE(ui.messaggi.isEmpty());
+    EXPECT_EQ(QDir(percorso(QStringLiteral("Fatture"))).entryList(QDir::Files).size(), 2);
+
+    // Typed into the step's fields, such letters do not even enter them.
+    attendiPasso1([this](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QString());
+        digita(d->Denominazione->lineEdit(), QStringLiteral("Łukasz"));
+        EXPECT_EQ(s(d->Denominazione->currentText()), "ukasz");
+        EXPECT_EQ(s(FiltroCp1252::ultimaNota()), s(FiltroCp1252::nota(QStringLiteral("Ł"))));
+        annulla(d);
+    });
+    finestra().PulsanteModificaClick();
+    ASSERT_TRUE(ui.vuota());
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#include "platform/FileAtomico.h"
+
+qint64 FileAtomico::writeData(const char *dati, qint64 lunghezza)
+{
+    if (m_fallita)
+        return -1;
+    // A write may take only part of the bytes (the disk fills up in the middle); the rest is
+    // tried again, which then reports the cause.
+    qint64 scritti = 0;
+    while (scritti < lunghezza) {
+        const qint64 n = QSaveFile::writeData(dati + scritti, lunghezza - scritti);
+        if (n <= 0) {
+            m_fallita = true;
+            return -1;
+        }
+        scritti += n;
+    }
+    return scritti;
+}
+
+bool FileAtomico::conferma()
+{
+    if (!isOpen())
+        return false;
+    if (!m_fallita && (!flush() || error() != QFileDevice::NoError))
+        m_fallita = true;
+    if (m_fallita)
+        cancelWriting(); // commit() then removes the temporary file
+    return commit() && !m_fallita;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSaveFile>
+
+// The file every save of the program writes through: a QSaveFile that is always opened
+// unbuffered and whose writes go on until every byte is on disk. QSaveFile alone keeps the
+// last bytes in its buffer until commit(), and a failure there (a full disk) is not reported,
+// so a short file would replace the good one. Here a short or failed write of any part makes
+// conferma() fail and leaves the previous file exactly as it was.
+class FileAtomico : public QSaveFile
+{
+public:
+    explicit FileAtomico(const QString &percorso) : QSaveFile(percorso) {}
+
+    // Opens for writing (always unbuffered); false when the file cannot be created.
+    bool apri() { return open(QIODevice::WriteOnly); }
+    bool open(OpenMode modo) override { return QSaveFile::open(modo | QIODevice::Unbuffered); }
+
+    // Renames the written file over the old one only when every write succeeded. After a
+    // failure the temporary file is removed and the old file stays; scritturaFallita() tells
+    // a refused write apart from a failed rename.
+    bool conferma();
+    bool scritturaFallita() const { return m_fallita; }
+
+protected:
+    qint64 writeData(const char *dati, qint64 lunghezza) override;
+
+private:
+    bool m_fallita = false;
+};

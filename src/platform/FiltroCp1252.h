@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// Keeps every text field of the program to the characters the files can hold. Installed once
+// on the application, it watches every QLineEdit (editable combo boxes' too), QPlainTextEdit
+// and QTextEdit, but not password fields (the keychain holds any text) nor the line edits of
+// spin and date boxes, which take digits only. A character outside Windows-1252 that is
+// typed, pasted (keys, middle button, context menu) or dropped does not enter the field,
+// nothing else of the field changes, and a note beside the field names it without stopping
+// the typing. A field that may hold any text sets the property kTestoLibero to true.
+class FiltroCp1252 : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kTestoLibero = "velboraTestoLibero";
+
+    // Installs the filter on the application (once; later calls do nothing).
+    static void installa();
+
+    // "Il carattere "Ł" non può essere salvato: usare una lettera senza segni particolari,
+    // ad esempio "L"."; a character with no plain letter behind it gets the first sentence.
+    static QString nota(const QString &carattere);
+
+    // The note last shown, and the field it was shown beside (for the status of a dialog).
+    static QString ultimaNota();
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    explicit FiltroCp1252(QObject *parent) : QObject(parent) {}
+    // True when `testo` may enter `campo`; otherwise shows the note and gives false.
+    static bool ammesso(QWidget *campo, const QString &testo);
+    static bool menuContestuale(QWidget *campo, QObject *destinatario, QEvent *evento);
+};

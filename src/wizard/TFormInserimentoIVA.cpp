@@ -176,7 +176,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     EditCommenti = new QPlainTextEdit(gruppo);
     EditCommenti->setObjectName(QStringLiteral("EditCommenti"));
     EditCommenti->setTabChangesFocus(true);
-    PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("Fatto"));
+    PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("&Fatto"));
 
     auto *g = new QGridLayout(gruppo);
     g->setContentsMargins(0, 0, 0, 0);

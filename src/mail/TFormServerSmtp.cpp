@@ -60,7 +60,7 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSm
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
     EditPassword->setFixedWidth(210);
     EditPassword->setEchoMode(QLineEdit::Password);
-    CheckMemorizzaPassword = new QCheckBox(QStringLiteral("Memorizza la password"), gruppo);
+    CheckMemorizzaPassword = new QCheckBox(QStringLiteral("&Memorizza la password"), gruppo);
     CheckMemorizzaPassword->setObjectName(QStringLiteral("CheckMemorizzaPassword"));
     CheckMemorizzaPassword->setToolTip(QStringLiteral("La password è custodita dal portachiavi del sistema; altrimenti "
                                                       "viene chiesta al primo invio dopo l'avvio del programma."));

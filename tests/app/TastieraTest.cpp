@@ -6,6 +6,7 @@
 #include "app/FormAboutBox.h"
 #include "mail/ModuloMail.h"
 #include "mail/TFormMailTo.h"
+#include "mail/TFormPasswordSmtp.h"
 #include "mail/TFormServerSmtp.h"
 #include "masterdata/TFormDatiArticoli.h"
 #include "masterdata/TFormDatiClienti.h"
@@ -231,6 +232,8 @@ TEST_F(TastieraTest, EveryDialogButtonHasALetterOfItsOwn)
         {"FormInserimentoDitta", [&] { return std::make_unique<TFormInserimentoDitta>(p.DC, ui, reg); }, nullptr},
         {"FormImpostaValuta", [&] { return std::make_unique<TFormImpostaValuta>(valuta, reg); }, nullptr},
         {"FormAboutBox", [&] { return std::make_unique<TFormAboutBox>(ui, reg); }, nullptr},
+        {"FormPasswordSmtp",
+         [&] { return std::make_unique<TFormPasswordSmtp>(QStringLiteral("u"), QStringLiteral("h")); }, nullptr},
         {"FormInserimentoCliente", [&] { return std::make_unique<TFormInserimentoCliente>(p); }, nullptr},
         {"FormInserimentoArticoli", [&] { return std::make_unique<TFormInserimentoArticoli>(p); }, nullptr},
         {"FormInserimentoIVA", [&] { return std::make_unique<TFormInserimentoIVA>(p); }, nullptr},

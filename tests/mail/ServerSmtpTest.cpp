@@ -172,7 +172,7 @@ TEST_F(AccessoSmtpTest, FieldsTabOrderAndTheUsualPorts)
         etichette << l->text();
     for (const char *t : {"Sicurezza", "Nome utente", "Password"})
         EXPECT_TRUE(etichette.contains(QString::fromUtf8(t))) << t;
-    EXPECT_EQ(str(d.CheckMemorizzaPassword->text()), "Memorizza la password");
+    EXPECT_EQ(str(d.CheckMemorizzaPassword->text()), "&Memorizza la password");
     QStringList scelte;
     for (int i = 0; i < d.ComboSicurezza->count(); ++i)
         scelte << d.ComboSicurezza->itemText(i);

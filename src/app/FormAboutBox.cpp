@@ -178,7 +178,7 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, QWidget *parent) : 
     colonna->addWidget(LabelSitoWeb);
 
     colonna->addStretch(1);
-    PulsanteOK = new QPushButton(QStringLiteral("OK"), this);
+    PulsanteOK = new QPushButton(QStringLiteral("&OK"), this);
     PulsanteOK->setObjectName(QStringLiteral("PulsanteOK"));
     PulsanteOK->setDefault(true);
     PulsanteOK->setFixedWidth(75);

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
+#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -47,6 +48,8 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent
     creaPulsanti();
     creaMenu();
     creaMenuAnteprima();
+    // The menu item follows the toolbar button's availability.
+    PopupModificaFattura->setEnabled(PulsanteModifica->isEnabled());
     creaBarraStato();
 
     Documento = new DocumentoFattura(m_programma.DC, m_programma.interazione, this);
@@ -170,28 +173,38 @@ void TFormAnteprimaFattura::creaMenu()
 
     QMenu *fattura = menu("Fattura1", QStringLiteral("&Fattura"));
     voce(fattura, "PopupAutocomposizioneFattura", QStringLiteral("&Autocomposizione Fattura..."),
-         &TFormAnteprimaFattura::PulsanteNuovoClick);
-    voce(fattura, "PopupRiepilogoFatture", QStringLiteral("Riepilogo fatture..."),
+         &TFormAnteprimaFattura::PulsanteNuovoClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    // The two toolbar-only commands, so that the keyboard reaches them too.
+    PopupModificaFattura = voce(fattura, "PopupModificaFattura", QStringLiteral("&Modifica Fattura..."),
+                                &TFormAnteprimaFattura::PulsanteModificaClick);
+    voce(fattura, "PopupCaricaFattura", QStringLiteral("&Carica Fattura..."),
+         &TFormAnteprimaFattura::PulsanteCaricaClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    voce(fattura, "PopupRiepilogoFatture", QStringLiteral("&Riepilogo fatture..."),
          &TFormAnteprimaFattura::RiepilogoFattureClick);
     separatore(fattura, "N3");
     voce(fattura, "ImpostaStampante1", QStringLiteral("Imposta Stam&pante..."),
          &TFormAnteprimaFattura::ImpostaStampanteClick);
-    voce(fattura, "Stampa1", QStringLiteral("S&tampa Fattura..."), &TFormAnteprimaFattura::StampaClick);
+    voce(fattura, "Stampa1", QStringLiteral("S&tampa Fattura..."), &TFormAnteprimaFattura::StampaClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     separatore(fattura, "N4");
-    voce(fattura, "PopupEsportaFattura", QStringLiteral("Esporta Fattura..."),
-         &TFormAnteprimaFattura::EsportaFatturaClick);
+    voce(fattura, "PopupEsportaFattura", QStringLiteral("Esp&orta Fattura..."),
+         &TFormAnteprimaFattura::EsportaFatturaClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     voce(fattura, "FatturaElettronica1", QStringLiteral("Fattura elettronica (&XML)..."),
          &TFormAnteprimaFattura::FatturaElettronicaClick);
-    voce(fattura, "InviaFattura1", QStringLiteral("Invia Fattura..."),
+    voce(fattura, "InviaFattura1", QStringLiteral("&Invia Fattura..."),
          &TFormAnteprimaFattura::InviaFatturaClick);
     separatore(fattura, "N6");
     QMenu *backup = sottomenu(fattura, "Backup1", QStringLiteral("&Backup"));
-    voce(backup, "PopupImportaArchivio", QStringLiteral("Importa Archivio..."),
+    voce(backup, "PopupImportaArchivio", QStringLiteral("&Importa Archivio..."),
          &TFormAnteprimaFattura::ImportaArchivioClick);
-    voce(backup, "PopupEsportaArchivio", QStringLiteral("Esporta Archivio..."),
+    voce(backup, "PopupEsportaArchivio", QStringLiteral("E&sporta Archivio..."),
          &TFormAnteprimaFattura::EsportaArchivioClick);
     separatore(fattura, "N7");
-    voce(fattura, "Esci1", QStringLiteral("&Esci..."), &TFormAnteprimaFattura::EsciClick);
+    voce(fattura, "Esci1", QStringLiteral("&Esci..."), &TFormAnteprimaFattura::EsciClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu *tabelle = menu("Tabelle1", QStringLiteral("&Tabelle"));
     voce(tabelle, "Clienti1", QStringLiteral("&Clienti..."), &TFormAnteprimaFattura::ClientiClick);
@@ -205,9 +218,12 @@ void TFormAnteprimaFattura::creaMenu()
          &TFormAnteprimaFattura::ServerSmtpClick);
 
     QMenu *zoom = menu("Zoom1", QStringLiteral("&Zoom"));
-    voce(zoom, "Avanti1", QStringLiteral("Avanti..."), &TFormAnteprimaFattura::ZoomAvantiClick);
-    voce(zoom, "Indietro1", QStringLiteral("Indietro..."), &TFormAnteprimaFattura::ZoomIndietroClick);
-    QMenu *percentuale = sottomenu(zoom, "Percentuale1", QStringLiteral("Percentuale..."));
+    // Ctrl+= too, for keyboards where + needs Shift.
+    voce(zoom, "Avanti1", QStringLiteral("&Avanti..."), &TFormAnteprimaFattura::ZoomAvantiClick)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    voce(zoom, "Indietro1", QStringLiteral("&Indietro..."), &TFormAnteprimaFattura::ZoomIndietroClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QMenu *percentuale = sottomenu(zoom, "Percentuale1", QStringLiteral("&Percentuale..."));
     const struct
     {
         const char *nome;
@@ -221,33 +237,39 @@ void TFormAnteprimaFattura::creaMenu()
         a->setData(p);
         connect(a, &QAction::triggered, this, [this, p] { PercentualeClick(p); });
     }
-    voce(zoom, "LarghezzaMargini1", QStringLiteral("Larghezza Margini..."),
+    voce(zoom, "LarghezzaMargini1", QStringLiteral("&Larghezza Margini..."),
          &TFormAnteprimaFattura::LarghezzaPaginaClick);
 
     QMenu *help = menu("Help1", QStringLiteral("&Help"));
-    voce(help, "GuidadiVelboraLite1", QStringLiteral("Guida di Velbora Lite!..."),
+    voce(help, "GuidadiVelboraLite1", QStringLiteral("&Guida di Velbora Lite!..."),
          &TFormAnteprimaFattura::GuidaClick);
-    voce(help, "PopupAutore", QStringLiteral("Autore..."), &TFormAnteprimaFattura::AutoreClick);
-    voce(help, "Donazioni1", QStringLiteral("Donazioni..."), &TFormAnteprimaFattura::AutoreClick);
+    voce(help, "PopupAutore", QStringLiteral("&Autore..."), &TFormAnteprimaFattura::AutoreClick);
+    voce(help, "Donazioni1", QStringLiteral("&Donazioni..."), &TFormAnteprimaFattura::AutoreClick);
 }
 
 void TFormAnteprimaFattura::creaMenuAnteprima()
 {
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    voce(PopupMenu, "PaginaPrecedente1", QStringLiteral("Pagina Precedente"),
-         &TFormAnteprimaFattura::PaginaPrecedenteClick);
-    voce(PopupMenu, "PaginaSuccessiva1", QStringLiteral("Pagina Successiva"),
-         &TFormAnteprimaFattura::PaginaSuccessivaClick);
+    QAction *precedente = voce(PopupMenu, "PaginaPrecedente1", QStringLiteral("Pagina &Precedente"),
+                               &TFormAnteprimaFattura::PaginaPrecedenteClick);
+    QAction *successiva = voce(PopupMenu, "PaginaSuccessiva1", QStringLiteral("Pagina &Successiva"),
+                               &TFormAnteprimaFattura::PaginaSuccessivaClick);
+    precedente->setShortcut(QKeySequence(Qt::Key_PageUp));
+    successiva->setShortcut(QKeySequence(Qt::Key_PageDown));
+    // The page keys work with the menu closed, like the main menu's shortcuts.
+    addAction(precedente);
+    addAction(successiva);
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
-    voce(PopupMenu, "ZoomAvanti1", QStringLiteral("Zoom Avanti"), &TFormAnteprimaFattura::ZoomAvantiClick);
-    voce(PopupMenu, "ZoomIndietro1", QStringLiteral("Zoom Indietro"),
+    // The shortcuts of these belong to the main menu's items; a key has one owner.
+    voce(PopupMenu, "ZoomAvanti1", QStringLiteral("Zoom &Avanti"), &TFormAnteprimaFattura::ZoomAvantiClick);
+    voce(PopupMenu, "ZoomIndietro1", QStringLiteral("Zoom &Indietro"),
          &TFormAnteprimaFattura::ZoomIndietroClick);
-    voce(PopupMenu, "ZoomMargini1", QStringLiteral("Zoom Margini"),
+    voce(PopupMenu, "ZoomMargini1", QStringLiteral("Zoom &Margini"),
          &TFormAnteprimaFattura::LarghezzaPaginaClick);
     PopupMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
-    voce(PopupMenu, "Stampa2", QStringLiteral("Stampa"), &TFormAnteprimaFattura::StampaClick);
-    voce(PopupMenu, "ImpostaStampante2", QStringLiteral("Imposta Stampante"),
+    voce(PopupMenu, "Stampa2", QStringLiteral("S&tampa"), &TFormAnteprimaFattura::StampaClick);
+    voce(PopupMenu, "ImpostaStampante2", QStringLiteral("Imp&osta Stampante"),
          &TFormAnteprimaFattura::ImpostaStampanteClick);
 }
 
@@ -297,6 +319,7 @@ void TFormAnteprimaFattura::sostituisciAnteprima(QWidget *anteprima)
 void TFormAnteprimaFattura::attivaModifica()
 {
     PulsanteModifica->setEnabled(true);
+    PopupModificaFattura->setEnabled(true);
 }
 
 bool TFormAnteprimaFattura::modificaAttiva() const

@@ -66,8 +66,8 @@ class TFormAnteprimaFattura : public QMainWindow
 
     // --- Commands. Each one shows its own errors through the general error report. ---
     void PulsanteNuovoClick();    // PulsanteNuovo, PopupAutocomposizioneFattura
-    void PulsanteModificaClick(); // PulsanteModifica
-    void PulsanteCaricaClick();   // PulsanteCarica
+    void PulsanteModificaClick(); // PulsanteModifica, PopupModificaFattura
+    void PulsanteCaricaClick();   // PulsanteCarica, PopupCaricaFattura
     void DatiAziendaClick();      // InfoPersonali, Datiazienda1
     void ClientiClick();          // PulsanteClienti, Clienti1
     void ArticoliClick();         // PulsanteArticoli, Articoli1
@@ -110,6 +110,7 @@ class TFormAnteprimaFattura : public QMainWindow
     QToolButton *Esci = nullptr;
 
     QMenuBar *MainMenu = nullptr;
+    QAction *PopupModificaFattura = nullptr; // available with PulsanteModifica
     QMenu *PopupMenu = nullptr;
 
     QStatusBar *BarraStato = nullptr;

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,10 +74,13 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
                                    this);
     m_colonne->setSourceModel(&m_programma.DC.SourceFatture);
     Griglia = MasterData::creaGriglia(this, m_colonne);
+    // Tab leaves the list for the buttons; Enter and Delete are handled in eventFilter().
+    Griglia->setTabKeyNavigation(false);
+    Griglia->installEventFilter(this);
 
-    PulsanteCarica = MasterData::creaPulsante(this, QStringLiteral("PulsanteCarica"), QStringLiteral("Carica"));
-    PulsanteElimina = MasterData::creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("Elimina"));
-    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
+    PulsanteCarica = MasterData::creaPulsante(this, QStringLiteral("PulsanteCarica"), QStringLiteral("&Carica"));
+    PulsanteElimina = MasterData::creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("&Elimina"));
+    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
 
     auto *anno = new QHBoxLayout;
     anno->addWidget(EtichettaAnno);
@@ -143,8 +147,34 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
 void TFormCaricaFattura::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // The list first: the arrows choose, Enter loads.
+        Griglia->setFocus();
+    }
+}
+
+bool TFormCaricaFattura::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Griglia && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        const auto modificatori = k->modifiers() & ~Qt::KeypadModifier;
+        if (modificatori == Qt::NoModifier) {
+            switch (k->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // As a double click on the row.
+                PulsanteCaricaClick();
+                return true;
+            case Qt::Key_Delete:
+                PulsanteEliminaClick();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormCaricaFattura::FormShow()

@@ -38,6 +38,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter in the list loads, Delete deletes, as the buttons do.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The grid's current row, read as loading and deleting need it: number, name and date.

@@ -79,14 +79,14 @@ TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, 
     MemoMail->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     MemoMail->setTabChangesFocus(true);
 
-    CheckSalvaMail = new QCheckBox(QStringLiteral("Salva modello mail"), this);
+    CheckSalvaMail = new QCheckBox(QStringLiteral("&Salva modello mail"), this);
     CheckSalvaMail->setObjectName(QStringLiteral("CheckSalvaMail"));
     CheckSalvaMail->setToolTip(QStringLiteral("Salva informazioni quali la firma e il testo della mail."));
-    CheckAllegaXml = new QCheckBox(QStringLiteral("Allega anche la fattura elettronica (XML)"), this);
+    CheckAllegaXml = new QCheckBox(QStringLiteral("Allega anche la fattura elettronica (&XML)"), this);
     CheckAllegaXml->setObjectName(QStringLiteral("CheckAllegaXml"));
     // No default button: Enter in a field must not send the mail by accident.
-    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
-    PulsanteConferma = MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("Conferma"));
+    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+    PulsanteConferma = MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
     auto *basso = new QHBoxLayout;
     basso->addWidget(CheckSalvaMail);
     basso->addWidget(CheckAllegaXml);

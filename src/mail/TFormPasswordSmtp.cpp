@@ -24,9 +24,9 @@ TFormPasswordSmtp::TFormPasswordSmtp(const QString &utente, const QString &host,
     auto *etichetta = MasterData::creaEtichetta(this, QStringLiteral("Password"), EditPassword);
 
     PulsanteAnnulla =
-        MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
+        MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
     PulsanteConferma =
-        MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("Conferma"));
+        MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
     // Here Enter confirms: there is one field, and nothing is sent by accident.
     PulsanteConferma->setDefault(true);
 

@@ -60,7 +60,7 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSm
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
     EditPassword->setFixedWidth(210);
     EditPassword->setEchoMode(QLineEdit::Password);
-    CheckMemorizzaPassword = new QCheckBox(QStringLiteral("Memorizza la password"), gruppo);
+    CheckMemorizzaPassword = new QCheckBox(QStringLiteral("&Memorizza la password"), gruppo);
     CheckMemorizzaPassword->setObjectName(QStringLiteral("CheckMemorizzaPassword"));
     CheckMemorizzaPassword->setToolTip(QStringLiteral("La password è custodita dal portachiavi del sistema; altrimenti "
                                                       "viene chiesta al primo invio dopo l'avvio del programma."));
@@ -72,9 +72,9 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSm
     campi->addRow(QStringLiteral("Password"), EditPassword);
     campi->addRow(QString(), CheckMemorizzaPassword);
 
-    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
+    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
     PulsanteAnnulla->setToolTip(QStringLiteral("Chiude la finestra senza effettuare modifiche."));
-    PulsanteConferma = MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("Conferma"));
+    PulsanteConferma = MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
     PulsanteConferma->setToolTip(QStringLiteral("Conferma le modifiche ai campi sopra riportati."));
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);

@@ -60,9 +60,9 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
       m_campi(tabella.fields())
 {
     Aiuto = nullptr;
-    PulsanteConferma = creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("Aggiungi"));
-    PulsanteModifica = creaPulsante(this, QStringLiteral("PulsanteModifica"), QStringLiteral("Aggiorna"));
-    PulsanteElimina = creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("  Elimina"));
+    PulsanteConferma = creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Aggiungi"));
+    PulsanteModifica = creaPulsante(this, QStringLiteral("PulsanteModifica"), QStringLiteral("A&ggiorna"));
+    PulsanteElimina = creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("  &Elimina"));
 
     m_colonne = new ColonneGriglia(std::move(colonne), this);
     m_colonne->setSourceModel(&m_source);
@@ -223,6 +223,7 @@ void DialogoArchivio::showEvent(QShowEvent *event)
         return;
     selezionaCorrente();
     RapportoErrori::protetto(m_ui, this, [this] { riempiCampi(); });
+    primoCampo()->setFocus();
 }
 
 bool DialogoArchivio::salvaArchivio()

@@ -81,6 +81,9 @@ protected:
     virtual void riempiCampi() = 0;
     // The pending row from the fields; may throw Errore.
     virtual void scriviCampi() = 0;
+    // Where the focus goes at every showing: the first field of the entry area, so that
+    // typing goes into the fields and never presses a button.
+    virtual QWidget *primoCampo() const = 0;
 
     // Puts help, list, the given group and the status bar one under the other.
     void componi(const QStringList &righeAiuto, QWidget *gruppo);

@@ -107,3 +107,5 @@ void TFormDatiArticoli::scriviCampi()
     // and the field's own message names the text and the field when it is not.
     m_tabella.fieldByName(QStringLiteral("Prezzo")).setAsString(Prezzo->text());
 }
+
+QWidget *TFormDatiArticoli::primoCampo() const { return Nome; }

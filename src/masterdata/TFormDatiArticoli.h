@@ -22,4 +22,5 @@ public:
 protected:
     void riempiCampi() override;
     void scriviCampi() override;
+    QWidget *primoCampo() const override;
 };

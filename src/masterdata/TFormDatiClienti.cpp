@@ -151,3 +151,5 @@ void TFormDatiClienti::scriviCampi()
     for (qsizetype i = 0; i < edit.size(); ++i)
         m_tabella.fieldByName(kCampi[i]).setAsString(edit[i]->text());
 }
+
+QWidget *TFormDatiClienti::primoCampo() const { return EditDenominazione; }

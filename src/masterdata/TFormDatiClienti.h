@@ -37,6 +37,7 @@ public:
 protected:
     void riempiCampi() override;
     void scriviCampi() override;
+    QWidget *primoCampo() const override;
 
 private:
     QList<QLineEdit *> campi() const;

@@ -35,8 +35,8 @@ TFormImpostaValuta::TFormImpostaValuta(QString &valutaPredefinita, Registro &reg
     Valuta->setEditable(true);
     Valuta->setInsertPolicy(QComboBox::NoInsert);
     Valuta->addItems({QStringLiteral("$."), QStringLiteral("€."), QStringLiteral("£.")});
-    PulsanteAnnulla = creaPulsante(gruppo, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
-    PulsanteConferma = creaPulsante(gruppo, QStringLiteral("PulsanteConferma"), QStringLiteral("Conferma"));
+    PulsanteAnnulla = creaPulsante(gruppo, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+    PulsanteConferma = creaPulsante(gruppo, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
 
     auto *g = new QVBoxLayout(gruppo);
     g->addWidget(Valuta);

@@ -82,7 +82,7 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     EditNumeroTelefono = creaEdit(gruppo, QStringLiteral("EditNumeroTelefono"));
     EditNumeroFax = creaEdit(gruppo, QStringLiteral("EditNumeroFax"));
     EditIndirizzoMail = creaEdit(gruppo, QStringLiteral("EditIndirizzoMail"));
-    PulsanteAvanti = creaPulsante(gruppo, QStringLiteral("PulsanteAvanti"), QStringLiteral("Avanti"));
+    PulsanteAvanti = creaPulsante(gruppo, QStringLiteral("PulsanteAvanti"), QStringLiteral("&Avanti"));
 
     auto *elettronica = new QGroupBox(QStringLiteral("Fattura elettronica"), this);
     ComboRegimeFiscale =

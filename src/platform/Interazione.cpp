@@ -1,11 +1,29 @@
 #include "platform/Interazione.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+
+namespace {
+
+// After a modal window closes, the window the user goes back to gets the keyboard: the
+// modal dialog still open, else the closed one's own window. Some window managers focus
+// no window at all when two dialogs close one right after the other, and a user without
+// a mouse would be left stranded.
+void riattiva(QWidget *genitore)
+{
+    QWidget *ritorno = QApplication::activeModalWidget();
+    if (!ritorno && genitore)
+        ritorno = genitore->window();
+    if (ritorno && ritorno->isVisible())
+        ritorno->activateWindow();
+}
+
+} // namespace
 
 QMessageBox::StandardButton InterazioneQt::messaggio(QWidget *parent, const QString &didascalia,
                                                      const QString &testo, QMessageBox::Icon icona,
@@ -16,10 +34,16 @@ QMessageBox::StandardButton InterazioneQt::messaggio(QWidget *parent, const QStr
     if (predefinito != QMessageBox::NoButton)
         box.setDefaultButton(predefinito);
     const int r = box.exec();
+    riattiva(parent);
     return QMessageBox::StandardButton(r);
 }
 
-int InterazioneQt::esegui(QDialog *dialogo) { return dialogo->exec(); }
+int InterazioneQt::esegui(QDialog *dialogo)
+{
+    const int r = dialogo->exec();
+    riattiva(dialogo->parentWidget());
+    return r;
+}
 
 QString InterazioneQt::fileDaAprire(QWidget *parent, const QString &didascalia, const QString &cartella,
                                     const QString &filtri, QString *filtroScelto)

@@ -7,6 +7,9 @@
 #include "report/AnteprimaReport.h"
 #include "report/Stampa.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,12 +37,13 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrin
         bool separatore;
     };
     const Def defs[] = {
-        {&PulsanteStampa, "PulsanteStampa", "Stampa", &TFormAnteprimaRiepilogo::PulsanteStampaClick, false},
-        {&ImpostaStampante, "ImpostaStampante", "Imposta", &TFormAnteprimaRiepilogo::ImpostaStampanteClick, true},
-        {&AvantiBottone, "AvantiBottone", "Avanti", &TFormAnteprimaRiepilogo::AvantiBottoneClick, false},
-        {&Normale, "Normale", "Normale", &TFormAnteprimaRiepilogo::NormaleClick, false},
-        {&IndietroBottone, "IndietroBottone", "Indietro", &TFormAnteprimaRiepilogo::IndietroBottoneClick, false},
-        {&Esci, "Esci", "Esci", &TFormAnteprimaRiepilogo::EsciClick, false},
+        // The buttons take no focus: Alt and the underlined letter presses them.
+        {&PulsanteStampa, "PulsanteStampa", "&Stampa", &TFormAnteprimaRiepilogo::PulsanteStampaClick, false},
+        {&ImpostaStampante, "ImpostaStampante", "&Imposta", &TFormAnteprimaRiepilogo::ImpostaStampanteClick, true},
+        {&AvantiBottone, "AvantiBottone", "&Avanti", &TFormAnteprimaRiepilogo::AvantiBottoneClick, false},
+        {&Normale, "Normale", "&Normale", &TFormAnteprimaRiepilogo::NormaleClick, false},
+        {&IndietroBottone, "IndietroBottone", "In&dietro", &TFormAnteprimaRiepilogo::IndietroBottoneClick, false},
+        {&Esci, "Esci", "Es&ci", &TFormAnteprimaRiepilogo::EsciClick, false},
     };
     for (const Def &d : defs) {
         QToolButton *b =
@@ -69,12 +73,35 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrin
     v->addWidget(Anteprima, 1);
     v->addWidget(BarraStato);
 
+    creaScorciatoie();
+
     Report.titolo = QStringLiteral("Riepilogo");
     Report.setSorgenti(Riepilogo::sorgenti(dc));
     Report.setRichiestaValore([this](const QString &nome, QVariant &valore) { ReportGetValue(nome, valore); });
 }
 
 TFormAnteprimaRiepilogo::~TFormAnteprimaRiepilogo() = default;
+
+void TFormAnteprimaRiepilogo::creaScorciatoie()
+{
+    // The same keys as in the main window; Esc closes, as any dialog.
+    auto scorciatoia = [this](const char *nome, QList<QKeySequence> tasti, auto comando) {
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(nome));
+        a->setShortcuts(tasti);
+        connect(a, &QAction::triggered, this, comando);
+        addAction(a);
+    };
+    scorciatoia("ScorciatoiaStampa", {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { PulsanteStampaClick(); });
+    scorciatoia("ScorciatoiaAvanti",
+                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                [this] { AvantiBottoneClick(); });
+    scorciatoia("ScorciatoiaIndietro", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { IndietroBottoneClick(); });
+    scorciatoia("ScorciatoiaPaginaPrecedente", {QKeySequence(Qt::Key_PageUp)},
+                [this] { Anteprima->paginaPrecedente(); });
+    scorciatoia("ScorciatoiaPaginaSuccessiva", {QKeySequence(Qt::Key_PageDown)},
+                [this] { Anteprima->paginaSuccessiva(); });
+}
 
 void TFormAnteprimaRiepilogo::ReportGetValue(const QString &nome, QVariant &valore) const
 {
@@ -129,6 +156,9 @@ void TFormAnteprimaRiepilogo::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     posizionaEsci();
+    // The arrow keys scroll the pages from the start.
+    if (!event->spontaneous())
+        Anteprima->setFocus();
 }
 
 void TFormAnteprimaRiepilogo::resizeEvent(QResizeEvent *event)

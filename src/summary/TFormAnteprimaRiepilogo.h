@@ -65,6 +65,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Ctrl+P, Ctrl++ and Ctrl+-, Page Up and Page Down, as in the main window.
+    void creaScorciatoie();
+
     Interazione &m_ui;
     QPrinter &m_stampante;
 };

@@ -75,8 +75,8 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &r
     righeCliente->addWidget(EditDenominazione, 1);
 
     PulsanteRiepilogoCliente =
-        MasterData::creaPulsante(this, QStringLiteral("PulsanteRiepilogoCliente"), QStringLiteral("Riepilogo"));
-    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("Annulla"));
+        MasterData::creaPulsante(this, QStringLiteral("PulsanteRiepilogoCliente"), QStringLiteral("&Riepilogo"));
+    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);
     pulsanti->addWidget(PulsanteRiepilogoCliente);

@@ -73,11 +73,10 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *
     Importo = creaEdit(gruppo, QStringLiteral("Importo"));
     Importo->setReadOnly(true);
     Importo->setEnabled(false);
-    PulsanteAvanti = creaPulsante(this, QStringLiteral("PulsanteAvanti"), QStringLiteral("Avanti"));
-    PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("Fatto"));
-    PulsanteElimina = creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("Elimina"));
+    PulsanteAvanti = creaPulsante(this, QStringLiteral("PulsanteAvanti"), QStringLiteral("&Avanti"));
+    PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("&Fatto"));
+    PulsanteElimina = creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("&Elimina"));
     PulsanteElimina->setFlat(true);
-    PulsanteElimina->setFocusPolicy(Qt::NoFocus);
     PulsanteElimina->setProperty("Hint", QStringLiteral("Elimina l'articolo corrente dalla fattura."));
     PulsanteElimina->setToolTip(QStringLiteral("Elimina l'articolo corrente dalla fattura."));
 
@@ -112,7 +111,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(88);
 
-    QWidget *ordine[] = {Nome, Descrizione, Quantita, Misura, Prezzo, PulsanteAvanti, PulsanteFatto};
+    QWidget *ordine[] = {Nome, Descrizione, Quantita, Misura, Prezzo, PulsanteAvanti, PulsanteFatto, PulsanteElimina};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 

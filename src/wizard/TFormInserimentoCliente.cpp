@@ -89,9 +89,9 @@ TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *pa
         for (AvvisoCampo *a : {AvvisoCodiceFiscale, AvvisoIVA, AvvisoCAP, AvvisoProvincia, AvvisoCodiceDestinatario})
             a->aggiorna();
     });
-    Archivia = new QCheckBox(QStringLiteral("Inserisci in archivio clienti"), this);
+    Archivia = new QCheckBox(QStringLiteral("&Inserisci in archivio clienti"), this);
     Archivia->setObjectName(QStringLiteral("Archivia"));
-    PulsanteAvanti = creaPulsante(this, QStringLiteral("PulsanteAvanti"), QStringLiteral("Avanti"));
+    PulsanteAvanti = creaPulsante(this, QStringLiteral("PulsanteAvanti"), QStringLiteral("&Avanti"));
 
     auto *g = new QGridLayout(gruppo);
     g->setVerticalSpacing(1);

@@ -171,12 +171,12 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
         ComboNatura->addItem(n.codice + QStringLiteral(" - ") + n.descrizione, n.codice);
     ComboNatura->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboNatura->setMinimumContentsLength(20);
-    CheckBollo = new QCheckBox(QStringLiteral("Bollo virtuale 2,00 €"), gruppo);
+    CheckBollo = new QCheckBox(QStringLiteral("&Bollo virtuale 2,00 €"), gruppo);
     CheckBollo->setObjectName(QStringLiteral("CheckBollo"));
     EditCommenti = new QPlainTextEdit(gruppo);
     EditCommenti->setObjectName(QStringLiteral("EditCommenti"));
     EditCommenti->setTabChangesFocus(true);
-    PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("Fatto"));
+    PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("&Fatto"));
 
     auto *g = new QGridLayout(gruppo);
     g->setContentsMargins(0, 0, 0, 0);

@@ -45,7 +45,7 @@ TEST_F(ProgrammaTest, AboutBox)
                                  "all'indirizzo web sotto riportato, cliccando sull'icona \n"
                                  "'Donate', in baso a sinistra nella pagina visualizzata."));
         EXPECT_TRUE(d->PulsanteOK->isDefault());
-        EXPECT_EQ(d->PulsanteOK->text(), QStringLiteral("OK"));
+        EXPECT_EQ(d->PulsanteOK->text(), QStringLiteral("&OK"));
 
         // The links go to the desktop's handler.
         for (QLabel *link : {d->LabelMail, d->LabelSitoWeb}) {

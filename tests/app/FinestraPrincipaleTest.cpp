@@ -109,18 +109,20 @@ TEST_F(ProgrammaTest, MenuPrincipaleEMenuDellAnteprima)
     const QStringList atteso = {
         "[&Fattura]",
         "PopupAutocomposizioneFattura=&Autocomposizione Fattura...",
-        "PopupRiepilogoFatture=Riepilogo fatture...",
+        "PopupModificaFattura=&Modifica Fattura...",
+        "PopupCaricaFattura=&Carica Fattura...",
+        "PopupRiepilogoFatture=&Riepilogo fatture...",
         "N3=-",
         "ImpostaStampante1=Imposta Stam&pante...",
         "Stampa1=S&tampa Fattura...",
         "N4=-",
-        "PopupEsportaFattura=Esporta Fattura...",
+        "PopupEsportaFattura=Esp&orta Fattura...",
         "FatturaElettronica1=Fattura elettronica (&XML)...",
-        "InviaFattura1=Invia Fattura...",
+        "InviaFattura1=&Invia Fattura...",
         "N6=-",
         "Backup1=&Backup>",
-        "  PopupImportaArchivio=Importa Archivio...",
-        "  PopupEsportaArchivio=Esporta Archivio...",
+        "  PopupImportaArchivio=&Importa Archivio...",
+        "  PopupEsportaArchivio=E&sporta Archivio...",
         "<",
         "N7=-",
         "Esci1=&Esci...",
@@ -132,9 +134,9 @@ TEST_F(ProgrammaTest, MenuPrincipaleEMenuDellAnteprima)
         "Valuta1=&Valuta...",
         "ServerSMTP1=&Server SMTP...",
         "[&Zoom]",
-        "Avanti1=Avanti...",
-        "Indietro1=Indietro...",
-        "Percentuale1=Percentuale...>",
+        "Avanti1=&Avanti...",
+        "Indietro1=&Indietro...",
+        "Percentuale1=&Percentuale...>",
         "  N101=10%",
         "  N201=25%",
         "  N601=50%",
@@ -146,19 +148,19 @@ TEST_F(ProgrammaTest, MenuPrincipaleEMenuDellAnteprima)
         "  N1301=400%",
         "  N1401=500%",
         "<",
-        "LarghezzaMargini1=Larghezza Margini...",
+        "LarghezzaMargini1=&Larghezza Margini...",
         "[&Help]",
-        "GuidadiVelboraLite1=Guida di Velbora Lite!...",
-        "PopupAutore=Autore...",
-        "Donazioni1=Donazioni...",
+        "GuidadiVelboraLite1=&Guida di Velbora Lite!...",
+        "PopupAutore=&Autore...",
+        "Donazioni1=&Donazioni...",
     };
     EXPECT_EQ(menu, atteso);
 
     QStringList popup;
     for (QAction *a : w.PopupMenu->actions())
         popup << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(popup, (QStringList{"Pagina Precedente", "Pagina Successiva", "-", "Zoom Avanti",
-                                  "Zoom Indietro", "Zoom Margini", "-", "Stampa", "Imposta Stampante"}));
+    EXPECT_EQ(popup, (QStringList{"Pagina &Precedente", "Pagina &Successiva", "-", "Zoom &Avanti",
+                                  "Zoom &Indietro", "Zoom &Margini", "-", "S&tampa", "Imp&osta Stampante"}));
     EXPECT_EQ(w.PopupMenu->objectName(), QStringLiteral("PopupMenu"));
     EXPECT_TRUE(qobject_cast<AnteprimaReport *>(w.ReportPreview));
 }

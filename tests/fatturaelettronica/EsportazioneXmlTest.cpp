@@ -57,7 +57,7 @@ TEST_F(EsportazioneXml, LaVoceSegueEsportaFatturaNelMenuFattura)
     QStringList testi;
     for (QAction *a : menu->actions())
         testi << a->text();
-    const qsizetype i = testi.indexOf(QStringLiteral("Esporta Fattura..."));
+    const qsizetype i = testi.indexOf(QStringLiteral("Esp&orta Fattura..."));
     ASSERT_GE(i, 0);
     EXPECT_EQ(testi.value(i + 1), QStringLiteral("Fattura elettronica (&XML)..."));
 }
@@ -202,7 +202,7 @@ TEST_F(PassiXml, Passo3ConIvaZeroChiedeLaNaturaEProponeIlBolloCheSiPuoTogliere)
         EXPECT_TRUE(d->ComboNatura->isVisibleTo(d));
         EXPECT_TRUE(d->CheckBollo->isVisibleTo(d));
         EXPECT_TRUE(d->CheckBollo->isChecked());
-        EXPECT_EQ(d->CheckBollo->text(), QStringLiteral("Bollo virtuale 2,00 €"));
+        EXPECT_EQ(d->CheckBollo->text(), QStringLiteral("&Bollo virtuale 2,00 €"));
         d->CheckBollo->click(); // the user turns it off: it stays off
         d->EditIVA->setValue(10);
         EXPECT_FALSE(d->CheckBollo->isVisibleTo(d));

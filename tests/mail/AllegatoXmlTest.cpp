@@ -38,7 +38,7 @@ TEST_F(AllegatoXml, LaFatturaElettronicaArrivaAccantoAlPdfColSuoNome)
     datiFatturaElettronica();
     this->server(server.porta);
     confermaMail([](TFormMailTo *d) {
-        EXPECT_EQ(d->CheckAllegaXml->text(), QStringLiteral("Allega anche la fattura elettronica (XML)"));
+        EXPECT_EQ(d->CheckAllegaXml->text(), QStringLiteral("Allega anche la fattura elettronica (&XML)"));
         EXPECT_FALSE(d->CheckAllegaXml->isChecked());
         d->CheckAllegaXml->setChecked(true);
     });

@@ -54,9 +54,9 @@ TEST_F(ServerSmtpTest, TextsOfTheTwoDialogsAndTheirOrderAtStartUp)
         etichette << l->text();
     EXPECT_TRUE(etichette.contains(QStringLiteral("Indirizzo server SMTP")));
     EXPECT_TRUE(etichette.contains(QStringLiteral("Porta servizio SMTP")));
-    EXPECT_EQ(str(d.PulsanteAnnulla->text()), "Annulla");
+    EXPECT_EQ(str(d.PulsanteAnnulla->text()), "&Annulla");
     EXPECT_EQ(str(d.PulsanteAnnulla->toolTip()), "Chiude la finestra senza effettuare modifiche.");
-    EXPECT_EQ(str(d.PulsanteConferma->text()), "Conferma");
+    EXPECT_EQ(str(d.PulsanteConferma->text()), "&Conferma");
     EXPECT_EQ(str(d.PulsanteConferma->toolTip()), "Conferma le modifiche ai campi sopra riportati.");
     EXPECT_EQ(d.EditHost->width(), 210);
     EXPECT_EQ(d.EditPort->width(), 70);
@@ -69,10 +69,10 @@ TEST_F(ServerSmtpTest, TextsOfTheTwoDialogsAndTheirOrderAtStartUp)
     for (const char *t : {" Intestazione mail", " Allegati mail", " Testo mail", "Firma", "Mittente", "Destinatario",
                           "Oggetto"})
         EXPECT_TRUE(etichette.contains(QString::fromUtf8(t))) << t;
-    EXPECT_EQ(str(m.CheckSalvaMail->text()), "Salva modello mail");
+    EXPECT_EQ(str(m.CheckSalvaMail->text()), "&Salva modello mail");
     EXPECT_EQ(str(m.CheckSalvaMail->toolTip()), "Salva informazioni quali la firma e il testo della mail.");
-    EXPECT_EQ(str(m.PulsanteAnnulla->text()), "Annulla");
-    EXPECT_EQ(str(m.PulsanteConferma->text()), "Conferma");
+    EXPECT_EQ(str(m.PulsanteAnnulla->text()), "&Annulla");
+    EXPECT_EQ(str(m.PulsanteConferma->text()), "&Conferma");
     // Neither button is pressed by Enter in a field.
     for (QPushButton *p : {m.PulsanteAnnulla, m.PulsanteConferma, d.PulsanteAnnulla, d.PulsanteConferma})
         EXPECT_FALSE(p->autoDefault() || p->isDefault()) << str(p->objectName());
@@ -172,7 +172,7 @@ TEST_F(AccessoSmtpTest, FieldsTabOrderAndTheUsualPorts)
         etichette << l->text();
     for (const char *t : {"Sicurezza", "Nome utente", "Password"})
         EXPECT_TRUE(etichette.contains(QString::fromUtf8(t))) << t;
-    EXPECT_EQ(str(d.CheckMemorizzaPassword->text()), "Memorizza la password");
+    EXPECT_EQ(str(d.CheckMemorizzaPassword->text()), "&Memorizza la password");
     QStringList scelte;
     for (int i = 0; i < d.ComboSicurezza->count(); ++i)
         scelte << d.ComboSicurezza->itemText(i);

@@ -486,8 +486,8 @@ TEST_F(RiepilogoTest, ThePreviewToolbarEsciPlacementAndPrinting)
             return p->findChild<QToolButton *>(x.section(u':', 0, 0))->x() <
                    p->findChild<QToolButton *>(y.section(u':', 0, 0))->x();
         });
-        EXPECT_EQ(nomi, QStringList({"PulsanteStampa:Stampa", "ImpostaStampante:Imposta", "AvantiBottone:Avanti",
-                                     "Normale:Normale", "IndietroBottone:Indietro", "Esci:Esci"}));
+        EXPECT_EQ(nomi, QStringList({"PulsanteStampa:&Stampa", "ImpostaStampante:&Imposta", "AvantiBottone:&Avanti",
+                                     "Normale:&Normale", "IndietroBottone:In&dietro", "Esci:Es&ci"}));
 
         auto esciAlMargine = [p] {
             EXPECT_EQ(p->Esci->x(), p->frameGeometry().width() - p->Esci->width() - 12);

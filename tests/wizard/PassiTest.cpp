@@ -300,7 +300,7 @@ TEST_F(PassoPerPasso, EliminaToglieLaRigaMostrata)
         d->PulsanteElimina->click();
         EXPECT_EQ(s(d->Nome->currentText()), "B");
         EXPECT_EQ(righe.rowCount(), 2);
-        EXPECT_FALSE(d->PulsanteElimina->focusPolicy() & Qt::TabFocus);
+        EXPECT_TRUE(d->PulsanteElimina->focusPolicy() & Qt::TabFocus);
         // Fatto on a written, unchanged line writes it again and goes on.
         d->PulsanteFatto->click();
     });

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Drives the real program under a private X server with the keyboard alone: a new invoice
+# through the three wizard steps, loading it again (Ctrl+O, Enter), the summary preview
+# opened and closed, deleting the invoice from the load dialog (Delete, the question
+# answered by its letter) and the quit (Ctrl+Q, answered by its letter). No click, no
+# window activated by the script: every window must get the focus by itself. Every wait
+# is bounded.
+# Usage: keyboard_only.sh BUILD_DIR
+set -euo pipefail
+
+BUILD_DIR=${1:?build folder}
+EXE="$BUILD_DIR/velbora"
+for tool in xvfb-run Xvfb openbox wmctrl xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 0; }
+done
+[ -x "$EXE" ] || { echo "FAIL: $EXE missing"; exit 1; }
+[ -d "$BUILD_DIR/Report" ] || { echo "FAIL: $BUILD_DIR/Report missing"; exit 1; }
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+# The program writes beside its executable and into the user's settings: keep both here.
+mkdir -p "$WORK/prog" "$WORK/home"
+cp "$EXE" "$WORK/prog/velbora"
+cp -r "$BUILD_DIR/Report" "$WORK/prog/Report"
+
+cat >"$WORK/inside.sh" <<'INSIDE'
+set -uo pipefail
+WORK=$1
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/home/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+
+titles() { wmctrl -l 2>/dev/null | awk '{ $1 = $2 = $3 = ""; sub(/^ +/, ""); print }'; }
+wait_for() {
+  local end=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.2
+  done
+}
+active() { xdotool getactivewindow getwindowname 2>/dev/null; }
+active_is() { [ "$(active)" = "$1" ]; }
+active_starts() { case "$(active)" in "$1"*) return 0 ;; esac; return 1; }
+has_title() { titles | grep -Fxq "$1"; }
+fail() {
+  echo "FAIL: $*"
+  echo "active window: $(active)"
+  echo "windows:"; titles
+  echo "program output:"; cat "$WORK/velbora.log"
+  exit 1
+}
+# focus TITLE: waits until the window with this title has the keyboard focus.
+focus() {
+  wait_for 15 active_is "$1" || fail "the window \"$1\" did not get the focus (step: $step)"
+}
+keys() { sleep 0.3; xdotool key --delay 80 "$@"; }
+write() { sleep 0.2; xdotool type --delay 40 "$1"; }
+
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 15 wmctrl -m >/dev/null 2>&1 || { echo "FAIL: window manager did not start"; exit 1; }
+
+"$WORK/prog/velbora" >"$WORK/velbora.log" 2>&1 &
+app=$!
+pids+=($app)
+wait_for 30 has_title Velbora || fail "no window titled Velbora"
+step=start
+focus Velbora
+
+# A new invoice: Ctrl+N, then the three steps with Alt and their letters.
+step="A new invoice"
+keys ctrl+n
+focus "Passo 1: Inserire Cliente"
+write "Rossi Mario"
+keys alt+a
+focus "Passo2: Inserire Articoli"
+write "Consulenza"
+keys Tab
+write "Analisi dei conti"
+keys Tab
+write "2"
+keys Tab
+write "ore"
+keys Tab
+write "50"
+keys alt+f
+focus "Passo 3: Informazioni generali"
+keys alt+f
+wait_for 20 active_starts "Velbora - Fattura1 - Rossi Mario" || fail "the new invoice is not shown"
+ls "$WORK/prog/Fatture/"*.cft >/dev/null 2>&1 || fail "the invoice files were not written"
+invoice=$(active)
+
+# Load it again: Ctrl+O opens the list on the most recent invoice, Enter loads it.
+step="Load it again"
+keys ctrl+o
+focus "Caricamento Fattura"
+keys Return
+no_load_dialog() { ! has_title "Caricamento Fattura"; }
+wait_for 15 no_load_dialog || fail "Enter did not close the load dialog"
+focus "$invoice"
+
+# The summary preview: Alt+F R opens the parameters, Alt+R the preview; Esc closes the
+step="The summary preview"
+# preview, and the parameters with it.
+keys alt+f
+keys r
+focus "Parametri riepilogo"
+keys alt+r
+focus "Anteprima Riepilogo"
+keys ctrl+minus Next Prior
+keys Escape
+focus "$invoice"
+
+# Delete it from the load dialog: Delete, and No to the renumbering by its letter.
+step="Delete it from"
+keys ctrl+o
+focus "Caricamento Fattura"
+keys Delete
+focus "Aggiorna numero fatture"
+keys n
+focus "Caricamento Fattura"
+ls "$WORK/prog/Fatture/"*.cft >/dev/null 2>&1 && fail "Delete did not delete the invoice"
+keys Escape
+focus "$invoice"
+
+# Ctrl+Q asks; S answers Sì.
+step="Ctrl+Q asks"
+keys ctrl+q
+focus "Conferma"
+keys s
+gone() { ! kill -0 "$app" 2>/dev/null; }
+wait_for 15 gone || fail "the program did not end after the confirmation"
+wait "$app"; rc=$?
+[ $rc -eq 0 ] || fail "exit code $rc"
+echo "OK"
+INSIDE
+
+timeout 110 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$WORK/inside.sh" "$WORK"

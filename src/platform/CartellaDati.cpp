@@ -45,8 +45,12 @@ Cartelle scegli(const QString &cartellaProgramma, const QString &cartellaUtente,
                     ? programma
                     : installati;
 
+    // A program installed with its templates in the shared folder (bin/ and share/) never
+    // keeps data beside itself, even where it could write: /usr/bin for an administrator,
+    // ~/.local/bin for a user. A folder holding the program and Report/ is its own when writable.
+    const bool installato = c.modelli != programma;
     const QString utente = normalizzata(cartellaUtente);
-    if (scrivibile(programma) || utente.isEmpty()) {
+    if ((!installato && scrivibile(programma)) || utente.isEmpty()) {
         c.predefinita = programma;
     } else {
         c.predefinita = utente;

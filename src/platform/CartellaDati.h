@@ -7,7 +7,8 @@ class Registro;
 // Where the program keeps its files. The data folder holds Data/, Fatture/, MailText.txt
 // and the e-mail PDF; the templates (Report/) are installed with the program and only read.
 // A portable or copied program keeps everything in its own folder; an installed one, whose
-// folder the user may not write, keeps the data in the user's own data location.
+// folder the user may not write or whose templates lie in the shared data folder, keeps the
+// data in the user's own data location.
 namespace CartellaDati {
 
 // The setting under Generale that names a data folder chosen by the user; empty or
@@ -25,7 +26,9 @@ struct Cartelle
 {
     QString dati;        // the data folder of this run
     QString modelli;     // the folder below which Report/ lies
-    QString predefinita; // the data folder when the user has chosen none
+    // The data folder when the user has chosen none: the program folder when it holds the
+    // templates (or there are none elsewhere) and is writable, else the user's own.
+    QString predefinita;
     // The data folder chosen by the user when it no longer holds Data/ (a removed disk, a
     // renamed folder): this run uses `predefinita` instead, and the user must be told.
     QString sceltaMancante;

@@ -108,21 +108,33 @@ class SceltaCartelle : public ::testing::Test
     RegistroMemoria reg;
 };
 
-TEST_F(SceltaCartelle, UnaCartellaDelProgrammaScrivibileTieneIDati)
+TEST_F(SceltaCartelle, UnaCartellaDelProgrammaScrivibileConIModelliTieneIDati)
 {
+    QDir().mkpath(programma + QStringLiteral("Report"));
     const CartellaDati::Cartelle c = scegli(programma);
     EXPECT_EQ(c.dati, programma);
     EXPECT_EQ(c.predefinita, programma);
+    EXPECT_EQ(c.modelli, programma) << "Report/ beside the program wins";
     EXPECT_TRUE(c.sceltaMancante.isEmpty());
-    EXPECT_EQ(c.modelli, conBarra(installati)) << "no Report/ beside the program";
-    EXPECT_TRUE(voci(programma).isEmpty()) << "nothing is made in the program folder";
+    EXPECT_EQ(voci(programma), QStringList{QStringLiteral("Report")}) << "nothing is made in the program folder";
     EXPECT_FALSE(QFileInfo::exists(utente));
 
-    QDir().mkpath(programma + QStringLiteral("Report"));
-    EXPECT_EQ(scegli(programma).modelli, programma) << "Report/ beside the program wins";
+    // No templates anywhere (a bare copy of the executable): still the program's folder.
     QDir(installati + QStringLiteral("/Report")).removeRecursively();
     QDir(programma + QStringLiteral("Report")).removeRecursively();
-    EXPECT_EQ(scegli(programma).modelli, programma) << "no templates anywhere: the program folder";
+    EXPECT_EQ(scegli(programma).dati, programma);
+    EXPECT_EQ(scegli(programma).modelli, programma);
+}
+
+TEST_F(SceltaCartelle, UnProgrammaInstallatoTieneIDatiDellUtenteAncheSePuoScrivere)
+{
+    // The executable in bin/, the templates in share/velbora: an administrator could write
+    // beside the program, but an installed program's folder is no place for data.
+    const CartellaDati::Cartelle c = scegli(programma);
+    EXPECT_EQ(c.modelli, conBarra(installati));
+    EXPECT_EQ(c.dati, conBarra(utente));
+    EXPECT_EQ(c.predefinita, conBarra(utente));
+    EXPECT_TRUE(voci(programma).isEmpty());
 }
 
 TEST_F(SceltaCartelle, UnaCartellaDelProgrammaNonScrivibileLasciaIDatiAllUtente)
@@ -130,16 +142,18 @@ TEST_F(SceltaCartelle, UnaCartellaDelProgrammaNonScrivibileLasciaIDatiAllUtente)
     const QString chiusa = cartellaNonScrivibile(base);
     if (chiusa.isEmpty())
         GTEST_SKIP() << "no folder here refuses an administrator";
+    QDir(installati + QStringLiteral("/Report")).removeRecursively();
     const CartellaDati::Cartelle c = scegli(chiusa);
     EXPECT_EQ(c.dati, conBarra(utente));
     EXPECT_EQ(c.predefinita, conBarra(utente));
-    EXPECT_EQ(c.modelli, conBarra(installati));
+    EXPECT_EQ(c.modelli, conBarra(chiusa));
     EXPECT_TRUE(QFileInfo(utente).isDir()) << "the user's data location is made, with its parents";
     EXPECT_TRUE(voci(utente).isEmpty());
 }
 
 TEST_F(SceltaCartelle, LaSceltaDellUtenteValeSeContieneData)
 {
+    QDir().mkpath(programma + QStringLiteral("Report"));
     const QString vecchia = base.filePath(QStringLiteral("portatile/"));
     scegliCartella(vecchia);
 

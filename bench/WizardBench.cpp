@@ -52,6 +52,7 @@ class InterazioneMuta : public Interazione
     {
         return {};
     }
+    QString cartellaDaScegliere(QWidget *, const QString &, const QString &) override { return {}; }
     bool dialogoStampa(QWidget *, QPrinter *, int) override { return false; }
     bool impostaStampante(QWidget *, QPrinter *) override { return false; }
     bool apri(const QUrl &) override { return false; }

@@ -10,7 +10,8 @@ PKGS=(
   libzip-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth openbox wmctrl x11-utils xdotool
+  xvfb xauth openbox wmctrl x11-utils xdotool xclip
+  dpkg-dev desktop-file-utils
   poppler-utils unzip python3 python3-aiosmtpd libxml2-utils
   qtkeychain-qt6-dev openssl gnome-keyring dbus-x11 dbus libsecret-1-0
   fonts-dejavu-core

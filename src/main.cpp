@@ -1,17 +1,38 @@
 #include "app/Velbora.h"
+#include "platform/CartellaDati.h"
 #include "platform/Interazione.h"
 #include "platform/Registro.h"
 #include "platform/Traduzione.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
+
+// Where an installed program finds Report/, relative to the folder of the executable;
+// set by the build to match its install layout.
+#ifndef VELBORA_MODELLI_INSTALLATI
+#define VELBORA_MODELLI_INSTALLATI "."
+#endif
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The name of the user's data location, and on Wayland of the desktop entry.
+    QCoreApplication::setApplicationName(QStringLiteral("Velbora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velbora"));
+    QIcon icona;
+    for (int lato : {16, 22, 24, 32, 48, 64, 128, 256})
+        icona.addFile(QStringLiteral(":/icone/velbora-%1.png").arg(lato), QSize(lato, lato));
+    QApplication::setWindowIcon(icona);
     Traduzione::installaItaliano(app);
 
     RegistroQt registro;
     InterazioneQt interazione;
-    Velbora programma(QCoreApplication::applicationDirPath() + QStringLiteral("/"), registro, interazione);
+    const QDir programma(QCoreApplication::applicationDirPath());
+    const CartellaDati::Cartelle cartelle =
+        CartellaDati::scegli(programma.path() + u'/', QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                             programma.filePath(QStringLiteral(VELBORA_MODELLI_INSTALLATI)), registro);
+    Velbora velbora(cartelle, registro, interazione);
     return app.exec();
 }

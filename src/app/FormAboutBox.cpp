@@ -4,9 +4,11 @@
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,7 +103,8 @@ void PannelloCrediti::hideEvent(QHideEvent *event)
 
 // --- TFormAboutBox ---------------------------------------------------------------------
 
-TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, QWidget *parent) : QDialog(parent), m_ui(ui)
+TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, const QString &cartellaDati, QWidget *parent)
+    : QDialog(parent), m_ui(ui)
 {
     setObjectName(QStringLiteral("FormAboutBox"));
     setWindowTitle(QStringLiteral("Autore"));
@@ -176,6 +179,18 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, QWidget *parent) : 
     colonna->addWidget(LabelDonazione);
     LabelSitoWeb = collegamento(this, "LabelSitoWeb", kSitoWeb, QStringLiteral("www.velbora.example"), m_ui);
     colonna->addWidget(LabelSitoWeb);
+
+    // Where this run keeps its data: it moves with the install, so the user can look it up.
+    LabelCartellaDati = centrata(this, "LabelCartellaDati", QStringLiteral("Cartella dati in uso:"));
+    LabelCartellaDati->setFont(piccolo);
+    colonna->addWidget(LabelCartellaDati);
+    EditCartellaDati = new QLineEdit(QDir::toNativeSeparators(cartellaDati), this);
+    EditCartellaDati->setObjectName(QStringLiteral("EditCartellaDati"));
+    EditCartellaDati->setReadOnly(true);
+    EditCartellaDati->setFont(piccolo);
+    EditCartellaDati->setCursorPosition(0);
+    LabelCartellaDati->setBuddy(EditCartellaDati);
+    colonna->addWidget(EditCartellaDati);
 
     colonna->addStretch(1);
     PulsanteOK = new QPushButton(QStringLiteral("&OK"), this);

@@ -6,6 +6,7 @@
 
 class Interazione;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class Registro;
@@ -43,7 +44,8 @@ class TFormAboutBox : public QDialog
 {
     Q_OBJECT
   public:
-    TFormAboutBox(Interazione &ui, Registro &reg, QWidget *parent = nullptr);
+    // `cartellaDati` is the data folder of this run, shown to the user.
+    TFormAboutBox(Interazione &ui, Registro &reg, const QString &cartellaDati, QWidget *parent = nullptr);
 
     static const QString kMail;
     static const QString kSitoWeb;
@@ -55,6 +57,8 @@ class TFormAboutBox : public QDialog
     QLabel *LabelMail;
     QLabel *LabelDonazione;
     QLabel *LabelSitoWeb;
+    QLabel *LabelCartellaDati;
+    QLineEdit *EditCartellaDati;
     QPushButton *PulsanteOK;
 
   private:

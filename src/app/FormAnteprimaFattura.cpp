@@ -3,6 +3,7 @@
 #include "app/BarraStrumenti.h"
 #include "app/Disegni.h"
 #include "app/FormAboutBox.h"
+#include "app/TFormCartellaDati.h"
 #include "app/Velbora.h"
 #include "archive/IndiceAnno.h"
 #include "archive/ModuloArchivio.h"
@@ -216,6 +217,8 @@ void TFormAnteprimaFattura::creaMenu()
     voce(impostazioni, "Valuta1", QStringLiteral("&Valuta..."), &TFormAnteprimaFattura::ValutaClick);
     voce(impostazioni, "ServerSMTP1", QStringLiteral("&Server SMTP..."),
          &TFormAnteprimaFattura::ServerSmtpClick);
+    voce(impostazioni, "CartellaDati1", QStringLiteral("&Cartella dati..."),
+         &TFormAnteprimaFattura::CartellaDatiClick);
 
     QMenu *zoom = menu("Zoom1", QStringLiteral("&Zoom"));
     // Ctrl+= too, for keyboards where + needs Shift.
@@ -418,7 +421,18 @@ void TFormAnteprimaFattura::ValutaClick()
 void TFormAnteprimaFattura::AutoreClick()
 {
     esegui([this] {
-        auto dialogo = std::make_unique<TFormAboutBox>(m_programma.interazione, m_programma.registro, this);
+        auto dialogo = std::make_unique<TFormAboutBox>(m_programma.interazione, m_programma.registro,
+                                                       m_programma.CartellaProgramma, this);
+        m_programma.interazione.esegui(dialogo.get());
+    });
+}
+
+void TFormAnteprimaFattura::CartellaDatiClick()
+{
+    esegui([this] {
+        auto dialogo = std::make_unique<TFormCartellaDati>(m_programma.interazione, m_programma.registro,
+                                                           m_programma.CartellaProgramma,
+                                                           m_programma.CartellaDatiPredefinita, this);
         m_programma.interazione.esegui(dialogo.get());
     });
 }
@@ -471,7 +485,7 @@ void TFormAnteprimaFattura::FatturaElettronicaClick()
 
 void TFormAnteprimaFattura::mostraFattura()
 {
-    const QString modello = m_programma.CartellaProgramma + QStringLiteral("Report/Fattura_Semplice.frf");
+    const QString modello = m_programma.CartellaModelli + QStringLiteral("Report/Fattura_Semplice.frf");
     if (!Documento->caricaModello(modello))
         throw Errore(QStringLiteral("Impossibile trovare il file di report della fattura."));
     Documento->preparaEMostra();

@@ -92,6 +92,7 @@ class TFormAnteprimaFattura : public QMainWindow
     void ImportaArchivioClick();         // PopupImportaArchivio
     void EsportaArchivioClick();         // PopupEsportaArchivio
     void ServerSmtpClick();              // ServerSMTP1: shows FormServerSmtp
+    void CartellaDatiClick();            // CartellaDati1: the data folder of the next start
 
     // The window's parts, named as in the rest of the program.
     QToolBar *BarraPulsanti = nullptr;

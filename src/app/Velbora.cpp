@@ -12,12 +12,30 @@
 #include "platform/RapportoErrori.h"
 #include "platform/Registro.h"
 
+#include <QDir>
+
 Velbora::Velbora(const QString &cartellaProgramma, Registro &reg, Interazione &ui)
-    : CartellaProgramma(cartellaProgramma), registro(reg), interazione(ui),
-      TitoloApplicazione(RapportoErrori::kTitoloApplicazione), DC(cartellaProgramma)
+    : Velbora(CartellaDati::Cartelle{cartellaProgramma, cartellaProgramma, cartellaProgramma, {}}, reg, ui)
+{
+}
+
+Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazione &ui)
+    : CartellaProgramma(cartelle.dati), CartellaModelli(cartelle.modelli),
+      CartellaDatiPredefinita(cartelle.predefinita), registro(reg), interazione(ui),
+      TitoloApplicazione(RapportoErrori::kTitoloApplicazione), DC(cartelle.dati)
 {
     // Every text field of every window, now and later, keeps to what the files can hold.
     FiltroCp1252::installa();
+
+    // Working silently in another folder would look like lost invoices: say so first.
+    if (!cartelle.sceltaMancante.isEmpty())
+        interazione.messaggio(nullptr, QStringLiteral("Attenzione"),
+                              QStringLiteral("La cartella dati scelta non è disponibile:\n%1\n"
+                                             "Velbora usa per ora la cartella:\n%2")
+                                  .arg(QDir::toNativeSeparators(cartelle.sceltaMancante),
+                                       QDir::toNativeSeparators(cartelle.dati)),
+                              QMessageBox::Warning, QMessageBox::Ok);
+
     passo([this] { DC.DataModuleCreate(); });
 
     FormAnteprimaFattura = std::make_unique<TFormAnteprimaFattura>(*this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/TDC.h"
+#include "platform/CartellaDati.h"
 
 #include <QString>
 #include <functional>
@@ -22,8 +23,10 @@ class TFormDatiClienti;
 class Velbora
 {
   public:
-    // cartellaProgramma ends with a separator.
+    // cartellaProgramma ends with a separator and holds both the data and Report/.
     Velbora(const QString &cartellaProgramma, Registro &registro, Interazione &interazione);
+    // The folders as decided at start-up by CartellaDati::scegli.
+    Velbora(const CartellaDati::Cartelle &cartelle, Registro &registro, Interazione &interazione);
     ~Velbora();
     Velbora(const Velbora &) = delete;
     Velbora &operator=(const Velbora &) = delete;
@@ -32,7 +35,14 @@ class Velbora
     // False when one failed: it has shown its error, and the program must not end.
     bool chiudiFinestre();
 
+    // The data folder (Data/, Fatture/, MailText.txt, the e-mail PDF), with its final
+    // separator: the program folder when it is writable, else the user's own data location,
+    // or the folder the user chose.
     const QString CartellaProgramma;
+    // The folder below which the templates lie (Report/), with its final separator.
+    const QString CartellaModelli;
+    // The data folder used when the user has chosen none.
+    const QString CartellaDatiPredefinita;
     Registro &registro;
     Interazione &interazione;
     // The application title (task bar, general error report). Kept here rather than as

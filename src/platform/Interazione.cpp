@@ -51,6 +51,11 @@ QString InterazioneQt::fileDaAprire(QWidget *parent, const QString &didascalia, 
     return QFileDialog::getOpenFileName(parent, didascalia, cartella, filtri, filtroScelto);
 }
 
+QString InterazioneQt::cartellaDaScegliere(QWidget *parent, const QString &didascalia, const QString &cartella)
+{
+    return QFileDialog::getExistingDirectory(parent, didascalia, cartella);
+}
+
 QString InterazioneQt::fileDaSalvare(QWidget *parent, const QString &didascalia, const QString &proposto,
                                      const QString &filtri, QString *filtroScelto)
 {

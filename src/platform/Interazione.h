@@ -30,6 +30,8 @@ public:
                                  const QString &filtri, QString *filtroScelto = nullptr) = 0;
     virtual QString fileDaSalvare(QWidget *parent, const QString &didascalia, const QString &proposto,
                                   const QString &filtri, QString *filtroScelto = nullptr) = 0;
+    // The folder dialog: the chosen folder, or an empty text when cancelled.
+    virtual QString cartellaDaScegliere(QWidget *parent, const QString &didascalia, const QString &cartella) = 0;
 
     // The system's print and printer-setup dialogs; true when the user confirms.
     // `numeroPagine` bounds the page choices of the print dialog.
@@ -52,6 +54,7 @@ public:
                          const QString &filtri, QString *filtroScelto) override;
     QString fileDaSalvare(QWidget *parent, const QString &didascalia, const QString &proposto,
                           const QString &filtri, QString *filtroScelto) override;
+    QString cartellaDaScegliere(QWidget *parent, const QString &didascalia, const QString &cartella) override;
     bool dialogoStampa(QWidget *parent, QPrinter *printer, int numeroPagine) override;
     bool impostaStampante(QWidget *parent, QPrinter *printer) override;
     bool apri(const QUrl &url) override;

@@ -13,7 +13,7 @@ class TDC;
 namespace Riepilogo {
 
 inline const QString kTuttiIClienti = QStringLiteral("Tutti i clienti");
-// CartellaProgramma + this: the one template of both kinds of summary.
+// CartellaModelli + this: the one template of both kinds of summary.
 inline const QString kModello = QStringLiteral("Report/RiepilogoTuttiClienti.frf");
 // The record source the template reads the rows from.
 inline const QString kSorgente = QStringLiteral("DbSourceFattureReport");

@@ -16,7 +16,8 @@ ModuloRiepilogo::ModuloRiepilogo(Velbora &programma) : m_programma(programma)
         programma.DC, programma.interazione, finestra->Documento->stampante, finestra);
     FormSceltaRiepilogo =
         std::make_unique<TFormSceltaRiepilogo>(programma.DC, programma.interazione, programma.registro,
-                                               programma.CartellaProgramma, *FormAnteprimaRiepilogo, finestra);
+                                               programma.CartellaProgramma, programma.CartellaModelli,
+                                               *FormAnteprimaRiepilogo, finestra);
     FormAnteprimaRiepilogo->valori = [this] {
         Riepilogo::Valori v = FormSceltaRiepilogo->valori();
         v.valuta = m_programma.FormAnteprimaFattura->ValutaPredefinita;

@@ -35,8 +35,9 @@ QDateEdit *creaData(QWidget *parent, const QString &nome)
 } // namespace
 
 TFormSceltaRiepilogo::TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, const QString &cartellaProgramma,
-                                           TFormAnteprimaRiepilogo &anteprima, QWidget *parent)
-    : QDialog(parent), m_dc(dc), m_ui(ui), m_cartella(cartellaProgramma), m_anteprima(anteprima)
+                                           const QString &cartellaModelli, TFormAnteprimaRiepilogo &anteprima,
+                                           QWidget *parent)
+    : QDialog(parent), m_dc(dc), m_ui(ui), m_cartellaModelli(cartellaModelli), m_anteprima(anteprima)
 {
     setObjectName(QStringLiteral("FormSceltaRiepilogo"));
     setWindowTitle(QStringLiteral("Parametri riepilogo"));
@@ -206,7 +207,7 @@ void TFormSceltaRiepilogo::RiepilogoCliente()
 
 void TFormSceltaRiepilogo::mostraRiepilogo()
 {
-    m_anteprima.preparaRiepilogo(m_cartella + Riepilogo::kModello);
+    m_anteprima.preparaRiepilogo(m_cartellaModelli + Riepilogo::kModello);
     m_ui.esegui(&m_anteprima);
     reject();
 }

@@ -21,8 +21,10 @@ class TFormSceltaRiepilogo : public QDialog
 {
     Q_OBJECT
 public:
+    // The year indexes are read below cartellaProgramma, the template below cartellaModelli.
     TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, const QString &cartellaProgramma,
-                         TFormAnteprimaRiepilogo &anteprima, QWidget *parent = nullptr);
+                         const QString &cartellaModelli, TFormAnteprimaRiepilogo &anteprima,
+                         QWidget *parent = nullptr);
     ~TFormSceltaRiepilogo() override;
 
     QPlainTextEdit *Aiuto = nullptr;
@@ -62,6 +64,6 @@ private:
 
     TDC &m_dc;
     Interazione &m_ui;
-    QString m_cartella;
+    QString m_cartellaModelli;
     TFormAnteprimaRiepilogo &m_anteprima;
 };

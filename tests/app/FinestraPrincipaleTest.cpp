@@ -133,6 +133,7 @@ TEST_F(ProgrammaTest, MenuPrincipaleEMenuDellAnteprima)
         "Datiazienda1=&Dati azienda...",
         "Valuta1=&Valuta...",
         "ServerSMTP1=&Server SMTP...",
+        "CartellaDati1=&Cartella dati...",
         "[&Zoom]",
         "Avanti1=&Avanti...",
         "Indietro1=&Indietro...",

@@ -59,6 +59,11 @@ InterazioneScriptata &InterazioneScriptata::attendiFileDaAprire(const QString &p
     return attendiFile(Tipo::FileApri, QStringLiteral("open dialog answered %1").arg(percorso), percorso, filtro);
 }
 
+InterazioneScriptata &InterazioneScriptata::attendiCartella(const QString &percorso)
+{
+    return attendiFile(Tipo::Cartella, QStringLiteral("folder dialog answered %1").arg(percorso), percorso, {});
+}
+
 InterazioneScriptata &InterazioneScriptata::attendiStampa(bool conferma)
 {
     Attesa a;
@@ -153,6 +158,12 @@ QString InterazioneScriptata::fileDaSalvare(QWidget *, const QString &didascalia
 {
     return rispondiFile(Tipo::FileSalva, QStringLiteral("save dialog \"%1\" (%2)").arg(didascalia, filtri),
                         didascalia, proposto, filtroScelto);
+}
+
+QString InterazioneScriptata::cartellaDaScegliere(QWidget *, const QString &didascalia, const QString &cartella)
+{
+    return rispondiFile(Tipo::Cartella, QStringLiteral("folder dialog \"%1\"").arg(didascalia), didascalia, cartella,
+                        nullptr);
 }
 
 bool InterazioneScriptata::dialogoStampa(QWidget *, QPrinter *, int)

@@ -52,6 +52,8 @@ public:
     // and, when given, the filter chosen.
     InterazioneScriptata &attendiFileDaSalvare(const QString &percorso, const QString &filtro = {});
     InterazioneScriptata &attendiFileDaAprire(const QString &percorso, const QString &filtro = {});
+    // Expects a folder dialog; answers with the folder (empty = cancelled).
+    InterazioneScriptata &attendiCartella(const QString &percorso);
     InterazioneScriptata &attendiStampa(bool conferma);
     InterazioneScriptata &attendiImpostaStampante(bool conferma);
     InterazioneScriptata &attendiApri(const QUrl &url = {});
@@ -62,8 +64,8 @@ public:
 
     // Everything asked, in order, for checks on captions and icons.
     QList<Messaggio> messaggi;
-    QStringList fileDialoghi; // captions of the file dialogs
-    QStringList proposte;     // the proposed name or folder of each file dialog
+    QStringList fileDialoghi; // captions of the file and folder dialogs
+    QStringList proposte;     // the proposed name or folder of each file or folder dialog
     QStringList filtriProposti;
     QList<QUrl> aperti;
 
@@ -75,12 +77,13 @@ public:
                          const QString &filtri, QString *filtroScelto) override;
     QString fileDaSalvare(QWidget *parent, const QString &didascalia, const QString &proposto,
                           const QString &filtri, QString *filtroScelto) override;
+    QString cartellaDaScegliere(QWidget *parent, const QString &didascalia, const QString &cartella) override;
     bool dialogoStampa(QWidget *parent, QPrinter *printer, int numeroPagine) override;
     bool impostaStampante(QWidget *parent, QPrinter *printer) override;
     bool apri(const QUrl &url) override;
 
 private:
-    enum class Tipo { Messaggio, Dialogo, FileSalva, FileApri, Stampa, ImpostaStampante, Apri };
+    enum class Tipo { Messaggio, Dialogo, FileSalva, FileApri, Cartella, Stampa, ImpostaStampante, Apri };
     struct Attesa
     {
         Tipo tipo;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class Interazione;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Registro;
+
+// "Cartella dati": shows the data folder in use and lets the user choose the one to use
+// from the next start, for instance the folder of an earlier portable copy. The choice is
+// kept in the settings; the folders of a run never change while it runs. Created anew for
+// each showing.
+class TFormCartellaDati : public QDialog
+{
+    Q_OBJECT
+  public:
+    // `inUso` is the data folder of this run, `predefinita` the one used when the user
+    // has chosen none; both end with a separator.
+    TFormCartellaDati(Interazione &ui, Registro &reg, const QString &inUso, const QString &predefinita,
+                      QWidget *parent = nullptr);
+
+    QPlainTextEdit *Aiuto;
+    QLineEdit *EditCartellaInUso;
+    QLineEdit *EditCartella;
+    QPushButton *PulsanteSfoglia;
+    QPushButton *PulsantePredefinita;
+    QPushButton *PulsanteConferma;
+    QPushButton *PulsanteAnnulla;
+
+    void PulsanteSfogliaClick();
+    void PulsantePredefinitaClick();
+    // Checks the folder, asks for confirmation and keeps the choice; the dialog stays open
+    // when the folder is refused or the user does not confirm.
+    void PulsanteConfermaClick();
+
+  private:
+    void attenzione(const QString &testo);
+
+    Interazione &m_ui;
+    Registro &m_registro;
+    QString m_predefinita;
+};

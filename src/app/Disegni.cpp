@@ -205,6 +205,14 @@ void disegna(QPainter &p, const QString &nome)
         p.drawArc(QRectF(9, 8, 15, 16), 50 * 16, 260 * 16);
         p.drawLine(QPointF(7, 14), QPointF(18, 14));
         p.drawLine(QPointF(7, 18), QPointF(17, 18));
+    } else if (nome == u"PulsanteEsporta") {
+        // A sheet with an arrow leaving it.
+        foglio(p, QRectF(3, 2, 20, 27));
+        righe(p, QRectF(3, 2, 20, 27), 3);
+        p.setPen(penna(kVerde, 3));
+        p.drawLine(QPointF(14, 21), QPointF(29, 21));
+        p.drawLine(QPointF(24, 16), QPointF(29, 21));
+        p.drawLine(QPointF(24, 26), QPointF(29, 21));
     } else if (nome == u"Esci") {
         p.setPen(penna(kInchiostro));
         p.setBrush(QColor(150, 100, 60));

@@ -1,11 +1,13 @@
 #include "app/FormAboutBox.h"
 
 #include "app/Disegni.h"
+#include "masterdata/Comuni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 
 #include <QDir>
 #include <QFrame>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,8 +144,9 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, const QString &cart
     Contributi->setBackgroundRole(QPalette::Window);
     Contributi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Contributi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MasterData::adattaAlTesto(Contributi);
     dentro->addWidget(Contributi);
-    pannello->setFixedHeight(110);
+    pannello->setFixedHeight(std::max(110, Contributi->minimumHeight() + 4));
     colonna->addWidget(pannello);
 
     auto *centro = new QHBoxLayout;
@@ -199,6 +202,9 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, const QString &cart
     PulsanteOK->setFixedWidth(75);
     connect(PulsanteOK, &QPushButton::clicked, this, &QDialog::accept);
     colonna->addWidget(PulsanteOK, 0, Qt::AlignHCenter);
+
+    // The size as designed, or more where the texts need it to read whole.
+    setFixedSize(QSize(288, 389).expandedTo(minimumSizeHint()));
 
     new Posizionamento(this, reg, QStringLiteral("AboutBox"));
 }

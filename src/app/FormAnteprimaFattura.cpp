@@ -113,7 +113,7 @@ void TFormAnteprimaFattura::creaPulsanti()
          &TFormAnteprimaFattura::ArticoliClick, false},
         {&PulsanteValuta, "PulsanteValuta", "Valuta", "Consente di impostare la valuta monetari di default",
          &TFormAnteprimaFattura::ValutaClick, false},
-        {&Esci, "Esci", "Esci", "Esce da Dorvat", &TFormAnteprimaFattura::EsciClick, false},
+        {&Esci, "Esci", "Esci", "Esce da Velbora", &TFormAnteprimaFattura::EsciClick, false},
     };
 
     for (const Def &d : defs) {
@@ -464,7 +464,22 @@ void TFormAnteprimaFattura::EsciClick()
     close();
 }
 
-void TFormAnteprimaFattura::StampaClick() { Documento->stampa(); }
+bool TFormAnteprimaFattura::fatturaMostrata()
+{
+    if (!NomeFattura.isEmpty())
+        return true;
+    // Said plainly, rather than printing or writing an empty page.
+    m_programma.interazione.messaggio(this, QStringLiteral("Errore"),
+                                      QStringLiteral("E' necessario creare o caricare una fattura"),
+                                      QMessageBox::Critical, QMessageBox::Ok);
+    return false;
+}
+
+void TFormAnteprimaFattura::StampaClick()
+{
+    if (fatturaMostrata())
+        Documento->stampa();
+}
 void TFormAnteprimaFattura::ImpostaStampanteClick() { Documento->impostaStampante(); }
 void TFormAnteprimaFattura::ZoomAvantiClick() { Documento->zoomAvanti(); }
 void TFormAnteprimaFattura::ZoomIndietroClick() { Documento->zoomIndietro(); }
@@ -474,8 +489,17 @@ void TFormAnteprimaFattura::PaginaPrecedenteClick() { Documento->paginaPrecedent
 void TFormAnteprimaFattura::PaginaSuccessivaClick() { Documento->paginaSuccessiva(); }
 void TFormAnteprimaFattura::EsportaFatturaClick()
 {
-    // The name holds the customer's name as typed: a "/" must not point into another folder.
-    esegui([this] { Documento->esporta(m_programma.CartellaProgramma, IndiceAnno::nomeFileSicuro(NomeFattura)); });
+    if (!fatturaMostrata())
+        return;
+    esegui([this] {
+        Registro &registro = m_programma.registro;
+        // The name holds the customer's name as typed: a "/" must not point into another folder.
+        const QString scritto = Documento->esporta(
+            Impostazioni::cartellaComando(registro, Impostazioni::kCartellaEsportaFattura, m_programma.CartellaProgramma),
+            IndiceAnno::nomeFileSicuro(NomeFattura));
+        if (!scritto.isEmpty())
+            Impostazioni::ricordaCartella(registro, Impostazioni::kCartellaEsportaFattura, scritto);
+    });
 }
 
 void TFormAnteprimaFattura::FatturaElettronicaClick()

@@ -146,6 +146,8 @@ class TFormAnteprimaFattura : public QMainWindow
     QAction *voce(QMenu *menu, const char *nome, const QString &testo,
                   void (TFormAnteprimaFattura::*comando)());
     void collega(QToolButton *pulsante, void (TFormAnteprimaFattura::*comando)());
+    // True when an invoice is shown; otherwise tells the user so.
+    bool fatturaMostrata();
     // Runs a command; an error it raises goes to the general error report.
     bool esegui(const std::function<void()> &azione);
     // The quit question and the close steps; true when the window may close.

@@ -6,6 +6,7 @@
 #include "archive/TFormCaricaFattura.h"
 #include "masterdata/TFormDatiArticoli.h"
 #include "masterdata/TFormDatiClienti.h"
+#include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
 
 #include <QDir>
@@ -48,14 +49,17 @@ void ModuloArchivio::esportaArchivio()
 {
     try {
         QString filtro = kFiltroArchivio;
+        const QString cartella =
+            Impostazioni::cartellaComando(m_programma.registro, Impostazioni::kCartellaEsportaArchivio, QString());
         QString nome = m_programma.interazione.fileDaSalvare(m_programma.FormAnteprimaFattura.get(),
-                                                             QStringLiteral("Esporta Archivio"), QString(),
+                                                             QStringLiteral("Esporta Archivio"), cartella,
                                                              kFiltroArchivio, &filtro);
         if (nome.isEmpty())
             return;
         if (QFileInfo(nome).suffix().isEmpty())
             nome += QStringLiteral(".aft");
         ArchivioZip::esporta(m_programma.CartellaProgramma, nome);
+        Impostazioni::ricordaCartella(m_programma.registro, Impostazioni::kCartellaEsportaArchivio, nome);
     } catch (...) {
         errore(QStringLiteral("Impossibile esportare l'archivio."));
     }

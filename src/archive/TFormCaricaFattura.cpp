@@ -21,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -50,6 +51,21 @@ Lettura leggiFileFattura(Table &tabella, const QString &percorso)
     return TableFile::read(tabella, byte, &errore) ? Lettura::Letta : Lettura::Danneggiata;
 }
 
+// The invoice's total as the summary prints it: the taxable amount and its VAT, each
+// rounded to the cent.
+QString totaleFattura(const Table &indice, int riga)
+{
+    const auto numero = [&](const QString &campo) {
+        const int c = indice.fieldIndex(campo);
+        if (c < 0)
+            return 0.0;
+        return TextForms::parseFloat(valueText(indice.fields()[c], indice.rowAt(riga)[size_t(c)])).value_or(0);
+    };
+    const double imponibile = TextForms::roundDecimal(numero(QStringLiteral("ImportoTotale")), 2);
+    const double iva = TextForms::roundDecimal(imponibile * numero(QStringLiteral("IVA")) / 100, 2);
+    return TextForms::formatFixed(imponibile + iva, 2);
+}
+
 } // namespace
 
 TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
@@ -70,13 +86,24 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
     EditAnno = new SelettoreAnno(m_programma.CartellaProgramma, this);
     EtichettaAnno = MasterData::creaEtichetta(this, QStringLiteral("Anno"), EditAnno);
 
-    m_colonne = new ColonneGriglia({{kFattura, kFattura, 0}, {kData, kData, 0}, {kDenominazione, kDenominazione, 270}},
+    m_colonne = new ColonneGriglia({{kFattura, kFattura, 0},
+                                    {kData, kData, 0},
+                                    {kDenominazione, kDenominazione, 0},
+                                    {QStringLiteral("ImportoTotale"), QStringLiteral("Totale"), 0, totaleFattura}},
                                    this);
     m_colonne->setSourceModel(&m_programma.DC.SourceFatture);
-    Griglia = MasterData::creaGriglia(this, m_colonne);
+    m_filtro = new FiltroGriglia(m_colonne, kDenominazione, this);
+    Griglia = MasterData::creaGriglia(this, m_filtro);
     // Tab leaves the list for the buttons; Enter and Delete are handled in eventFilter().
     Griglia->setTabKeyNavigation(false);
     Griglia->installEventFilter(this);
+    // The name takes the room the other columns leave: no sideways scrolling.
+    Griglia->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    EditCliente = new QLineEdit(this);
+    EditCliente->setObjectName(QStringLiteral("EditCliente"));
+    EditCliente->setClearButtonEnabled(true);
+    EditCliente->setPlaceholderText(QStringLiteral("Tutti i clienti"));
 
     PulsanteCarica = MasterData::creaPulsante(this, QStringLiteral("PulsanteCarica"), QStringLiteral("&Carica"));
     PulsanteElimina = MasterData::creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("&Elimina"));
@@ -85,7 +112,9 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
     auto *anno = new QHBoxLayout;
     anno->addWidget(EtichettaAnno);
     anno->addWidget(EditAnno);
-    anno->addStretch(1);
+    anno->addSpacing(12);
+    anno->addWidget(MasterData::creaEtichetta(this, QStringLiteral("Cliente"), EditCliente));
+    anno->addWidget(EditCliente, 1);
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);
     pulsanti->addWidget(PulsanteCarica);
@@ -101,25 +130,29 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
     setTabOrder(PulsanteCarica, PulsanteElimina);
     setTabOrder(PulsanteElimina, PulsanteAnnulla);
     setTabOrder(PulsanteAnnulla, EditAnno);
-    setTabOrder(EditAnno, Griglia);
+    setTabOrder(EditAnno, EditCliente);
+    setTabOrder(EditCliente, Griglia);
 
     // Every load of the year replaces the model; the columns and the widths the user set
     // are put back, and the table's current row stays the selected one.
     auto larghezze = std::make_shared<QHash<QString, int>>();
     auto applica = [this, larghezze] {
+        QHeaderView *testata = Griglia->horizontalHeader();
         for (int c = 0; c < m_colonne->columnCount(); ++c) {
             const auto *col = m_colonne->colonna(c);
             Griglia->setColumnHidden(c, !col);
-            if (col && (larghezze->contains(col->campo) || col->larghezza > 0))
+            const bool nome = col && col->campo == kDenominazione;
+            testata->setSectionResizeMode(c, nome ? QHeaderView::Stretch : QHeaderView::Interactive);
+            if (col && !nome && (larghezze->contains(col->campo) || col->larghezza > 0))
                 Griglia->setColumnWidth(c, larghezze->value(col->campo, col->larghezza));
         }
     };
-    connect(m_colonne, &QAbstractItemModel::modelAboutToBeReset, this, [this, larghezze] {
+    connect(m_filtro, &QAbstractItemModel::modelAboutToBeReset, this, [this, larghezze] {
         for (int c = 0; c < m_colonne->columnCount(); ++c)
             if (const auto *col = m_colonne->colonna(c); col && !Griglia->isColumnHidden(c))
                 larghezze->insert(col->campo, Griglia->columnWidth(c));
     });
-    connect(m_colonne, &QAbstractItemModel::modelReset, this, [this, applica] {
+    connect(m_filtro, &QAbstractItemModel::modelReset, this, [this, applica] {
         applica();
         selezionaCorrente();
     });
@@ -127,12 +160,13 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
     connect(Griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &corrente) {
                 if (!m_sincronizzando && corrente.isValid())
-                    m_programma.DC.SourceFatture.setCurrentRow(corrente.row());
+                    m_programma.DC.SourceFatture.setCurrentRow(m_filtro->rigaTabella(corrente.row()));
             });
     connect(&m_programma.DC.SourceFatture, &DataSource::currentRowChanged, this,
             &TFormCaricaFattura::selezionaCorrente);
 
     connect(EditAnno, &QComboBox::currentIndexChanged, this, &TFormCaricaFattura::EditAnnoChange);
+    connect(EditCliente, &QLineEdit::textChanged, this, &TFormCaricaFattura::EditClienteChange);
     connect(Griglia, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         if (i.isValid())
             PulsanteCaricaClick();
@@ -206,7 +240,8 @@ void TFormCaricaFattura::selezionaCorrente()
     int colonna = 0;
     while (colonna < m_colonne->columnCount() && Griglia->isColumnHidden(colonna))
         ++colonna;
-    const QModelIndex i = riga >= 0 ? m_colonne->index(riga, colonna) : QModelIndex();
+    const int vista = m_filtro->rigaVista(riga);
+    const QModelIndex i = vista >= 0 ? m_filtro->index(vista, colonna) : QModelIndex();
     m_sincronizzando = true;
     if (i.isValid()) {
         sel->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -215,6 +250,28 @@ void TFormCaricaFattura::selezionaCorrente()
         sel->clear();
     }
     m_sincronizzando = false;
+    aggiornaPulsanti();
+}
+
+void TFormCaricaFattura::EditClienteChange(const QString &testo)
+{
+    // Rows hidden under the selection move the list's current row: not the table's.
+    m_sincronizzando = true;
+    m_filtro->setTesto(testo);
+    m_sincronizzando = false;
+    // The first invoice shown becomes the chosen one when the chosen one is filtered out.
+    DataSource &source = m_programma.DC.SourceFatture;
+    if (m_filtro->rigaVista(source.currentRow()) < 0 && m_filtro->rowCount() > 0)
+        source.setCurrentRow(m_filtro->rigaTabella(0));
+    selezionaCorrente();
+}
+
+void TFormCaricaFattura::aggiornaPulsanti()
+{
+    const bool mostrata = m_programma.DC.TabellaFatture.isEmpty() ||
+                          m_filtro->rigaVista(m_programma.DC.SourceFatture.currentRow()) >= 0;
+    PulsanteCarica->setEnabled(mostrata);
+    PulsanteElimina->setEnabled(mostrata);
 }
 
 TFormCaricaFattura::RigaIndice TFormCaricaFattura::rigaCorrente()
@@ -285,6 +342,8 @@ bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
 
 void TFormCaricaFattura::PulsanteCaricaClick()
 {
+    if (!PulsanteCarica->isEnabled())
+        return;
     RapportoErrori::protetto(m_programma.interazione, this, [this] {
         const RigaIndice riga = rigaCorrente();
         caricaFileFattura(riga);
@@ -339,8 +398,18 @@ bool TFormCaricaFattura::rinumera(int eliminato)
 
 void TFormCaricaFattura::PulsanteEliminaClick()
 {
+    if (!PulsanteElimina->isEnabled())
+        return;
     RapportoErrori::protetto(m_programma.interazione, this, [this] {
         const RigaIndice riga = rigaCorrente();
+        // Nothing of a stored invoice is removed without the user naming it first.
+        if (m_programma.interazione.messaggio(
+                this, QStringLiteral("Conferma"),
+                QStringLiteral("Eliminare definitivamente la fattura %1 del %2 intestata a %3?")
+                    .arg(riga.numero)
+                    .arg(TextForms::formatDate(riga.data), riga.denominazione),
+                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
         try {
             Table &f = m_programma.DC.TabellaFatture;
             const QString base = percorsoFattura(riga.numero, riga.denominazione, riga.data);
@@ -357,7 +426,10 @@ void TFormCaricaFattura::PulsanteEliminaClick()
 
             const auto risposta = m_programma.interazione.messaggio(
                 this, QStringLiteral("Aggiorna numero fatture"),
-                QStringLiteral("Aggiornare i numeri di fattura successivi?"), QMessageBox::Question,
+                QStringLiteral("Aggiornare i numeri di fattura successivi?\n"
+                               "Rinumerare fatture già emesse è ammesso solo se non sono ancora state inviate "
+                               "al cliente né al Sistema di Interscambio."),
+                QMessageBox::Question,
                 QMessageBox::Yes | QMessageBox::No);
             if (risposta == QMessageBox::Yes && !rinumera(riga.numero))
                 errore(QStringLiteral("Errore nella ridefinizione dei numeri di fattura."), QMessageBox::Warning);

@@ -6,6 +6,8 @@
 #include <QString>
 
 class ColonneGriglia;
+class FiltroGriglia;
+class QLineEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,6 +27,7 @@ public:
     QPlainTextEdit *Aiuto;
     QLabel *EtichettaAnno;
     SelettoreAnno *EditAnno;
+    QLineEdit *EditCliente; // shows only the invoices of customers whose name holds the text
     QTableView *Griglia;
     QPushButton *PulsanteCarica;
     QPushButton *PulsanteElimina;
@@ -32,6 +35,7 @@ public:
 
     void FormShow();
     void EditAnnoChange();
+    void EditClienteChange(const QString &testo);
     void PulsanteCaricaClick();
     void PulsanteEliminaClick();
     void PulsanteAnnullaClick();
@@ -60,8 +64,11 @@ private:
     bool rinumera(int eliminato);
     void errore(const QString &testo, QMessageBox::Icon icona);
     void selezionaCorrente();
+    // Carica and Elimina act on the current row: only while the list shows it.
+    void aggiornaPulsanti();
 
     Velbora &m_programma;
     ColonneGriglia *m_colonne;
+    FiltroGriglia *m_filtro;
     bool m_sincronizzando = false;
 };

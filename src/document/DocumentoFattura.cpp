@@ -75,7 +75,7 @@ void DocumentoFattura::stampa()
 
 void DocumentoFattura::impostaStampante() { m_ui.impostaStampante(m_finestra, &stampante); }
 
-void DocumentoFattura::esporta(const QString &cartella, const QString &nomeFattura)
+QString DocumentoFattura::esporta(const QString &cartella, const QString &nomeFattura)
 {
     const QStringList filtri = filtriEsportazione();
     QString filtro = filtri.value(indiceTipoEsportazione - 1, filtri.first());
@@ -87,7 +87,7 @@ void DocumentoFattura::esporta(const QString &cartella, const QString &nomeFattu
     QString nome = m_ui.fileDaSalvare(m_finestra, QStringLiteral("Esporta Fattura"), proposto,
                                       filtri.join(QStringLiteral(";;")), &filtro);
     if (nome.isEmpty())
-        return;
+        return {};
     const int i = filtri.indexOf(filtro);
     if (i >= 0)
         indiceTipoEsportazione = i + 1;
@@ -113,4 +113,5 @@ void DocumentoFattura::esporta(const QString &cartella, const QString &nomeFattu
     progresso.setValue(2);
     if (!ok)
         throw Errore(errore);
+    return nome;
 }

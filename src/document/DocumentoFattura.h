@@ -44,8 +44,9 @@ public:
     void stampa();
     void impostaStampante();
     // The export dialog, proposing `nomeFattura` plus the chosen type's extension in
-    // `cartella`; errors throw Errore.
-    void esporta(const QString &cartella, const QString &nomeFattura);
+    // `cartella`; errors throw Errore. Gives back the file written, empty when the user
+    // cancelled.
+    QString esporta(const QString &cartella, const QString &nomeFattura);
 
     // The export dialog's file type index (1 = PDF … 5 = CSV), kept between uses.
     int indiceTipoEsportazione = 1;

@@ -2,6 +2,7 @@
 
 #include "data/TDC.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,7 +22,6 @@ QPlainTextEdit *creaAiuto(QWidget *parent, const QStringList &righe)
     aiuto->setReadOnly(true);
     aiuto->setEnabled(false);
     aiuto->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    aiuto->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     aiuto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     aiuto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     aiuto->setFocusPolicy(Qt::NoFocus);
@@ -30,7 +30,21 @@ QPlainTextEdit *creaAiuto(QWidget *parent, const QStringList &righe)
     f.setPointSizeF(f.pointSizeF() * 0.85);
     aiuto->setFont(f);
     aiuto->document()->setDocumentMargin(2);
+    adattaAlTesto(aiuto);
     return aiuto;
+}
+
+void adattaAlTesto(QPlainTextEdit *pannello)
+{
+    // Each given line reads whole on a line of its own: no wrapping, and room for all of them.
+    pannello->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const QFontMetrics fm(pannello->font());
+    const QStringList righe = pannello->toPlainText().split(u'\n');
+    int larghezza = 0;
+    for (const QString &riga : righe)
+        larghezza = std::max(larghezza, fm.horizontalAdvance(riga));
+    const int bordo = 2 * (pannello->frameWidth() + int(pannello->document()->documentMargin())) + 6;
+    pannello->setMinimumSize(larghezza + bordo, int(righe.size()) * fm.lineSpacing() + bordo);
 }
 
 QPushButton *creaPulsante(QWidget *parent, const QString &nome, const QString &testo)

@@ -18,6 +18,9 @@ namespace MasterData {
 // The help panel Aiuto: the lines as given (their blanks matter), read-only and disabled
 // on a sunken panel.
 QPlainTextEdit *creaAiuto(QWidget *parent, const QStringList &righe);
+// Lays out a read-only text's lines unwrapped, and makes the panel at least large enough
+// for all of them.
+void adattaAlTesto(QPlainTextEdit *pannello);
 
 // A button that Enter in an edit field does not press: these dialogs have no default
 // button, and an accidental Enter must not add or save anything.

@@ -6,9 +6,15 @@
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
+#include "platform/TextForms.h"
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -19,12 +25,34 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 using namespace MasterData;
 
 ColonneGriglia::ColonneGriglia(QList<Colonna> colonne, QObject *parent)
     : QIdentityProxyModel(parent), m_colonne(std::move(colonne))
 {
+}
+
+QVariant ColonneGriglia::data(const QModelIndex &index, int role) const
+{
+    const Colonna *c = index.isValid() ? colonna(index.column()) : nullptr;
+    if (c && c->valore) {
+        const auto *source = qobject_cast<DataSource *>(sourceModel());
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return c->valore(*source->table(), index.row());
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
+QStringList ColonneGriglia::campi() const
+{
+    QStringList campi;
+    for (const Colonna &c : m_colonne)
+        campi << c.campo;
+    return campi;
 }
 
 const ColonneGriglia::Colonna *ColonneGriglia::colonna(int column) const
@@ -53,6 +81,77 @@ QVariant ColonneGriglia::headerData(int section, Qt::Orientation orientation, in
     return QIdentityProxyModel::headerData(section, orientation, role);
 }
 
+FiltroGriglia::FiltroGriglia(ColonneGriglia *colonne, QString campo, QObject *parent)
+    : QSortFilterProxyModel(parent), m_campo(std::move(campo))
+{
+    setSourceModel(colonne);
+    setFilterCaseSensitivity(Qt::CaseInsensitive);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setSortLocaleAware(true);
+}
+
+const Table *FiltroGriglia::tabella() const
+{
+    const auto *colonne = qobject_cast<ColonneGriglia *>(sourceModel());
+    const auto *source = colonne ? qobject_cast<DataSource *>(colonne->sourceModel()) : nullptr;
+    return source ? source->table() : nullptr;
+}
+
+void FiltroGriglia::setTesto(const QString &testo)
+{
+    if (testo == m_testo)
+        return;
+    m_testo = testo;
+    invalidateFilter();
+}
+
+int FiltroGriglia::rigaTabella(int rigaVista) const
+{
+    if (rigaVista < 0 || rigaVista >= rowCount())
+        return -1;
+    return mapToSource(index(rigaVista, 0)).row();
+}
+
+int FiltroGriglia::rigaVista(int rigaTabella) const
+{
+    if (rigaTabella < 0 || rigaTabella >= sourceModel()->rowCount())
+        return -1;
+    return mapFromSource(sourceModel()->index(rigaTabella, 0)).row();
+}
+
+bool FiltroGriglia::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    const Table *t = tabella();
+    if (m_testo.isEmpty() || !t)
+        return true;
+    const int c = t->fieldIndex(m_campo);
+    if (c < 0 || sourceRow >= t->rowCount())
+        return true;
+    return valueText(t->fields()[c], t->rowAt(sourceRow)[size_t(c)]).contains(m_testo, Qt::CaseInsensitive);
+}
+
+bool FiltroGriglia::lessThan(const QModelIndex &sinistra, const QModelIndex &destra) const
+{
+    // Numbers and dates in their own order, not as texts ("9" before "10").
+    const Table *t = tabella();
+    const int c = sinistra.column();
+    if (t && c >= 0 && c < t->fieldCount()) {
+        const FieldType tipo = t->fields()[c].type;
+        const QString a = sinistra.data().toString(), b = destra.data().toString();
+        if (tipo == FieldType::Date) {
+            const QDate da = TextForms::parseDate(a).value_or(QDate()), db = TextForms::parseDate(b).value_or(QDate());
+            return da < db;
+        }
+        if (tipo != FieldType::String) {
+            const auto na = TextForms::parseFloat(a), nb = TextForms::parseFloat(b);
+            if (na || nb)
+                return na.value_or(-std::numeric_limits<double>::infinity()) <
+                       nb.value_or(-std::numeric_limits<double>::infinity());
+        }
+    }
+    return QSortFilterProxyModel::lessThan(sinistra, destra);
+}
+
 DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table &tabella, DataSource &source,
                                  const QString &nomeFile, const QString &sottochiave,
                                  QList<ColonneGriglia::Colonna> colonne, QWidget *parent)
@@ -66,30 +165,50 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
 
     m_colonne = new ColonneGriglia(std::move(colonne), this);
     m_colonne->setSourceModel(&m_source);
-    Griglia = creaGriglia(this, m_colonne);
+    // The list searches and sorts by the first column's field: the name.
+    m_filtro = new FiltroGriglia(m_colonne, m_colonne->campi().value(0), this);
+    Griglia = creaGriglia(this, m_filtro);
     Griglia->installEventFilter(this);
+    Griglia->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    Griglia->horizontalHeader()->setSortIndicatorClearable(true);
+    Griglia->setSortingEnabled(true);
+
+    EditCerca = new QLineEdit(this);
+    EditCerca->setObjectName(QStringLiteral("EditCerca"));
+    EditCerca->setClearButtonEnabled(true);
+    EditCerca->setPlaceholderText(QStringLiteral("Parte del nome, maiuscole o minuscole"));
+    auto *cerca = new QShortcut(QKeySequence::Find, this);
+    connect(cerca, &QShortcut::activated, this, [this] {
+        EditCerca->setFocus(Qt::ShortcutFocusReason);
+        EditCerca->selectAll();
+    });
+    connect(EditCerca, &QLineEdit::textChanged, this, &DialogoArchivio::EditCercaChange);
 
     BarraStato = new QStatusBar(this);
     BarraStato->setSizeGripEnabled(false);
 
     // Widths survive the model resets that every change of the table brings.
-    connect(m_colonne, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    connect(m_filtro, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         for (int c = 0; c < m_colonne->columnCount(); ++c)
             if (const auto *col = m_colonne->colonna(c))
                 m_larghezze.insert(col->campo, Griglia->columnWidth(c));
     });
-    connect(m_colonne, &QAbstractItemModel::modelReset, this, [this] {
+    connect(m_filtro, &QAbstractItemModel::modelReset, this, [this] {
         applicaLarghezze();
         selezionaCorrente();
+        aggiornaPulsanti();
     });
+    // A new sort order keeps the current row in view.
+    connect(m_filtro, &QAbstractItemModel::layoutChanged, this, [this] { selezionaCorrente(); });
     connect(Griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &corrente) {
                 if (m_sincronizzando || !corrente.isValid())
                     return;
-                m_source.setCurrentRow(corrente.row());
+                m_source.setCurrentRow(m_filtro->rigaTabella(corrente.row()));
             });
     connect(&m_source, &DataSource::currentRowChanged, this, [this] {
         selezionaCorrente();
+        aggiornaPulsanti();
         if (m_colonne->rowCount() > 0)
             emit m_colonne->headerDataChanged(Qt::Vertical, 0, m_colonne->rowCount() - 1);
     });
@@ -105,12 +224,18 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
 void DialogoArchivio::componi(const QStringList &righeAiuto, QWidget *gruppo)
 {
     Aiuto = creaAiuto(this, righeAiuto);
+    auto *cerca = new QHBoxLayout;
+    cerca->addWidget(creaEtichetta(this, QStringLiteral("Cerca:"), EditCerca));
+    cerca->addWidget(EditCerca, 1);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 0);
     v->addWidget(Aiuto, 0);
+    v->addLayout(cerca, 0);
     v->addWidget(Griglia, 1);
     v->addWidget(gruppo, 0);
     v->addWidget(BarraStato, 0);
+    // The search comes first, then the list it filters.
+    setTabOrder(EditCerca, Griglia);
 }
 
 void DialogoArchivio::applicaLarghezze()
@@ -149,12 +274,13 @@ void DialogoArchivio::selezionaCorrente()
     int colonna = 0;
     while (colonna < m_colonne->columnCount() && Griglia->isColumnHidden(colonna))
         ++colonna;
-    const QModelIndex i = riga >= 0 ? m_colonne->index(riga, colonna) : QModelIndex();
+    const int vista = m_filtro->rigaVista(riga);
+    const QModelIndex i = vista >= 0 ? m_filtro->index(vista, colonna) : QModelIndex();
     m_sincronizzando = true;
     if (i.isValid()) {
         const QModelIndex vecchio = sel->currentIndex();
         const QModelIndex nuovo = vecchio.isValid() && !Griglia->isColumnHidden(vecchio.column())
-                                      ? m_colonne->index(i.row(), vecchio.column())
+                                      ? m_filtro->index(i.row(), vecchio.column())
                                       : i;
         sel->setCurrentIndex(nuovo, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         Griglia->scrollTo(nuovo);
@@ -168,7 +294,7 @@ void DialogoArchivio::GrigliaCellClick(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    m_source.setCurrentRow(index.row());
+    m_source.setCurrentRow(m_filtro->rigaTabella(index.row()));
     RapportoErrori::protetto(m_ui, this, [this] { riempiCampi(); });
 }
 
@@ -183,21 +309,47 @@ void DialogoArchivio::scrivi(bool nuovaRiga)
     // must not lose it.
     if (scritta)
         salvaArchivio();
+    // A row written that the filter hides is shown with all the others.
+    if (!m_filtro->testo().isEmpty() && m_filtro->rigaVista(m_source.currentRow()) < 0)
+        EditCerca->clear();
+}
+
+void DialogoArchivio::EditCercaChange(const QString &testo)
+{
+    // Rows hidden under the selection move the list's current row: not the table's.
+    m_sincronizzando = true;
+    m_filtro->setTesto(testo);
+    m_sincronizzando = false;
+    selezionaCorrente();
+    aggiornaPulsanti();
+}
+
+void DialogoArchivio::aggiornaPulsanti()
+{
+    const bool mostrata = m_tabella.isEmpty() || m_filtro->rigaVista(m_source.currentRow()) >= 0;
+    PulsanteModifica->setEnabled(mostrata);
+    PulsanteElimina->setEnabled(mostrata);
 }
 
 void DialogoArchivio::PulsanteConfermaClick() { scrivi(true); }
 
-void DialogoArchivio::PulsanteModificaClick() { scrivi(false); }
+void DialogoArchivio::PulsanteModificaClick()
+{
+    if (PulsanteModifica->isEnabled())
+        scrivi(false);
+}
 
 void DialogoArchivio::PulsanteEliminaClick()
 {
+    if (!PulsanteElimina->isEnabled())
+        return;
     if (RapportoErrori::protetto(m_ui, this, [this] { m_tabella.deleteRow(); }))
         salvaArchivio();
 }
 
 void DialogoArchivio::chiediEliminazione()
 {
-    if (m_tabella.isEmpty())
+    if (m_tabella.isEmpty() || !PulsanteElimina->isEnabled())
         return;
     if (m_ui.messaggio(this, QStringLiteral("Conferma"), QStringLiteral("Delete record?"), QMessageBox::Question,
                        QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)

@@ -5,10 +5,13 @@
 #include <QDialog>
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
+#include <functional>
 
 class DataSource;
 class Interazione;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -27,17 +30,47 @@ public:
         QString campo;
         QString titolo;
         int larghezza = 0; // 0: the list's default for the field
+        // When given, the column shows this instead of the field's text, right-aligned.
+        std::function<QString(const Table &, int riga)> valore = {};
     };
 
     ColonneGriglia(QList<Colonna> colonne, QObject *parent = nullptr);
     // The column's entry, or nullptr for a column not listed. By field name, because a
     // loaded file decides which fields the table has and where they are.
     const Colonna *colonna(int column) const;
+    // The fields listed, in the order given.
+    QStringList campi() const;
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
     QList<Colonna> m_colonne;
+};
+
+// What a list shows of a table: the rows whose field `campo` holds the filter text
+// (anywhere, regardless of case), in the order of the column the user sorted by; stored
+// order when none. The table itself is never touched.
+class FiltroGriglia : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    FiltroGriglia(ColonneGriglia *colonne, QString campo, QObject *parent = nullptr);
+
+    void setTesto(const QString &testo);
+    QString testo() const { return m_testo; }
+    // The table row of a list row, and back; -1 for a row out of range or not shown.
+    int rigaTabella(int rigaVista) const;
+    int rigaVista(int rigaTabella) const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &sinistra, const QModelIndex &destra) const override;
+
+private:
+    const Table *tabella() const;
+    QString m_campo;
+    QString m_testo;
 };
 
 // What the customer and article registers share: a table kept for the whole run, loaded
@@ -55,6 +88,7 @@ public:
     bool salvaArchivio();
 
     QPlainTextEdit *Aiuto;
+    QLineEdit *EditCerca; // filters the list as the user types
     QTableView *Griglia;
     QPushButton *PulsanteConferma; // "Aggiungi"
     QPushButton *PulsanteModifica; // "Aggiorna"
@@ -100,11 +134,15 @@ private:
     void scrivi(bool nuovaRiga);
     void GrigliaCellClick(const QModelIndex &index);
     void selezionaCorrente();
+    // Aggiorna and Elimina act on the current row: only while the list shows it.
+    void aggiornaPulsanti();
+    void EditCercaChange(const QString &testo);
     void applicaLarghezze();
     void chiediEliminazione();
 
     DataSource &m_source;
     ColonneGriglia *m_colonne;
+    FiltroGriglia *m_filtro;
     QString m_nomeFile;
     QList<FieldDef> m_campi; // the program's own fields, which a damaged file never takes away
     QHash<QString, int> m_larghezze; // by field name

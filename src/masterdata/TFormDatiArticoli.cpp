@@ -4,6 +4,7 @@
 #include "masterdata/Comuni.h"
 #include "platform/TextForms.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,13 +81,13 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
              QStringLiteral(" sottostanti. Premere 'Aggiorna' per rendere effettive le modifiche."),
              QStringLiteral(" Cliccare 'Elimina' per cancellare l'articolo attualmente selezionato.")},
             gruppo);
-    Aiuto->setFixedHeight(86);
+    Aiuto->setFixedHeight(std::max(86, Aiuto->minimumHeight()));
 
     QWidget *ordine[] = {Nome, Misura, Descrizione, Prezzo, PulsanteConferma, PulsanteModifica, PulsanteElimina};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
-    setFixedSize(516, 470);
+    setFixedSize(QSize(516, 470).expandedTo(minimumSizeHint()));
 }
 
 void TFormDatiArticoli::riempiCampi()

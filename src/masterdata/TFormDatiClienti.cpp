@@ -5,6 +5,7 @@
 #include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
 
+#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,7 +39,7 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
                       QStringLiteral("DatiClienti"), colonne(), parent)
 {
     setObjectName(QStringLiteral("FormDatiClienti"));
-    setWindowTitle(QStringLiteral("FormDatiClienti"));
+    setWindowTitle(QStringLiteral("Dati clienti"));
 
     auto *gruppo = new QGroupBox(QStringLiteral("Inserimento Cliente"), this);
     EditDenominazione = creaEdit(gruppo, QStringLiteral("EditDenominazione"));
@@ -115,7 +116,7 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
              QStringLiteral(" 'Aggiorna' per rendere effettive le modifiche."),
              QStringLiteral(" Cliccare 'Elimina' per cancellare il cliente attualmente selezionato.")},
             gruppo);
-    Aiuto->setFixedHeight(74);
+    Aiuto->setFixedHeight(std::max(74, Aiuto->minimumHeight()));
 
     // Row by row, as the fields are laid out.
     QWidget *ordine[] = {EditDenominazione, EditIndirizzo,     EditCodiceFiscale, EditCitta,
@@ -125,7 +126,7 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
-    setFixedSize(612, 509);
+    setFixedSize(QSize(612, 509).expandedTo(minimumSizeHint()));
 }
 
 QList<QLineEdit *> TFormDatiClienti::campi() const

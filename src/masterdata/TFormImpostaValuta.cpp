@@ -57,8 +57,8 @@ TFormImpostaValuta::TFormImpostaValuta(QString &valutaPredefinita, Registro &reg
     setTabOrder(Valuta, PulsanteConferma);
     setTabOrder(PulsanteConferma, PulsanteAnnulla);
 
-    // 218 by 266 with the frame of a dialog window.
-    setFixedSize(210, 235);
+    // 218 by 266 with the frame of a dialog window, or more when the help needs it.
+    setFixedSize(QSize(210, 235).expandedTo(minimumSizeHint()));
 
     // Matched regardless of case. A currency typed in an earlier showing matches no entry
     // and leaves the text empty.

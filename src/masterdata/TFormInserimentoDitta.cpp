@@ -9,6 +9,7 @@
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIntValidator>
@@ -165,7 +166,7 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     gruppi->addWidget(elettronica, 1);
     v->addLayout(gruppi, 1);
     v->addWidget(BarraStato, 0);
-    Aiuto->setFixedHeight(92);
+    Aiuto->setFixedHeight(std::max(92, Aiuto->minimumHeight()));
 
     QWidget *ordine[] = {EditDenominazione,  EditCodiceFiscale,    EditPartitaIVA,
                          EditIndirizzo,      EditCitta,            EditCap,
@@ -176,7 +177,7 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
-    setFixedSize(548, 482);
+    setFixedSize(QSize(548, 482).expandedTo(minimumSizeHint()));
 
     connect(PulsanteAvanti, &QPushButton::clicked, this, &TFormInserimentoDitta::PulsanteAvantiClick);
     new Posizionamento(this, reg, QStringLiteral("InserimentoDitta"));

@@ -2,6 +2,9 @@
 
 #include "platform/Registro.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace Impostazioni {
 
 QString valutaDiRiserva()
@@ -36,6 +39,20 @@ QString leggiGenerale(Registro &registro, const QString &nome)
     if (!apriGenerale(registro))
         return {};
     return registro.leggi(kGenerale, nome).toString();
+}
+
+QString cartellaComando(Registro &registro, const QString &comando, const QString &riserva)
+{
+    const QString cartella = leggiGenerale(registro, comando);
+    if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
+        return riserva;
+    return QDir(cartella).absolutePath() + u'/';
+}
+
+void ricordaCartella(Registro &registro, const QString &comando, const QString &file)
+{
+    // Only a lost convenience when the setting cannot be written.
+    scriviGenerale(registro, comando, QFileInfo(file).absolutePath());
 }
 
 bool scriviGenerale(Registro &registro, const QString &nome, const QString &valore)

@@ -15,9 +15,22 @@ inline const QString kSmtpPort = QStringLiteral("SmtpPort");
 inline const QString kValuta = QStringLiteral("Valuta");
 inline const QString kFirma = QStringLiteral("Firma");
 inline const QString kMittente = QStringLiteral("Mittente");
+// The VAT rate of the last invoice written, proposed for the next one.
+inline const QString kUltimaIVA = QStringLiteral("UltimaIVA");
+// The folders last saved into by the commands that save files.
+inline const QString kCartellaEsportaFattura = QStringLiteral("CartellaEsportaFattura");
+inline const QString kCartellaEsportaArchivio = QStringLiteral("CartellaEsportaArchivio");
+inline const QString kCartellaEsportaRiepilogo = QStringLiteral("CartellaEsportaRiepilogo");
 
 // "€." (euro sign and full stop), applied when Valuta is empty or missing.
 QString valutaDiRiserva();
+
+// The folder a command's save dialog opens in: the one the user saved into last time
+// with that command (a value of Generale named `comando`), or `riserva` when none is
+// remembered or it is gone.
+QString cartellaComando(Registro &registro, const QString &comando, const QString &riserva);
+// Remembers the folder of `file` for the command's next save dialog.
+void ricordaCartella(Registro &registro, const QString &comando, const QString &file);
 
 // What start-up reads. When Software cannot be opened nothing is read: all three stay
 // empty and no default currency is applied.

@@ -1,5 +1,7 @@
 #include "platform/TextForms.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -315,6 +317,93 @@ std::optional<QDate> parseDate(QStringView text)
         else if (full < now - 50)
             full += 100;
         y = full;
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+namespace {
+
+// The order of day, month and year in the locale's short format ('d', 'm', 'y').
+QList<QChar> dateOrder()
+{
+    QList<QChar> order;
+    for (QChar c : shortDateFormat()) {
+        const QChar l = c.toLower();
+        if ((l == u'd' || l == u'm' || l == u'y') && !order.contains(l))
+            order.append(l);
+    }
+    if (order.size() != 3)
+        order = {u'd', u'm', u'y'};
+    return order;
+}
+
+// A year typed with one or two digits: the one of that ending nearest to this year.
+int widenYear(int y)
+{
+    const int now = QDate::currentDate().year();
+    int full = (now / 100) * 100 + y;
+    if (full > now + 49)
+        full -= 100;
+    else if (full < now - 50)
+        full += 100;
+    return full;
+}
+
+} // namespace
+
+std::optional<QDate> parseTypedDate(QStringView text)
+{
+    const QString t = text.toString().trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    QStringList parts;
+    bool onlyDigits = true;
+    for (QChar c : t)
+        onlyDigits = onlyDigits && c.unicode() >= '0' && c.unicode() <= '9';
+    if (onlyDigits) {
+        // Digits only: two for each of day and month, then the year's two or four.
+        if (t.size() != 4 && t.size() != 6 && t.size() != 8)
+            return std::nullopt;
+        const QList<QChar> order = dateOrder();
+        qsizetype at = 0;
+        for (QChar which : order) {
+            const qsizetype n = which == u'y' ? t.size() - 4 : 2;
+            if (n > 0)
+                parts << t.mid(at, n);
+            at += n;
+        }
+        if (t.size() == 4 && order.indexOf(u'y') != 2)
+            return std::nullopt; // without a year only a trailing one can be missing
+    } else {
+        static const QRegularExpression separators(QStringLiteral("[-/. ]+"));
+        parts = t.split(separators);
+        for (const QString &p : parts)
+            for (QChar c : p)
+                if (c.unicode() < '0' || c.unicode() > '9')
+                    return std::nullopt;
+    }
+    if (parts.size() != 2 && parts.size() != 3)
+        return std::nullopt;
+    int d = 0, m = 0, y = QDate::currentDate().year();
+    int idx = 0;
+    for (QChar which : dateOrder()) {
+        if (which == u'y' && parts.size() == 2)
+            continue;
+        if (idx >= parts.size())
+            return std::nullopt;
+        const QString &p = parts[idx++];
+        if (p.isEmpty() || p.size() > (which == u'y' ? 4 : 2) || (which == u'y' && p.size() == 3))
+            return std::nullopt;
+        const int v = p.toInt();
+        if (which == u'd')
+            d = v;
+        else if (which == u'm')
+            m = v;
+        else
+            y = p.size() <= 2 ? widenYear(v) : v;
     }
     const QDate date(y, m, d);
     if (!date.isValid())

@@ -34,6 +34,11 @@ std::optional<double> parseFloat(QStringView text);
 std::optional<QString> parseDecimalText(QStringView text);
 std::optional<qint32> parseInteger(QStringView text);
 std::optional<QDate> parseDate(QStringView text);
+// A date as a user types it into a date field, in the locale's order of day, month and
+// year: any of / - . or blanks between the parts ("5/3/2025", "5-3-25", "5.3"), or digits
+// only ("05032025", "050325", "0503"); a missing year is the current one, a two-digit year
+// the nearest one in this century window.
+std::optional<QDate> parseTypedDate(QStringView text);
 
 // Dates as day counts since 30 December 1899 (5 March 2024 is 45356).
 double dateToDays(const QDate &date);

@@ -4,6 +4,8 @@
 #include "platform/TextForms.h"
 
 #include <QSignalBlocker>
+#include <algorithm>
+#include <functional>
 
 namespace Riepilogo {
 
@@ -75,10 +77,41 @@ void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QD
     riempi(dc, [&](const Campi &c) { return c.denominazione.asString() == cliente && nelPeriodo(c.data, da, a); });
 }
 
+QList<double> aliquoteIVA(const TDC &dc)
+{
+    const Table &report = dc.TabellaFattureReport;
+    QList<double> aliquote;
+    const int c = report.fieldIndex(QStringLiteral("IVA"));
+    if (c < 0)
+        return aliquote;
+    const FieldDef &def = report.fields()[c];
+    for (int i = 0; i < report.rowCount(); ++i)
+        if (const auto v = TextForms::parseFloat(valueText(def, report.rowAt(i)[size_t(c)]));
+            v && !aliquote.contains(*v))
+            aliquote << *v;
+    std::sort(aliquote.begin(), aliquote.end(), std::greater<>());
+    return aliquote;
+}
+
+namespace {
+
+// The slot of VarAliquotaN (from 0), or -1 for another name.
+int slotAliquota(const QString &nome)
+{
+    static const QString prefisso = QStringLiteral("VarAliquota");
+    if (!nome.startsWith(prefisso))
+        return -1;
+    bool ok = false;
+    const int n = QStringView(nome).mid(prefisso.size()).toInt(&ok);
+    return ok && n >= 1 && n <= kSlotAliquote ? n - 1 : -1;
+}
+
+} // namespace
+
 bool nomeValore(const QString &nome)
 {
     return nome == u"VarAnno" || nome == u"VarCliente" || nome == u"VarValuta" || nome == u"VarDa" ||
-           nome == u"VarA";
+           nome == u"VarA" || nome == u"VarAltreAliquote" || slotAliquota(nome) >= 0;
 }
 
 void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore)
@@ -93,6 +126,10 @@ void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore)
         valore = TextForms::formatDate(valori.da);
     else if (nome == u"VarA")
         valore = TextForms::formatDate(valori.a);
+    else if (nome == u"VarAltreAliquote")
+        valore = valori.aliquote.size() > kSlotAliquote ? QStringLiteral("S") : QStringLiteral("");
+    else if (const int slot = slotAliquota(nome); slot >= 0)
+        valore = slot < valori.aliquote.size() ? QVariant(valori.aliquote[slot]) : QVariant(QStringLiteral(""));
 }
 
 QList<Report::Sorgente> sorgenti(TDC &dc)

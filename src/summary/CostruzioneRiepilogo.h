@@ -32,7 +32,16 @@ struct Valori
     QString cliente; // VarCliente
     QString valuta;  // VarValuta
     QDate da, a;     // VarDa, VarA: the period, as dates in the locale's short form
+    // VarAliquota1 .. VarAliquota<kSlotAliquote>: the VAT rates of the rows, highest first,
+    // each given once; an empty text past the last. VarAltreAliquote is "S" when there are
+    // more rates than that, so the template can sum the rest on a line of its own.
+    QList<double> aliquote = {};
 };
+
+// The slots of VAT rates the template lays out in its breakdown.
+inline constexpr int kSlotAliquote = 8;
+// The distinct VAT rates of the summary's rows, highest first.
+QList<double> aliquoteIVA(const TDC &dc);
 // True for the names above: the engine asks for every name it meets, and only these
 // need the values gathered.
 bool nomeValore(const QString &nome);

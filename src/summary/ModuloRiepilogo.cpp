@@ -13,7 +13,7 @@ ModuloRiepilogo::ModuloRiepilogo(Velbora &programma) : m_programma(programma)
     TFormAnteprimaFattura *finestra = programma.FormAnteprimaFattura.get();
     // The summary prints on the program's current printer, the one the main window sets up.
     FormAnteprimaRiepilogo = std::make_unique<TFormAnteprimaRiepilogo>(
-        programma.DC, programma.interazione, finestra->Documento->stampante, finestra);
+        programma.DC, programma.interazione, programma.registro, finestra->Documento->stampante, finestra);
     FormSceltaRiepilogo =
         std::make_unique<TFormSceltaRiepilogo>(programma.DC, programma.interazione, programma.registro,
                                                programma.CartellaProgramma, programma.CartellaModelli,

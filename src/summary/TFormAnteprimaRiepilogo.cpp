@@ -2,21 +2,31 @@
 
 #include "app/BarraStrumenti.h"
 #include "data/TDC.h"
+#include "archive/IndiceAnno.h"
 #include "platform/Errore.h"
+#include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
+#include "platform/RapportoErrori.h"
 #include "report/AnteprimaReport.h"
+#include "report/Esportazione.h"
 #include "report/Stampa.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QShowEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <algorithm>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrinter &stampante, QWidget *parent)
-    : QDialog(parent), m_ui(ui), m_stampante(stampante)
+TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, QPrinter &stampante,
+                                                 QWidget *parent)
+    : QDialog(parent), m_dc(dc), m_ui(ui), m_registro(reg), m_stampante(stampante)
 {
     setObjectName(QStringLiteral("FormAnteprimaRiepilogo"));
     setWindowTitle(QStringLiteral("Anteprima Riepilogo"));
@@ -39,7 +49,8 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrin
     const Def defs[] = {
         // The buttons take no focus: Alt and the underlined letter presses them.
         {&PulsanteStampa, "PulsanteStampa", "&Stampa", &TFormAnteprimaRiepilogo::PulsanteStampaClick, false},
-        {&ImpostaStampante, "ImpostaStampante", "&Imposta", &TFormAnteprimaRiepilogo::ImpostaStampanteClick, true},
+        {&ImpostaStampante, "ImpostaStampante", "&Imposta", &TFormAnteprimaRiepilogo::ImpostaStampanteClick, false},
+        {&PulsanteEsporta, "PulsanteEsporta", "&Esporta", &TFormAnteprimaRiepilogo::PulsanteEsportaClick, true},
         {&AvantiBottone, "AvantiBottone", "&Avanti", &TFormAnteprimaRiepilogo::AvantiBottoneClick, false},
         {&Normale, "Normale", "&Normale", &TFormAnteprimaRiepilogo::NormaleClick, false},
         {&IndietroBottone, "IndietroBottone", "In&dietro", &TFormAnteprimaRiepilogo::IndietroBottoneClick, false},
@@ -62,6 +73,9 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrin
 
     Anteprima = new AnteprimaReport(this);
     Anteprima->setObjectName(QStringLiteral("Anteprima"));
+    // Scrolling by the user ends the hold on the top of the first page.
+    for (QScrollBar *barra : {Anteprima->verticalScrollBar(), Anteprima->horizontalScrollBar()})
+        connect(barra, &QScrollBar::actionTriggered, this, [this] { m_inCima = false; });
 
     BarraStato = BarraStrumenti::barraStato(this);
     BarraStrumenti::indicatoriAnteprima(BarraStato, Anteprima);
@@ -106,8 +120,8 @@ void TFormAnteprimaRiepilogo::creaScorciatoie()
 void TFormAnteprimaRiepilogo::ReportGetValue(const QString &nome, QVariant &valore) const
 {
     // The engine asks for every name it meets, fields included: only ours need the values.
-    if (valori && Riepilogo::nomeValore(nome))
-        Riepilogo::ReportGetValue(valori(), nome, valore);
+    if (Riepilogo::nomeValore(nome))
+        Riepilogo::ReportGetValue(m_valori, nome, valore);
 }
 
 void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
@@ -115,6 +129,8 @@ void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
     QString errore;
     if (!Report.caricaModello(percorsoModello, &errore))
         throw Errore(errore);
+    m_valori = valori ? valori() : Riepilogo::Valori();
+    m_valori.aliquote = Riepilogo::aliquoteIVA(m_dc);
     const Report::Prepared pagine = Report.prepara();
     if (pagine.isEmpty())
         return;
@@ -126,6 +142,17 @@ void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
         Anteprima->larghezzaPagina();
     else
         Anteprima->setZoom(zoom);
+    m_inCima = true;
+    vaiInCima();
+}
+
+void TFormAnteprimaRiepilogo::vaiInCima()
+{
+    if (!m_inCima)
+        return;
+    Anteprima->mostraPagina(1);
+    Anteprima->verticalScrollBar()->setValue(0);
+    Anteprima->horizontalScrollBar()->setValue(0);
 }
 
 void TFormAnteprimaRiepilogo::PulsanteStampaClick()
@@ -134,9 +161,67 @@ void TFormAnteprimaRiepilogo::PulsanteStampaClick()
 }
 
 void TFormAnteprimaRiepilogo::ImpostaStampanteClick() { m_ui.impostaStampante(this, &m_stampante); }
-void TFormAnteprimaRiepilogo::AvantiBottoneClick() { Anteprima->zoomAvanti(); }
-void TFormAnteprimaRiepilogo::NormaleClick() { Anteprima->larghezzaPagina(); }
-void TFormAnteprimaRiepilogo::IndietroBottoneClick() { Anteprima->zoomIndietro(); }
+QString TFormAnteprimaRiepilogo::nomeEsportazione() const
+{
+    QString nome = QStringLiteral("Riepilogo fatture");
+    if (!m_valori.anno.isEmpty())
+        nome += u' ' + m_valori.anno;
+    if (!m_valori.cliente.isEmpty() && m_valori.cliente != Riepilogo::kTuttiIClienti)
+        nome += QStringLiteral(" - ") + m_valori.cliente;
+    return IndiceAnno::nomeFileSicuro(nome);
+}
+
+void TFormAnteprimaRiepilogo::PulsanteEsportaClick()
+{
+    RapportoErrori::protetto(m_ui, this, [this] {
+        const Report::Prepared &pagine = Anteprima->prepared();
+        if (pagine.isEmpty())
+            return;
+        const QStringList filtri = {QStringLiteral("File PDF (*.pdf)"), QStringLiteral("File CSV (*.csv)")};
+        const Report::FormatoEsportazione formati[] = {Report::FormatoEsportazione::Pdf,
+                                                       Report::FormatoEsportazione::Csv};
+        QString filtro = filtri.value(m_tipoEsportazione);
+        const QString cartella = Impostazioni::cartellaComando(m_registro, Impostazioni::kCartellaEsportaRiepilogo,
+                                                               m_dc.cartellaProgramma());
+        // As for the invoice: the whole name plus the type's extension, which alone follows
+        // the type chosen; a name typed without an extension gets the type's.
+        const QString aggiunta = Report::estensione(formati[m_tipoEsportazione]);
+        const QString proposto = cartella + nomeEsportazione() + aggiunta;
+        QString nome = m_ui.fileDaSalvare(this, QStringLiteral("Esporta Riepilogo"), proposto,
+                                          filtri.join(QStringLiteral(";;")), &filtro);
+        if (nome.isEmpty())
+            return;
+        m_tipoEsportazione = std::max(0, int(filtri.indexOf(filtro)));
+        const Report::FormatoEsportazione formato = formati[m_tipoEsportazione];
+        static const QRegularExpression estensione(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
+        if (QDir::cleanPath(QDir::fromNativeSeparators(nome)) == QDir::cleanPath(proposto)) {
+            nome.chop(aggiunta.size());
+            nome += Report::estensione(formato);
+        } else if (!estensione.match(QFileInfo(nome).suffix()).hasMatch()) {
+            nome += Report::estensione(formato);
+        }
+        QString errore;
+        if (!Report::esporta(formato, pagine, nome, &errore))
+            throw Errore(errore);
+        Impostazioni::ricordaCartella(m_registro, Impostazioni::kCartellaEsportaRiepilogo, nome);
+    });
+}
+
+void TFormAnteprimaRiepilogo::AvantiBottoneClick()
+{
+    m_inCima = false;
+    Anteprima->zoomAvanti();
+}
+void TFormAnteprimaRiepilogo::NormaleClick()
+{
+    m_inCima = false;
+    Anteprima->larghezzaPagina();
+}
+void TFormAnteprimaRiepilogo::IndietroBottoneClick()
+{
+    m_inCima = false;
+    Anteprima->zoomIndietro();
+}
 void TFormAnteprimaRiepilogo::EsciClick() { reject(); }
 
 void TFormAnteprimaRiepilogo::posizionaEsci()
@@ -159,10 +244,12 @@ void TFormAnteprimaRiepilogo::showEvent(QShowEvent *event)
     // The arrow keys scroll the pages from the start.
     if (!event->spontaneous())
         Anteprima->setFocus();
+    vaiInCima();
 }
 
 void TFormAnteprimaRiepilogo::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     posizionaEsci();
+    vaiInCima();
 }

@@ -9,6 +9,7 @@
 class AnteprimaReport;
 class Interazione;
 class QPrinter;
+class Registro;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -22,13 +23,14 @@ class TFormAnteprimaRiepilogo : public QDialog
     Q_OBJECT
 public:
     // `stampante` is the program's current printer, shared with the main window.
-    TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, QPrinter &stampante, QWidget *parent = nullptr);
+    TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, QPrinter &stampante, QWidget *parent = nullptr);
     ~TFormAnteprimaRiepilogo() override;
 
     // Where ReportGetValue takes the values of the summary being built.
     std::function<Riepilogo::Valori()> valori;
 
-    // Answers VarAnno, VarCliente, VarValuta (and VarDa, VarA); other names stay unset.
+    // Answers VarAnno, VarCliente, VarValuta (and VarDa, VarA, the VAT rates) as they were
+    // when the summary was prepared; other names stay unset.
     void ReportGetValue(const QString &nome, QVariant &valore) const;
 
     // Loads the template (read afresh each time), prepares it from TabellaFattureReport
@@ -38,6 +40,8 @@ public:
 
     void PulsanteStampaClick();
     void ImpostaStampanteClick();
+    // The pages shown, to a PDF or CSV file, with the invoice's exporters.
+    void PulsanteEsportaClick();
     void AvantiBottoneClick();
     void NormaleClick();
     void IndietroBottoneClick();
@@ -49,6 +53,7 @@ public:
     QToolBar *BarraPulsanti = nullptr;
     QToolButton *PulsanteStampa = nullptr;
     QToolButton *ImpostaStampante = nullptr;
+    QToolButton *PulsanteEsporta = nullptr;
     QToolButton *AvantiBottone = nullptr;
     QToolButton *Normale = nullptr;
     QToolButton *IndietroBottone = nullptr;
@@ -68,6 +73,19 @@ private:
     // Ctrl+P, Ctrl++ and Ctrl+-, Page Up and Page Down, as in the main window.
     void creaScorciatoie();
 
+    // A new summary starts at the top of its first page, also when the window grows as
+    // it opens, until the user moves the view.
+    void vaiInCima();
+    bool m_inCima = false;
+    // Gathered once per preparation: the template asks for them on every row.
+    Riepilogo::Valori m_valori;
+
+    // The name proposed for an export: the summary's year and customer.
+    QString nomeEsportazione() const;
+
+    TDC &m_dc;
     Interazione &m_ui;
+    Registro &m_registro;
     QPrinter &m_stampante;
+    int m_tipoEsportazione = 0; // the file type chosen last, kept between uses
 };

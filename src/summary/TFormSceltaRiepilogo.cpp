@@ -3,6 +3,7 @@
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
 #include "masterdata/Comuni.h"
+#include "platform/CampoData.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
@@ -10,7 +11,6 @@
 #include "summary/TFormAnteprimaRiepilogo.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QShowEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,13 +22,10 @@
 
 namespace {
 
-QDateEdit *creaData(QWidget *parent, const QString &nome)
+CampoData *creaData(QWidget *parent, const QString &nome)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new CampoData(parent);
     d->setObjectName(nome);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(TextForms::shortDateFormat());
-    d->setLocale(TextForms::locale());
     return d;
 }
 
@@ -103,8 +100,8 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &r
     // (creation) let them reach the caller.
     connect(EditAnno, &QComboBox::currentIndexChanged, this,
             [this] { RapportoErrori::protetto(m_ui, this, [this] { EditAnnoChange(); }); });
-    connect(EditDa, &QDateEdit::dateChanged, this, [this] { EditDaChange(); });
-    connect(EditA, &QDateEdit::dateChanged, this, [this] { EditAChange(); });
+    connect(EditDa, &CampoData::dateChanged, this, [this] { EditDaChange(); });
+    connect(EditA, &CampoData::dateChanged, this, [this] { EditAChange(); });
     connect(PulsanteRiepilogoCliente, &QPushButton::clicked, this,
             &TFormSceltaRiepilogo::PulsanteRiepilogoClienteClick);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormSceltaRiepilogo::PulsanteAnnullaClick);
@@ -142,7 +139,7 @@ void TFormSceltaRiepilogo::EditAnnoChange()
     EditA->setDate(QDate(anno, 12, 31));
 }
 
-void TFormSceltaRiepilogo::controllaData(QDateEdit *campo, bool inizio)
+void TFormSceltaRiepilogo::controllaData(CampoData *campo, bool inizio)
 {
     const int anno = annoScelto();
     if (anno <= 0)

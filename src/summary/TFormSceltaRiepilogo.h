@@ -6,7 +6,7 @@
 
 class Interazione;
 class QComboBox;
-class QDateEdit;
+class CampoData;
 class QPlainTextEdit;
 class QPushButton;
 class Registro;
@@ -29,8 +29,8 @@ public:
 
     QPlainTextEdit *Aiuto = nullptr;
     SelettoreAnno *EditAnno = nullptr;
-    QDateEdit *EditDa = nullptr;
-    QDateEdit *EditA = nullptr;
+    CampoData *EditDa = nullptr;
+    CampoData *EditA = nullptr;
     QComboBox *EditDenominazione = nullptr;
     QPushButton *PulsanteRiepilogoCliente = nullptr;
     QPushButton *PulsanteAnnulla = nullptr;
@@ -60,7 +60,7 @@ private:
     // Loads the template, prepares it, shows the preview and closes when it closes.
     void mostraRiepilogo();
     // A date outside the selected year is reported and set back to the first or last day.
-    void controllaData(QDateEdit *campo, bool inizio);
+    void controllaData(CampoData *campo, bool inizio);
 
     TDC &m_dc;
     Interazione &m_ui;

@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 using namespace MasterData;
 
@@ -73,6 +74,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *
     Importo = creaEdit(gruppo, QStringLiteral("Importo"));
     Importo->setReadOnly(true);
     Importo->setEnabled(false);
+    PulsanteIndietro = creaPulsante(this, QStringLiteral("PulsanteIndietro"), QStringLiteral("&Indietro"));
     PulsanteAvanti = creaPulsante(this, QStringLiteral("PulsanteAvanti"), QStringLiteral("&Avanti"));
     PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("&Fatto"));
     PulsanteElimina = creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("&Elimina"));
@@ -98,6 +100,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addWidget(PulsanteElimina);
     pulsanti->addStretch(1);
+    pulsanti->addWidget(PulsanteIndietro);
     pulsanti->addWidget(PulsanteAvanti);
     pulsanti->addWidget(PulsanteFatto);
 
@@ -111,7 +114,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(88);
 
-    QWidget *ordine[] = {Nome, Descrizione, Quantita, Misura, Prezzo, PulsanteAvanti, PulsanteFatto, PulsanteElimina};
+    QWidget *ordine[] = {Nome, Descrizione, Quantita, Misura, Prezzo, PulsanteIndietro, PulsanteAvanti, PulsanteFatto, PulsanteElimina};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -123,6 +126,10 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *
     connect(Nome, &QComboBox::editTextChanged, this, &TFormInserimentoArticoli::NomeChange);
     connect(Quantita, &QLineEdit::textChanged, this, &TFormInserimentoArticoli::PrezzoChange);
     connect(Prezzo, &QLineEdit::textChanged, this, &TFormInserimentoArticoli::PrezzoChange);
+    // A number is checked when its field is left, never half-typed.
+    connect(Quantita, &QLineEdit::editingFinished, this, [this] { CampoNumeroExit(Quantita); });
+    connect(Prezzo, &QLineEdit::editingFinished, this, [this] { CampoNumeroExit(Prezzo); });
+    connect(PulsanteIndietro, &QPushButton::clicked, this, [this] { IndietroClick(); });
     connect(PulsanteAvanti, &QPushButton::clicked, this, [this] { AvantiClick(); });
     connect(PulsanteFatto, &QPushButton::clicked, this, &TFormInserimentoArticoli::FattoClick);
     connect(PulsanteElimina, &QPushButton::clicked, this, &TFormInserimentoArticoli::PulsanteEliminaClick);
@@ -154,6 +161,12 @@ void TFormInserimentoArticoli::mostraRiga()
     Prezzo->setText(m_righe.fieldByName(QStringLiteral("Prezzo")).asString());
     Importo->setText(m_righe.fieldByName(QStringLiteral("Importo")).asString());
     m_mostrando = false;
+    PulsanteIndietro->setEnabled(m_righe.currentIndex() > 0);
+}
+
+bool TFormInserimentoArticoli::riprendiDopoPasso3()
+{
+    return std::exchange(m_riprendi, false);
 }
 
 bool TFormInserimentoArticoli::rigaVuota() const
@@ -188,32 +201,72 @@ void TFormInserimentoArticoli::PrezzoChange()
 {
     if (m_mostrando || m_calcolando)
         return;
-    m_calcolando = true;
-    Interazione &ui = m_programma.interazione;
-    // A wrong number is reported and emptied; empty counts as 0 in the amount.
-    auto controlla = [&](QLineEdit *campo, const QString &messaggio) {
-        if (campo->text().isEmpty() || TextForms::parseFloat(campo->text()))
-            return;
-        ui.messaggio(this, QStringLiteral("Errore"), messaggio, QMessageBox::Critical, QMessageBox::Ok);
-        campo->clear();
-    };
-    controlla(Prezzo, QStringLiteral("Il prezzo inserito non è un numero valido"));
-    controlla(Quantita, QStringLiteral("La quantità inserita non è un numero valido"));
+    // A number still being typed ("-", "3,") gives no amount yet, and no message: the
+    // check runs when the field is left or the line is written.
     Importo->setText(Importi::importoRiga(Quantita->text(), Prezzo->text()).value_or(QString()));
+}
+
+bool TFormInserimentoArticoli::controllaNumero(QLineEdit *campo)
+{
+    if (campo->text().isEmpty() || TextForms::parseFloat(campo->text()))
+        return true;
+    if (m_calcolando)
+        return false;
+    m_calcolando = true;
+    // Empty counts as 0 in the amount.
+    m_programma.interazione.messaggio(this, QStringLiteral("Errore"),
+                                      campo == Prezzo ? QStringLiteral("Il prezzo inserito non è un numero valido")
+                                                      : QStringLiteral("La quantità inserita non è un numero valido"),
+                                      QMessageBox::Critical, QMessageBox::Ok);
+    campo->clear();
     m_calcolando = false;
+    PrezzoChange();
+    return false;
+}
+
+void TFormInserimentoArticoli::CampoNumeroExit(QLineEdit *campo)
+{
+    controllaNumero(campo);
+}
+
+bool TFormInserimentoArticoli::numeriValidi()
+{
+    const bool prezzo = controllaNumero(Prezzo);
+    const bool quantita = controllaNumero(Quantita);
+    if (!prezzo)
+        Prezzo->setFocus();
+    else if (!quantita)
+        Quantita->setFocus();
+    return prezzo && quantita;
 }
 
 TFormInserimentoArticoli::Esito TFormInserimentoArticoli::AvantiClick()
 {
     Esito esito = Esito::Rifiutata;
-    RapportoErrori::protetto(m_programma.interazione, this, [&] { esito = avanti(); });
+    RapportoErrori::protetto(m_programma.interazione, this, [&] { esito = avanti(1); });
     return esito;
 }
 
-TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti()
+TFormInserimentoArticoli::Esito TFormInserimentoArticoli::IndietroClick()
 {
-    if (rigaVuota())
+    Esito esito = Esito::Rifiutata;
+    RapportoErrori::protetto(m_programma.interazione, this, [&] { esito = avanti(-1); });
+    return esito;
+}
+
+TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti(int spostamento)
+{
+    if (rigaVuota()) {
+        // Nothing to write; going back still goes back.
+        if (spostamento < 0 && m_righe.currentIndex() > 0) {
+            m_righe.prior();
+            mostraRiga();
+            Nome->setFocus();
+        }
         return Esito::Vuota;
+    }
+    if (!numeriValidi())
+        return Esito::Rifiutata;
 
     Interazione &ui = m_programma.interazione;
     auto chiedi = [&](const QString &campo) {
@@ -256,10 +309,14 @@ TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti()
         m_righe.fieldByName(QStringLiteral("Importo")).setAsString(Importo->text());
     });
 
-    m_righe.next();
-    if (m_righe.eof()) {
-        m_righe.append();
-        m_righe.post();
+    if (spostamento < 0) {
+        m_righe.prior();
+    } else {
+        m_righe.next();
+        if (m_righe.eof()) {
+            m_righe.append();
+            m_righe.post();
+        }
     }
     mostraRiga();
     Nome->setFocus();
@@ -270,14 +327,18 @@ void TFormInserimentoArticoli::FattoClick()
 {
     if (!rigaVuota() && AvantiClick() != Esito::Scritta)
         return;
-    std::unique_ptr<TFormInserimentoIVA> passo3;
-    if (!RapportoErrori::protetto(m_programma.interazione, this, [&] {
-            passo3 = std::make_unique<TFormInserimentoIVA>(m_programma, parentWidget());
+    // Step 3 lives on while the user goes back and forth, so what was typed in it stays.
+    if (!m_passo3 && !RapportoErrori::protetto(m_programma.interazione, this, [&] {
+            m_passo3 = std::make_unique<TFormInserimentoIVA>(m_programma, parentWidget());
         }))
         return;
     hide();
-    m_programma.interazione.esegui(passo3.get());
-    passo3.reset();
+    if (m_programma.interazione.esegui(m_passo3.get()) == TFormInserimentoIVA::kIndietro) {
+        // Hiding ended this dialog's showing: step 1 shows it again.
+        m_riprendi = true;
+        return;
+    }
+    m_passo3.reset();
     ConfermaChiusura = false;
     close();
 }

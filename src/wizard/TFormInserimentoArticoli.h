@@ -2,6 +2,8 @@
 
 #include "wizard/PassiComuni.h"
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -9,9 +11,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class Table;
+class TFormInserimentoIVA;
 class Velbora;
 
-// Wizard step 2: the lines of the current invoice, one at a time, forward only. Quick
+// Wizard step 2: the lines of the current invoice, one at a time, forward and back. Quick
 // filling from the article register and the amount computed as quantity and price are
 // typed. Created anew by step 1's Avanti; its creator owns it.
 class TFormInserimentoArticoli : public Passi::Passo
@@ -28,6 +31,7 @@ class TFormInserimentoArticoli : public Passi::Passo
     QComboBox *Misura;
     QLineEdit *Prezzo;
     QLineEdit *Importo;
+    QPushButton *PulsanteIndietro;
     QPushButton *PulsanteAvanti;
     QPushButton *PulsanteFatto;
     QPushButton *PulsanteElimina;
@@ -37,21 +41,34 @@ class TFormInserimentoArticoli : public Passi::Passo
 
     void NomeChange(const QString &testo);
     void PrezzoChange();
+    // Checks a number field as it is left: a text that is no number is reported and emptied.
+    void CampoNumeroExit(QLineEdit *campo);
     Esito AvantiClick();
+    // Writes the shown line as Avanti does, then shows the one before it.
+    Esito IndietroClick();
     void FattoClick();
     void PulsanteEliminaClick();
 
     // The shown line is empty when its name, description, quantity and price texts are.
     bool rigaVuota() const;
 
+    // True once after step 3 went back here: the caller shows this step again, and step 3
+    // keeps what was typed into it for the next Fatto.
+    bool riprendiDopoPasso3();
+
   private:
     void FormCreate();
     void mostraRiga();
-    Esito avanti();
+    Esito avanti(int spostamento);
+    // False (message shown, field emptied and focused) when a field holds no number.
+    bool numeriValidi();
+    bool controllaNumero(QLineEdit *campo);
 
     Table &m_righe;
     // Showing a stored line must not let quick filling or the amount replace its values;
     // emptying a wrong number must not check it a second time.
     bool m_mostrando = false;
     bool m_calcolando = false;
+    bool m_riprendi = false;
+    std::unique_ptr<TFormInserimentoIVA> m_passo3;
 };

@@ -258,7 +258,10 @@ void TFormInserimentoCliente::AvantiClick()
         return;
 
     hide();
-    ui.esegui(passo2.get());
+    // Step 3's Indietro comes back to step 2 as the user left it.
+    do
+        ui.esegui(passo2.get());
+    while (passo2->riprendiDopoPasso3());
     passo2.reset();
     // Completed or cancelled further on: this step closes without asking.
     ConfermaChiusura = false;

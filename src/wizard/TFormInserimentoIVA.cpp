@@ -8,6 +8,7 @@
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "masterdata/Comuni.h"
 #include "platform/FileAtomico.h"
+#include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -94,7 +96,7 @@ private:
 
 } // namespace
 
-// --- CampoNumero, CampoData ----------------------------------------------------------
+// --- CampoNumero ----------------------------------------------------------
 
 CampoNumero::CampoNumero(QWidget *parent) : QDoubleSpinBox(parent)
 {
@@ -131,14 +133,6 @@ void CampoNumero::fixup(QString &text) const
         text = textFromValue(value());
 }
 
-CampoData::CampoData(QWidget *parent) : QDateEdit(parent)
-{
-    setDisplayFormat(TextForms::shortDateFormat());
-    setCalendarPopup(true);
-    // Four-digit years only, so the year's text is the same in every file name.
-    setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
-}
-
 // --- TFormInserimentoIVA -------------------------------------------------------------
 
 TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
@@ -160,7 +154,9 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     EditData->setObjectName(QStringLiteral("EditData"));
     EditIVA = new CampoNumero(gruppo);
     EditIVA->setObjectName(QStringLiteral("EditIVA"));
-    EditIVA->setValue(20);
+    // The rate of the last invoice written; the standard rate the first time.
+    EditIVA->setValue(TextForms::parseFloat(Impostazioni::leggiGenerale(m_programma.registro, Impostazioni::kUltimaIVA))
+                          .value_or(kIVAPredefinita));
     EditRitenuta = new CampoNumero(gruppo);
     EditRitenuta->setObjectName(QStringLiteral("EditRitenuta"));
     EditRitenuta->setValue(0);
@@ -176,6 +172,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     EditCommenti = new QPlainTextEdit(gruppo);
     EditCommenti->setObjectName(QStringLiteral("EditCommenti"));
     EditCommenti->setTabChangesFocus(true);
+    PulsanteIndietro = creaPulsante(this, QStringLiteral("PulsanteIndietro"), QStringLiteral("&Indietro"));
     PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("&Fatto"));
 
     auto *g = new QGridLayout(gruppo);
@@ -193,7 +190,11 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     g->addWidget(CheckBollo, 3, 2);
     g->addWidget(creaEtichetta(gruppo, QStringLiteral("Commenti"), EditCommenti), 4, 0, 1, 3);
     g->addWidget(EditCommenti, 5, 0, 1, 3);
-    g->addWidget(PulsanteFatto, 6, 2, Qt::AlignRight);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(PulsanteIndietro);
+    pulsanti->addWidget(PulsanteFatto);
+    g->addLayout(pulsanti, 6, 0, 1, 3);
 
     BarraStato = Passi::creaBarraStato(this, QString(), nullptr);
 
@@ -204,7 +205,8 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(120);
 
-    QWidget *ordine[] = {EditData, EditIVA, EditRitenuta, ComboNatura, CheckBollo, EditCommenti, PulsanteFatto};
+    QWidget *ordine[] = {EditData, EditIVA, EditRitenuta, ComboNatura, CheckBollo, EditCommenti, PulsanteIndietro,
+                         PulsanteFatto};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -213,9 +215,9 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoIVA"));
 
     FormCreate();
-    // A date picked or set changes the value; a date being typed changes only the text.
-    connect(EditData, &QDateEdit::dateChanged, this, &TFormInserimentoIVA::EditDataChange);
-    connect(EditData->campoTesto(), &QLineEdit::textChanged, this, &TFormInserimentoIVA::EditDataChange);
+    // A typed date counts once it has been read, when the field is left.
+    connect(EditData, &CampoData::dateChanged, this, &TFormInserimentoIVA::EditDataChange);
+    connect(PulsanteIndietro, &QPushButton::clicked, this, &TFormInserimentoIVA::IndietroClick);
     connect(PulsanteFatto, &QPushButton::clicked, this, &TFormInserimentoIVA::FattoClick);
     connect(EditIVA, &QDoubleSpinBox::valueChanged, this, &TFormInserimentoIVA::EditIVAChange);
     connect(CheckBollo, &QCheckBox::clicked, this, [this] { m_bolloScelto = true; });
@@ -285,11 +287,7 @@ void TFormInserimentoIVA::EditDataChange()
         const QDate memorizzata = testata.fieldByName(QStringLiteral("Data")).asDate();
         if (!memorizzata.isValid())
             return;
-        // A text being typed over that is no whole date yet counts as today.
-        QDate scelta = TextForms::locale().toDate(EditData->text(), EditData->displayFormat());
-        if (!scelta.isValid())
-            scelta = QDate::currentDate();
-        if (scelta.year() == memorizzata.year())
+        if (EditData->date().year() == memorizzata.year())
             return;
         m_programma.interazione.messaggio(
             this, QStringLiteral("Errore"),
@@ -300,6 +298,13 @@ void TFormInserimentoIVA::EditDataChange()
         EditData->setDate(memorizzata);
         m_ripristinando = false;
     });
+}
+
+void TFormInserimentoIVA::IndietroClick()
+{
+    // What was typed here stays in the fields for the next Fatto of step 2.
+    EditData->leggiTesto();
+    done(kIndietro);
 }
 
 void TFormInserimentoIVA::FattoClick()
@@ -323,7 +328,8 @@ bool TFormInserimentoIVA::registra()
     Table &righe = dc.TabellaArticoliInFattura;
     Table &indice = dc.TabellaFatture;
 
-    // 1. The date of the invoice.
+    // 1. The date of the invoice, with whatever has just been typed into it.
+    EditData->leggiTesto();
     const QDate data = EditData->date();
     const QString anno = QString::number(data.year());
 
@@ -341,6 +347,11 @@ bool TFormInserimentoIVA::registra()
             return false;
         }
         numero = int(prossimo);
+        if (!confermaOrdineDate(data)) {
+            EditData->setFocus();
+            EditData->selectAll();
+            return false;
+        }
     } else {
         testata.first();
         numero = testata.fieldByName(QStringLiteral("Numero")).asInteger();
@@ -463,10 +474,34 @@ bool TFormInserimentoIVA::registra()
     finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
     finestra.Mostrata = {true, numero, data.year(), denominazione, data, IndiceAnno::improntaFattura(base)};
 
+    // The next invoice proposes this one's rate. A setting that cannot be written only
+    // loses the proposal.
+    Impostazioni::scriviGenerale(m_programma.registro, Impostazioni::kUltimaIVA, EditIVA->cleanText());
+
     // 10, 11.
     mostraInAnteprima();
     finestra.attivaModifica();
     return true;
+}
+
+bool TFormInserimentoIVA::confermaOrdineDate(const QDate &data)
+{
+    // The last invoice of the year is the index's last row, the one the numbering follows.
+    const Table &indice = m_programma.DC.TabellaFatture;
+    if (indice.isEmpty() || indice.fieldIndex(QStringLiteral("Fattura")) < 0 || indice.fieldIndex(QStringLiteral("Data")) < 0)
+        return true;
+    const int riga = indice.rowCount() - 1;
+    const QString ultimo = Passi::testoCampo(indice, riga, QStringLiteral("Fattura"));
+    const QDate dataUltimo =
+        TextForms::parseDate(Passi::testoCampo(indice, riga, QStringLiteral("Data"))).value_or(QDate());
+    if (!dataUltimo.isValid() || data >= dataUltimo)
+        return true;
+    return m_programma.interazione.messaggio(
+               this, QStringLiteral("Attenzione"),
+               QStringLiteral("La data è precedente a quella della fattura %1 del %2: la numerazione deve seguire "
+                              "l'ordine delle date. Continuare?")
+                   .arg(ultimo, TextForms::formatDate(dataUltimo)),
+               QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TFormInserimentoIVA::mostraInAnteprima()

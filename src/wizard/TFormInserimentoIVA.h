@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/CampoData.h"
 #include "wizard/PassiComuni.h"
 
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 
 class QCheckBox;
@@ -25,15 +25,6 @@ class CampoNumero : public QDoubleSpinBox
     void fixup(QString &text) const override;
 };
 
-// A date field with a calendar, in the locale's short form with a four-digit year.
-class CampoData : public QDateEdit
-{
-  public:
-    explicit CampoData(QWidget *parent = nullptr);
-    // The text being typed, for checks that run on every change of it.
-    QLineEdit *campoTesto() const { return lineEdit(); }
-};
-
 // Wizard step 3: invoice date, VAT, withholding and comments, then the commit of the
 // invoice. Created anew by step 2's Fatto; its creator owns it.
 class TFormInserimentoIVA : public Passi::Passo
@@ -52,13 +43,20 @@ class TFormInserimentoIVA : public Passi::Passo
     QComboBox *ComboNatura;
     QCheckBox *CheckBollo;
     QPlainTextEdit *EditCommenti;
+    QPushButton *PulsanteIndietro;
     QPushButton *PulsanteFatto;
+
+    // The result of a showing that ended with Indietro: back to step 2.
+    static constexpr int kIndietro = 2;
+    // The VAT rate proposed when no earlier invoice has set one: the standard rate.
+    static constexpr double kIVAPredefinita = 22;
     QStatusBar *BarraStato;
 
     void EditDataChange();
     // Shows the nature and the stamp duty at 0 % only; proposes the stamp duty until the
     // user decides.
     void EditIVAChange();
+    void IndietroClick();
     void FattoClick();
 
   private:
@@ -66,6 +64,8 @@ class TFormInserimentoIVA : public Passi::Passo
     // The commit; false when it ended with its own message (the dialog stays open).
     // Errors throw Errore.
     bool registra();
+    // For a new invoice dated before the last one of its year: asks whether to go on.
+    bool confermaOrdineDate(const QDate &data);
     void mostraInAnteprima();
 
     bool m_ripristinando = false;

@@ -26,7 +26,12 @@ TEST_F(ProgrammaTest, AboutBox)
     ui.attendiDialogo<TFormAboutBox>([&](TFormAboutBox *d) {
         primo = d;
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Autore"));
-        EXPECT_EQ(d->size(), QSize(288, 389));
+        // The size as designed, grown where a line of the panel needs it to read whole.
+        EXPECT_EQ(d->size(), QSize(288, 389).expandedTo(d->minimumSizeHint()));
+        EXPECT_EQ(d->Contributi->lineWrapMode(), QPlainTextEdit::NoWrap);
+        const QFontMetrics fm(d->Contributi->font());
+        for (const QString &riga : d->Contributi->toPlainText().split(u'\n'))
+            EXPECT_LE(fm.horizontalAdvance(riga), d->Contributi->viewport()->width()) << riga.toStdString();
         EXPECT_EQ(
             d->Contributi->toPlainText().split(u'\n'),
             (QStringList{QString::fromUtf8("Velbora è un programma gratuito, ma ogni contributo "),

@@ -65,7 +65,7 @@ TEST_F(ProgrammaTest, BarraPulsanti)
     }
     // Esci lives in the bar but outside its row, pinned to the right end.
     EXPECT_EQ(w.Esci->text(), QStringLiteral("Esci"));
-    EXPECT_EQ(w.Esci->property("Hint").toString(), QStringLiteral("Esce da Dorvat"));
+    EXPECT_EQ(w.Esci->property("Hint").toString(), QStringLiteral("Esce da Velbora"));
     EXPECT_EQ(w.Esci->size(), QSize(54, 50));
     EXPECT_FALSE(w.Esci->icon().isNull());
 }

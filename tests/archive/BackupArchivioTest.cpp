@@ -246,7 +246,13 @@ TEST_F(BackupTest, ASecondExportUpdatesOnlyWhatChangedAndKeepsWhatWasDeleted)
     apriCarica([&](TFormCaricaFattura *d) {
         d->EditAnno->setAnno(QStringLiteral("2024"));
         programma->DC.TabellaFatture.first();
-        ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?"), QMessageBox::No);
+        ui.attendiMessaggio(
+            QStringLiteral("Eliminare definitivamente la fattura 1 del 05/03/2024 intestata a Alfa snc?"),
+            QMessageBox::Yes);
+        ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?\nRinumerare fatture già "
+                                           "emesse è ammesso solo se non sono ancora state inviate al cliente né "
+                                           "al Sistema di Interscambio."),
+                            QMessageBox::No);
         d->PulsanteElimina->click();
         d->PulsanteAnnulla->click();
     });

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -55,8 +56,7 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
         EXPECT_EQ(d->EditAnno->anno().toInt(), QDate::currentDate().year());
         EXPECT_FALSE(d->EditAnno->isEditable());
         d->EditAnno->setAnno(QStringLiteral("2024"));
-        EXPECT_EQ(colonneVisibili(d->Griglia), (QStringList{"Fattura", "Data", "Denominazione"}));
-        EXPECT_EQ(d->Griglia->columnWidth(2), 270);
+        EXPECT_EQ(colonneVisibili(d->Griglia), (QStringList{"Fattura", "Data", "Denominazione", "Totale"}));
         EXPECT_EQ(d->Griglia->model()->rowCount(), 2);
         // The most recent invoice is selected, whole row.
         EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 1);
@@ -191,6 +191,64 @@ TEST_F(CaricaFatturaTest, AMissingTemplateAndAnEmptyList)
     EXPECT_EQ(s(finestra().NomeFattura), "Fattura1 - Alfa snc (5-3-2024)");
 }
 
+TEST_F(CaricaFatturaTest, TheCustomerFilterTheTotalAndAGridThatFits)
+{
+    avvia();
+    installaModelli();
+    // ImportoTotale is 100 x the number, at 22 %: invoice 3 totals 366,00.
+    scriviAnno(2024, {{1, QStringLiteral("Rossi srl"), QDate(2024, 1, 10)},
+                      {2, QStringLiteral("Bianchi"), QDate(2024, 2, 11)},
+                      {3, QStringLiteral("Verdi e Rossi"), QDate(2024, 3, 12)}});
+    apriCarica([&](TFormCaricaFattura *d) {
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        const int totale = colonneVisibili(d->Griglia).indexOf(QStringLiteral("Totale"));
+        QAbstractItemModel *m = d->Griglia->model();
+        auto colonna = [&](const QString &titolo) {
+            int c = 0;
+            while (c < m->columnCount() && (d->Griglia->isColumnHidden(c) || m->headerData(c, Qt::Horizontal) != titolo))
+                ++c;
+            QStringList out;
+            for (int r = 0; r < m->rowCount(); ++r)
+                out << m->index(r, c).data().toString();
+            return out;
+        };
+        ASSERT_GE(totale, 0);
+        EXPECT_EQ(colonna(QStringLiteral("Totale")), (QStringList{"122,00", "244,00", "366,00"}));
+        // Every column within the grid's width: no sideways scrolling.
+        EXPECT_LE(d->Griglia->horizontalHeader()->length(), d->Griglia->viewport()->width());
+
+        EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 2); // Verdi e Rossi
+        d->EditCliente->setText(QStringLiteral("bianchi"));
+        EXPECT_EQ(colonna(QStringLiteral("Denominazione")), QStringList{"Bianchi"});
+        // The invoice chosen before is filtered out: the one shown is chosen instead.
+        EXPECT_EQ(programma->DC.TabellaFatture.currentIndex(), 1);
+        EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 0);
+        d->EditCliente->setText(QStringLiteral("ROSSI"));
+        EXPECT_EQ(colonna(QStringLiteral("Denominazione")), (QStringList{"Rossi srl", "Verdi e Rossi"}));
+        d->EditCliente->setText(QStringLiteral("nessuno"));
+        EXPECT_EQ(m->rowCount(), 0);
+        EXPECT_FALSE(d->PulsanteCarica->isEnabled());
+        EXPECT_FALSE(d->PulsanteElimina->isEnabled());
+        d->EditCliente->setText(QStringLiteral("verdi"));
+        // Deleting asks first, naming the invoice; No leaves everything as it was.
+        ui.attendiMessaggio(
+            QStringLiteral("Eliminare definitivamente la fattura 3 del 12/03/2024 intestata a Verdi e Rossi?"),
+            QMessageBox::No);
+        d->PulsanteElimina->click();
+        EXPECT_EQ(ui.messaggi.last().pulsanti, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(s(ui.messaggi.last().didascalia), "Conferma");
+        EXPECT_EQ(programma->DC.TabellaFatture.rowCount(), 3);
+        EXPECT_TRUE(QFileInfo::exists(base(3, QStringLiteral("Verdi e Rossi"), QDate(2024, 3, 12)) + ".cft"));
+        d->PulsanteCarica->click();
+    });
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura3 - Verdi e Rossi (12-3-2024)");
+    EXPECT_EQ(numeriNelFile(2024), (QList<int>{1, 2, 3}));
+}
+
+const QString kRinumera = QStringLiteral(
+    "Aggiornare i numeri di fattura successivi?\nRinumerare fatture già emesse è ammesso solo se non sono ancora "
+    "state inviate al cliente né al Sistema di Interscambio.");
+
 class EliminaFatturaTest : public AmbienteArchivio
 {
 protected:
@@ -213,7 +271,12 @@ protected:
         apriCarica([&](TFormCaricaFattura *d) {
             d->EditAnno->setAnno(QStringLiteral("2024"));
             programma->DC.TabellaFatture.locate(QStringLiteral("Fattura"), numero);
-            ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?"), risposta);
+            const Voce &v = quattro[numero - 1];
+            ui.attendiMessaggio(QStringLiteral("Eliminare definitivamente la fattura %1 del %2 intestata a %3?")
+                                    .arg(numero)
+                                    .arg(TextForms::formatDate(v.data), v.denominazione),
+                                QMessageBox::Yes);
+            ui.attendiMessaggio(kRinumera, risposta);
             if (!avviso.isEmpty())
                 ui.attendiMessaggio(avviso);
             d->PulsanteElimina->click();

@@ -233,4 +233,49 @@ TEST_F(DocumentoTest, ThePdfHoldsRealText)
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << s(testo);
 }
 
+TEST_F(DocumentoTest, WithNoInvoiceShownPrintExportAndSendSaySo)
+{
+    avvia();
+    installaModelli();
+    const QString messaggio = QStringLiteral("E' necessario creare o caricare una fattura");
+    for (const char *comando : {"Stampa1", "PopupEsportaFattura", "InviaFattura1"}) {
+        QAction *voce = finestra().findChild<QAction *>(QString::fromLatin1(comando));
+        ASSERT_TRUE(voce) << comando;
+        ui.attendiMessaggio(messaggio);
+        voce->trigger();
+        ASSERT_TRUE(ui.vuota()) << comando;
+    }
+    EXPECT_EQ(ui.messaggi.size(), 3);
+    EXPECT_TRUE(ui.fileDialoghi.isEmpty());
+}
+
+TEST_F(DocumentoTest, TheExportDialogOpensWhereTheLastExportWent)
+{
+    avvia();
+    installaModelli();
+    fattura();
+    finestra().mostraFattura();
+    QDir().mkpath(percorso("altrove"));
+    ui.attendiFileDaSalvare(percorso("altrove/copia"), QStringLiteral("File PDF (*.pdf)"));
+    finestra().EsportaFatturaClick();
+    ui.attendiFileDaSalvare(QString()); // cancelled: the folder stays remembered
+    finestra().EsportaFatturaClick();
+    ui.verifica();
+    EXPECT_EQ(s(ui.proposte[0]), s(percorso("Fattura12 - Alfa snc (5-3-2024).pdf")));
+    EXPECT_EQ(s(ui.proposte[1]), s(percorso("altrove/Fattura12 - Alfa snc (5-3-2024).pdf")));
+
+    // Kept in the settings store, so a new start opens there too; a folder gone since
+    // falls back to the program's folder.
+    avvia();
+    fattura();
+    ui.attendiFileDaSalvare(QString());
+    finestra().EsportaFatturaClick();
+    EXPECT_EQ(s(ui.proposte.last()), s(percorso("altrove/Fattura12 - Alfa snc (5-3-2024).pdf")));
+    QDir(percorso("altrove")).removeRecursively();
+    ui.attendiFileDaSalvare(QString());
+    finestra().EsportaFatturaClick();
+    EXPECT_EQ(s(ui.proposte.last()), s(percorso("Fattura12 - Alfa snc (5-3-2024).pdf")));
+    ui.verifica();
+}
+
 } // namespace

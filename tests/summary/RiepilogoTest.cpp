@@ -1,5 +1,6 @@
 #include "app/ProgrammaFixture.h"
 #include "archive/IndiceAnno.h"
+#include "platform/CampoData.h"
 #include "platform/TextForms.h"
 #include "report/AnteprimaReport.h"
 #include "summary/ModuloRiepilogo.h"
@@ -7,6 +8,9 @@
 #include "summary/TFormSceltaRiepilogo.h"
 
 #include <QComboBox>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QDateEdit>
 #include <QLabel>
 #include <QStatusBar>
@@ -141,7 +145,7 @@ TEST_F(RiepilogoTest, CreationSelectsTheCurrentYearAndLoadsItsIndex)
     EXPECT_EQ(d.EditDa->date(), QDate(anno, 1, 1));
     EXPECT_EQ(d.EditA->date(), QDate(anno, 12, 31));
     EXPECT_EQ(programma->DC.TabellaFatture.rowCount(), 2);
-    EXPECT_TRUE(d.EditDa->calendarPopup());
+    EXPECT_TRUE(d.EditDa->calendarWidget());
     EXPECT_FALSE(d.EditAnno->isEditable());
     EXPECT_EQ(d.EditAnno->itemText(0), QStringLiteral("2005"));
     EXPECT_EQ(d.EditAnno->itemText(d.EditAnno->count() - 1), QString::number(anno + 1));
@@ -184,7 +188,7 @@ TEST_F(RiepilogoTest, APeriodDateOutsideTheYearIsReportedAndSetBack)
     apriRiepilogo([&](TFormSceltaRiepilogo *d) {
         d->EditAnno->setAnno(QStringLiteral("2024"));
         for (const Caso &c : casi) {
-            QDateEdit *campo = d->findChild<QDateEdit *>(QString::fromLatin1(c.campo));
+            CampoData *campo = d->findChild<CampoData *>(QString::fromLatin1(c.campo));
             ASSERT_TRUE(campo);
             ui.attendiMessaggio(QStringLiteral("Selezionare una data compatibile con l'anno di riferimento"));
             campo->setDate(c.scelta);
@@ -193,17 +197,13 @@ TEST_F(RiepilogoTest, APeriodDateOutsideTheYearIsReportedAndSetBack)
             EXPECT_EQ(s(ui.messaggi.last().didascalia), "Errore");
             EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Critical);
         }
-        // Typed or stepped with the keyboard: one message once the date is whole.
-        d->EditDa->setSelectedSection(QDateTimeEdit::YearSection);
+        // Typed: one message once the date is read, on Enter or on leaving the field.
+        d->EditDa->clear();
+        QTest::keyClicks(d->EditDa, QStringLiteral("5-3-23"));
         ui.attendiMessaggio(QStringLiteral("Selezionare una data compatibile con l'anno di riferimento"));
-        QTest::keyClicks(d->EditDa, QStringLiteral("2023"));
+        QTest::keyClick(d->EditDa, Qt::Key_Return);
         ui.verifica();
         EXPECT_EQ(d->EditDa->date(), QDate(2024, 1, 1));
-        d->EditA->setSelectedSection(QDateTimeEdit::YearSection);
-        ui.attendiMessaggio(QStringLiteral("Selezionare una data compatibile con l'anno di riferimento"));
-        QTest::keyClick(d->EditA, Qt::Key_Up);
-        ui.verifica();
-        EXPECT_EQ(d->EditA->date(), QDate(2024, 12, 31));
 
         // Inside the year nothing is said, even with "Da" after "A".
         d->EditDa->setDate(QDate(2024, 9, 1));
@@ -211,7 +211,7 @@ TEST_F(RiepilogoTest, APeriodDateOutsideTheYearIsReportedAndSetBack)
         EXPECT_EQ(d->EditDa->date(), QDate(2024, 9, 1));
         d->PulsanteAnnulla->click();
     });
-    EXPECT_EQ(ui.messaggi.size(), 6);
+    EXPECT_EQ(ui.messaggi.size(), 5);
 }
 
 TEST_F(RiepilogoTest, ThePeriodIncludesItsFirstAndLastDay)
@@ -422,7 +422,8 @@ TEST_F(RiepilogoTest, ALongSummaryRunsOverPagesWithHeadingsAndPageNumbers)
         const int pagine = p->Anteprima->numeroPagine();
         ASSERT_GE(pagine, 3);
         const QStringList t = testi(*p);
-        EXPECT_EQ(t.count(QStringLiteral("Imponibile")), pagine + 1); // every column heading, and the totals
+        // Every column heading, the totals and the VAT breakdown.
+        EXPECT_EQ(t.count(QStringLiteral("Imponibile")), pagine + 2);
         EXPECT_EQ(t.count(QStringLiteral("Riepilogo fatture 2024")), pagine - 1);
         EXPECT_TRUE(t.contains(QStringLiteral("Pagina %1 di %1").arg(pagine)));
         EXPECT_TRUE(t.contains(QStringLiteral("Totale generale")));
@@ -486,7 +487,8 @@ TEST_F(RiepilogoTest, ThePreviewToolbarEsciPlacementAndPrinting)
             return p->findChild<QToolButton *>(x.section(u':', 0, 0))->x() <
                    p->findChild<QToolButton *>(y.section(u':', 0, 0))->x();
         });
-        EXPECT_EQ(nomi, QStringList({"PulsanteStampa:&Stampa", "ImpostaStampante:&Imposta", "AvantiBottone:&Avanti",
+        EXPECT_EQ(nomi, QStringList({"PulsanteStampa:&Stampa", "ImpostaStampante:&Imposta",
+                                     "PulsanteEsporta:&Esporta", "AvantiBottone:&Avanti",
                                      "Normale:&Normale", "IndietroBottone:In&dietro", "Esci:Es&ci"}));
 
         auto esciAlMargine = [p] {
@@ -556,6 +558,86 @@ TEST_F(RiepilogoTest, AMissingTemplateGoesToTheErrorReportAndTheDialogStaysOpen)
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(righe(), QStringList({"Alfa 1", "Beta 2"}));
         d->PulsanteAnnulla->click();
+    });
+}
+
+TEST_F(RiepilogoTest, TheSummaryEndsWithTheVatOfEachRate)
+{
+    scriviIndice(2024, {{1, QDate(2024, 1, 5), "Alfa", 100, 22, 0},
+                        {2, QDate(2024, 2, 5), "Beta", 200, 22, 20},
+                        {3, QDate(2024, 3, 5), "Alfa", 50, 10, 0},
+                        {4, QDate(2024, 4, 5), "Gamma", 1000, 4, 0}});
+    avviaConModelli();
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [&](TFormAnteprimaRiepilogo *p) {
+        const QStringList t = testi(*p);
+        ASSERT_TRUE(t.contains(QStringLiteral("Riepilogo IVA per aliquota")));
+        // The rate, its invoices, taxable, VAT, withholding and total, highest rate first.
+        auto riga = [&](const char *aliquota) {
+            const qsizetype i = t.indexOf(QString::fromUtf8(aliquota));
+            return i < 0 ? QStringList() : t.mid(i, 6);
+        };
+        EXPECT_EQ(riga("IVA 22%"), (QStringList{"IVA 22%", "2 fatt.", "300,00", "66,00", "40,00", "366,00"}));
+        EXPECT_EQ(riga("IVA 10%"), (QStringList{"IVA 10%", "1 fatt.", "50,00", "5,00", "0,00", "55,00"}));
+        EXPECT_EQ(riga("IVA 4%"), (QStringList{"IVA 4%", "1 fatt.", "1.000,00", "40,00", "0,00", "1.040,00"}));
+        EXPECT_LT(t.indexOf(QStringLiteral("IVA 22%")), t.indexOf(QStringLiteral("IVA 10%")));
+        EXPECT_FALSE(t.contains(QStringLiteral("Altre aliquote")));
+    });
+}
+
+TEST_F(RiepilogoTest, EsportaWritesThePdfOrTheCsvOfTheSummaryShown)
+{
+    scriviIndice(2024, {{1, QDate(2024, 1, 5), "Alfa", 100, 22, 0}});
+    avviaConModelli();
+    aggiungiCliente(QStringLiteral("Alfa"));
+    QDir().mkpath(percorso("conti"));
+    riepilogo(QStringLiteral("2024"), {}, {}, QStringLiteral("Alfa"), [&](TFormAnteprimaRiepilogo *p) {
+        EXPECT_EQ(s(p->PulsanteEsporta->text()), "&Esporta");
+        ui.attendiFileDaSalvare(percorso("conti/riepilogo"), QStringLiteral("File CSV (*.csv)"));
+        p->PulsanteEsporta->click();
+        ui.attendiFileDaSalvare(percorso("conti/riepilogo.pdf"), QStringLiteral("File PDF (*.pdf)"));
+        p->PulsanteEsporta->click();
+    });
+    EXPECT_EQ(s(ui.fileDialoghi.last()), "Esporta Riepilogo");
+    EXPECT_EQ(s(ui.proposte[0]), s(percorso("Riepilogo fatture 2024 - Alfa.pdf")));
+    EXPECT_EQ(s(ui.proposte[1]), s(percorso("conti/Riepilogo fatture 2024 - Alfa.csv")));
+    EXPECT_EQ(s(ui.filtriProposti[0]), "File PDF (*.pdf)");
+    EXPECT_EQ(s(ui.filtriProposti[1]), "File CSV (*.csv)"); // the type chosen last
+
+    QFile csv(percorso("conti/riepilogo.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString righeCsv = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(righeCsv.contains(QStringLiteral("Riepilogo IVA per aliquota"))) << s(righeCsv);
+    EXPECT_TRUE(righeCsv.contains(QStringLiteral("122,00"))) << s(righeCsv);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext missing";
+    QProcess pdf;
+    pdf.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), percorso("conti/riepilogo.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(pdf.waitForFinished(30000));
+    const QString testo = QString::fromUtf8(pdf.readAllStandardOutput());
+    for (const char *atteso : {"RIEPILOGO FATTURE", "Alfa", "Riepilogo IVA per aliquota", "IVA 22%", "122,00"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << s(testo);
+}
+
+TEST_F(RiepilogoTest, ANewSummaryOpensAtTheTopOfItsFirstPage)
+{
+    std::vector<Fattura> molte;
+    for (int n = 1; n <= 120; ++n)
+        molte.push_back({n, QDate(2024, 1, 1).addDays(n), "Alfa"});
+    scriviIndice(2024, molte);
+    avviaConModelli();
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [&](TFormAnteprimaRiepilogo *p) {
+        ASSERT_GT(p->Anteprima->numeroPagine(), 1);
+        for (int i = 0; i < 5; ++i)
+            p->AvantiBottone->click();
+        p->Anteprima->mostraPagina(p->Anteprima->numeroPagine());
+        EXPECT_GT(p->Anteprima->verticalScrollBar()->value(), 0);
+    });
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [&](TFormAnteprimaRiepilogo *p) {
+        EXPECT_EQ(p->Anteprima->zoom(), 200); // the zoom carries over, the place does not
+        EXPECT_EQ(p->Anteprima->paginaCorrente(), 1);
+        EXPECT_EQ(p->Anteprima->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(p->Anteprima->horizontalScrollBar()->value(), 0);
     });
 }
 

@@ -184,25 +184,48 @@ TEST_F(PassoPerPasso, RiempimentoRapidoDellArticoloEImporto)
         }
         EXPECT_TRUE(ui.messaggi.isEmpty());
 
-        // A wrong number is reported at once, emptied and counts as 0.
-        d->Quantita->setText(QStringLiteral("2"));
-        d->Prezzo->clear();
-        ui.attendiMessaggio(QStringLiteral("Il prezzo inserito non è un numero valido"));
-        digita(d->Prezzo, QStringLiteral("x"));
-        EXPECT_EQ(s(d->Prezzo->text()), "");
-        EXPECT_EQ(s(d->Importo->text()), "0,00");
-        d->Quantita->clear();
-        ui.attendiMessaggio(QStringLiteral("La quantità inserita non è un numero valido"));
-        digita(d->Quantita, QStringLiteral("-"));
-        EXPECT_EQ(s(d->Quantita->text()), "");
-        digita(d->Quantita, QStringLiteral("5"));
-        d->Quantita->setCursorPosition(0);
-        digita(d->Quantita, QStringLiteral("-")); // the sign typed in front of the digits
-        d->Prezzo->setText(QStringLiteral("3"));
-        EXPECT_EQ(s(d->Importo->text()), "-15,00");
-        ASSERT_EQ(ui.messaggi.size(), 2);
+        // A number being typed is never interrupted: it is checked when the field is left,
+        // and a wrong one is reported, emptied and counts as 0.
+        const QString prezzoSbagliato = QStringLiteral("Il prezzo inserito non è un numero valido");
+        const QString quantitaSbagliata = QStringLiteral("La quantità inserita non è un numero valido");
+        const struct
+        {
+            bool prezzo;
+            const char *digitato, *importoDigitando;
+            bool valido;
+            const char *importoLasciato;
+        } testi[] = {{true, ",50", "1,00", true, "1,00"}, {true, "-", "", false, "0,00"},
+                     {true, "3,", "6,00", true, "6,00"},  {true, "x", "", false, "0,00"},
+                     {false, "-", "", false, "0,00"},     {false, ",5", "1,50", true, "1,50"},
+                     {false, "1,2,", "", false, "0,00"},  {true, "-,5", "-1,00", true, "-1,00"}};
+        for (const auto &t : testi) {
+            d->Quantita->setText(QStringLiteral("2"));
+            d->Prezzo->setText(QStringLiteral("3"));
+            QLineEdit *campo = t.prezzo ? d->Prezzo : d->Quantita;
+            campo->clear();
+            digita(campo, QString::fromUtf8(t.digitato));
+            EXPECT_EQ(s(campo->text()), t.digitato);
+            EXPECT_EQ(s(d->Importo->text()), t.importoDigitando) << t.digitato;
+            if (!t.valido)
+                ui.attendiMessaggio(t.prezzo ? prezzoSbagliato : quantitaSbagliata);
+            emit campo->editingFinished(); // the field is left
+            ASSERT_TRUE(ui.vuota()) << t.digitato;
+            EXPECT_EQ(s(campo->text()), t.valido ? t.digitato : "") << t.digitato;
+            EXPECT_EQ(s(d->Importo->text()), t.importoLasciato) << t.digitato;
+        }
+        ASSERT_EQ(ui.messaggi.size(), 4);
         EXPECT_EQ(s(ui.messaggi[0].didascalia), "Errore");
         EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Critical);
+
+        // Written while still wrong: the same message, and the line waits for a number.
+        d->Nome->setEditText(QStringLiteral("Vite"));
+        d->Misura->setEditText(QStringLiteral("pz."));
+        d->Prezzo->setText(QStringLiteral("1,2,3"));
+        ui.attendiMessaggio(prezzoSbagliato);
+        EXPECT_EQ(d->AvantiClick(), TFormInserimentoArticoli::Esito::Rifiutata);
+        EXPECT_EQ(s(d->Prezzo->text()), "");
+        EXPECT_EQ(dc().TabellaArticoliInFattura.rowCount(), 1);
+        EXPECT_EQ(s(campo(dc().TabellaArticoliInFattura, 0, "Nome")), "");
 
         annulla(d);
     });
@@ -306,7 +329,7 @@ TEST_F(PassoPerPasso, EliminaToglieLaRigaMostrata)
     });
     attendiPasso3([&](TFormInserimentoIVA *d) {
         EXPECT_EQ(s(d->windowTitle()), "Passo 3: Informazioni generali");
-        EXPECT_EQ(s(d->EditIVA->text()), "20");
+        EXPECT_EQ(s(d->EditIVA->text()), "22");
         EXPECT_EQ(s(d->EditRitenuta->text()), "0");
         EXPECT_EQ(d->EditData->date(), QDate::currentDate());
         EXPECT_EQ(s(d->EditCommenti->toPlainText()), "");

@@ -255,12 +255,15 @@ TEST_F(Registrazione, IlBloccoDellAnnoRimetteLaDataMemorizzata)
         ui.attendiMessaggio(messaggio);
         d->EditData->setDate(QDate(2023, 12, 31)); // picked from the calendar
         EXPECT_EQ(d->EditData->date(), QDate(2024, 3, 5));
-        // Typed over: "05/03/2" reads as another year as soon as the year is touched.
-        d->EditData->setFocus();
-        d->EditData->setSelectedSection(QDateTimeEdit::YearSection);
+        // Typed over: nothing is said while the date is being typed, only once it is read.
+        d->EditData->clear();
+        digita(d->EditData, QStringLiteral("5/3/2"));
         ui.attendiMessaggio(messaggio);
-        digita(d->EditData, QStringLiteral("2"));
+        digita(d->EditData, QStringLiteral("3")); // 5/3/23, read on Enter
+        QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(d->EditData, &invio);
         EXPECT_EQ(d->EditData->date(), QDate(2024, 3, 5));
+        EXPECT_EQ(s(d->EditData->text()), "05/03/2024");
         annulla(d);
     });
     finestra().PulsanteModificaClick();

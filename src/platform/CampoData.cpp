@@ -1,0 +1,108 @@
+#include "platform/CampoData.h"
+
+#include "platform/TextForms.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+CampoData::CampoData(QWidget *parent) : QLineEdit(parent)
+{
+    setLocale(TextForms::locale());
+    m_finestraCalendario = new QFrame(this, Qt::Popup);
+    m_finestraCalendario->setFrameShape(QFrame::StyledPanel);
+    m_calendario = new QCalendarWidget(m_finestraCalendario);
+    m_calendario->setObjectName(QStringLiteral("Calendario"));
+    // Month and day names as the rest of the program writes them.
+    m_calendario->setLocale(TextForms::locale());
+    m_calendario->setFirstDayOfWeek(TextForms::locale().firstDayOfWeek());
+    m_calendario->setGridVisible(true);
+    auto *v = new QVBoxLayout(m_finestraCalendario);
+    v->setContentsMargins(1, 1, 1, 1);
+    v->addWidget(m_calendario);
+
+    QAction *apri = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    apri->setObjectName(QStringLiteral("ApriCalendario"));
+    connect(apri, &QAction::triggered, this, &CampoData::mostraCalendario);
+    connect(m_calendario, &QCalendarWidget::activated, this, [this](const QDate &d) {
+        m_finestraCalendario->hide();
+        setDate(d);
+        setFocus(Qt::PopupFocusReason);
+    });
+    connect(m_calendario, &QCalendarWidget::clicked, m_calendario, &QCalendarWidget::activated);
+    connect(this, &QLineEdit::returnPressed, this, &CampoData::leggiTesto);
+
+    setDate(QDate::currentDate());
+}
+
+QString CampoData::displayFormat() const
+{
+    return TextForms::shortDateFormat();
+}
+
+void CampoData::setDate(const QDate &data)
+{
+    if (!data.isValid() || data < m_minima || data > m_massima) {
+        setText(TextForms::formatDate(m_data));
+        return;
+    }
+    const bool cambiata = data != m_data;
+    m_data = data;
+    setText(TextForms::formatDate(m_data));
+    if (cambiata)
+        emit dateChanged(m_data);
+}
+
+void CampoData::setDateRange(const QDate &minima, const QDate &massima)
+{
+    m_minima = minima;
+    m_massima = massima;
+    m_calendario->setDateRange(minima, massima);
+    if (m_data < minima)
+        setDate(minima);
+    else if (m_data > massima)
+        setDate(massima);
+}
+
+bool CampoData::leggiTesto()
+{
+    const auto letta = TextForms::parseTypedDate(text());
+    if (!letta || *letta < m_minima || *letta > m_massima) {
+        setText(TextForms::formatDate(m_data));
+        return false;
+    }
+    setDate(*letta);
+    return true;
+}
+
+void CampoData::mostraCalendario()
+{
+    leggiTesto();
+    m_calendario->setSelectedDate(m_data);
+    m_finestraCalendario->adjustSize();
+    QPoint sotto = mapToGlobal(QPoint(0, height()));
+    m_finestraCalendario->move(sotto);
+    m_finestraCalendario->show();
+    m_calendario->setFocus(Qt::PopupFocusReason);
+}
+
+void CampoData::focusOutEvent(QFocusEvent *event)
+{
+    // Opening the calendar reads the text itself; anything else that takes the focus
+    // away takes the typed date with it.
+    if (event->reason() != Qt::PopupFocusReason)
+        leggiTesto();
+    QLineEdit::focusOutEvent(event);
+}
+
+void CampoData::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) || event->key() == Qt::Key_F4) {
+        mostraCalendario();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}

@@ -1,0 +1,121 @@
+// Searching and sorting the registers: what the list shows, never what is saved.
+#include "masterdata/AmbienteMasterData.h"
+#include "masterdata/TFormDatiArticoli.h"
+#include "masterdata/TFormDatiClienti.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kClienti = QStringLiteral("Data/Clienti.DAT");
+
+QStringList mostrati(QTableView *griglia, int colonna)
+{
+    QStringList out;
+    for (int r = 0; r < griglia->model()->rowCount(); ++r)
+        out << griglia->model()->index(r, colonna).data().toString();
+    return out;
+}
+
+using RicercaArchivio = AmbienteMasterData;
+
+TEST_F(RicercaArchivio, IlFiltroMostraLeRigheCheContengonoIlNomeEIlFileNonCambia)
+{
+    preparaFile(kClienti, TDC::campiClienti(),
+                {{QStringLiteral("Rossi Mario"), QStringLiteral("CF1")},
+                 {QStringLiteral("Bianchi srl"), QStringLiteral("CF2")},
+                 {QStringLiteral("Verdi e ROSSI snc"), QStringLiteral("CF3")},
+                 {QStringLiteral("Alfa"), QStringLiteral("CF4")}});
+    TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
+    ui.attendiDialogo<TFormDatiClienti>([&](TFormDatiClienti *d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Dati clienti");
+        const int nome = colonnaDi(d->Griglia, dc.TabellaClienti, QStringLiteral("Denominazione"));
+        clicca(d->Griglia, 0, nome);
+        // The current customer is filtered out of sight: nothing acts on it.
+        digita(d->EditCerca, QStringLiteral("bianchi"));
+        EXPECT_EQ(mostrati(d->Griglia, nome), QStringList({"Bianchi srl"}));
+        EXPECT_FALSE(d->PulsanteElimina->isEnabled());
+        EXPECT_FALSE(d->PulsanteModifica->isEnabled());
+        d->PulsanteElimina->click();
+        EXPECT_EQ(dc.TabellaClienti.rowCount(), 4);
+        d->EditCerca->clear();
+        digita(d->EditCerca, QStringLiteral("rossi"));
+        EXPECT_EQ(mostrati(d->Griglia, nome), QStringList({"Rossi Mario", "Verdi e ROSSI snc"}));
+        EXPECT_TRUE(d->PulsanteElimina->isEnabled());
+
+        clicca(d->Griglia, 1, nome);
+        EXPECT_EQ(d->EditDenominazione->text().toStdString(), "Verdi e ROSSI snc");
+        EXPECT_TRUE(d->PulsanteElimina->isEnabled());
+        d->EditCodiceFiscale->setText(QStringLiteral("CF3B"));
+        d->PulsanteModifica->click();
+        EXPECT_EQ(testoRiga(dc.TabellaClienti, 2, QStringLiteral("CodiceFiscale")).toStdString(), "CF3B");
+
+        // Sorted by name, descending: the list only.
+        d->Griglia->sortByColumn(nome, Qt::DescendingOrder);
+        EXPECT_EQ(mostrati(d->Griglia, nome), QStringList({"Verdi e ROSSI snc", "Rossi Mario"}));
+        d->EditCerca->clear();
+        EXPECT_EQ(mostrati(d->Griglia, nome),
+                  QStringList({"Verdi e ROSSI snc", "Rossi Mario", "Bianchi srl", "Alfa"}));
+        d->Griglia->sortByColumn(-1, Qt::AscendingOrder);
+        EXPECT_EQ(mostrati(d->Griglia, nome),
+                  QStringList({"Rossi Mario", "Bianchi srl", "Verdi e ROSSI snc", "Alfa"}));
+
+        // A customer added under a filter that hides it is shown with all the others.
+        digita(d->EditCerca, QStringLiteral("zzz"));
+        EXPECT_EQ(d->Griglia->model()->rowCount(), 0);
+        d->EditDenominazione->setText(QStringLiteral("Gamma"));
+        d->PulsanteConferma->click();
+        EXPECT_EQ(d->EditCerca->text().toStdString(), "");
+        EXPECT_EQ(d->Griglia->model()->rowCount(), 5);
+        d->close();
+    });
+    ui.esegui(&form);
+
+    auto t = leggi(kClienti, TDC::campiClienti());
+    QStringList salvati;
+    for (int r = 0; r < t->rowCount(); ++r)
+        salvati << testoRiga(*t, r, QStringLiteral("Denominazione"));
+    EXPECT_EQ(salvati, QStringList({"Rossi Mario", "Bianchi srl", "Verdi e ROSSI snc", "Alfa", "Gamma"}));
+}
+
+TEST_F(RicercaArchivio, GliArticoliSiOrdinanoPerPrezzoComeNumeri)
+{
+    preparaFile(QStringLiteral("Data/Articoli.DAT"), TDC::campiArticoli(),
+                {{QStringLiteral("Vite"), {}, {}, QStringLiteral("9")},
+                 {QStringLiteral("Dado"), {}, {}, QStringLiteral("10,5")},
+                 {QStringLiteral("Bullone"), {}, {}, QStringLiteral("2")}});
+    TFormDatiArticoli form(dc, ui, reg);
+    form.FormCreate();
+    ui.attendiDialogo<TFormDatiArticoli>([&](TFormDatiArticoli *d) {
+        const int prezzo = colonnaDi(d->Griglia, dc.TabellaArticoli, QStringLiteral("Prezzo"));
+        const int nome = colonnaDi(d->Griglia, dc.TabellaArticoli, QStringLiteral("Nome"));
+        d->Griglia->horizontalHeader()->setSortIndicator(prezzo, Qt::AscendingOrder);
+        EXPECT_EQ(mostrati(d->Griglia, nome), QStringList({"Bullone", "Vite", "Dado"}));
+        digita(d->EditCerca, QStringLiteral("D"));
+        EXPECT_EQ(mostrati(d->Griglia, nome), QStringList({"Dado"})); // the name only, not the description
+        d->close();
+    });
+    ui.esegui(&form);
+}
+
+TEST_F(RicercaArchivio, GliAiutiSiLeggonoRigaPerRigaInteri)
+{
+    TFormDatiArticoli articoli(dc, ui, reg);
+    TFormDatiClienti clienti(dc, ui, reg);
+    for (QPlainTextEdit *aiuto : {articoli.Aiuto, clienti.Aiuto}) {
+        aiuto->window()->show();
+        EXPECT_EQ(aiuto->lineWrapMode(), QPlainTextEdit::NoWrap);
+        const QFontMetrics fm(aiuto->font());
+        const QStringList righe = aiuto->toPlainText().split(u'\n');
+        for (const QString &riga : righe)
+            EXPECT_LE(fm.horizontalAdvance(riga), aiuto->viewport()->width()) << riga.toStdString();
+        EXPECT_GE(aiuto->viewport()->height(), int(righe.size()) * fm.lineSpacing());
+        aiuto->window()->hide();
+    }
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// Going back in the wizard, the VAT rate it proposes and the order of the dates.
+#include "wizard/AmbienteWizard.h"
+
+#include "platform/Impostazioni.h"
+
+namespace {
+
+using Indietro = AmbienteWizard;
+
+const QString kOrdineDate = QStringLiteral(
+    "La data è precedente a quella della fattura 2 del 01/02/2024: la numerazione deve seguire l'ordine "
+    "delle date. Continuare?");
+
+TEST_F(Indietro, IPassi2E3TornanoIndietroSenzaPerdereNulla)
+{
+    Table &righe = dc().TabellaArticoliInFattura;
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Alfa snc"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        EXPECT_FALSE(d->PulsanteIndietro->isEnabled()); // the first line has none before it
+        riempi(d, {QStringLiteral("A"), QStringLiteral("Prima"), QStringLiteral("2"), QStringLiteral("pz."),
+                   QStringLiteral("10")});
+        d->PulsanteAvanti->click();
+        EXPECT_TRUE(d->PulsanteIndietro->isEnabled());
+        riempi(d, {QStringLiteral("B"), QStringLiteral("Seconda"), QStringLiteral("1"), QStringLiteral("ore "),
+                   QStringLiteral("5")});
+        // Back: the line typed is written, the one before is shown as stored.
+        d->PulsanteIndietro->click();
+        EXPECT_EQ(s(d->Nome->currentText()), "A");
+        EXPECT_EQ(s(d->Quantita->text()), "2");
+        EXPECT_EQ(s(campo(righe, 1, "Nome")), "B");
+        d->Quantita->setText(QStringLiteral("3"));
+        d->PulsanteAvanti->click(); // rewrites A, shows B again
+        EXPECT_EQ(s(d->Nome->currentText()), "B");
+        EXPECT_EQ(s(d->Importo->text()), "5");
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        d->EditData->setDate(QDate(2024, 3, 5));
+        d->EditIVA->setValue(10);
+        d->EditCommenti->setPlainText(QStringLiteral("Nota"));
+        d->PulsanteIndietro->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    // Step 2 comes back as it was left, and goes on to the same step 3.
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        EXPECT_EQ(s(d->Nome->currentText()), ""); // the empty line after B
+        d->PulsanteIndietro->click();
+        EXPECT_EQ(s(d->Nome->currentText()), "B");
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        EXPECT_EQ(d->EditData->date(), QDate(2024, 3, 5));
+        EXPECT_EQ(s(d->EditIVA->text()), "10");
+        EXPECT_EQ(s(d->EditCommenti->toPlainText()), "Nota");
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_TRUE(ui.messaggi.isEmpty());
+
+    auto salvate = leggi(QStringLiteral("Fatture/Fattura1 - Alfa snc (5-3-2024).aft"));
+    ASSERT_EQ(salvate->rowCount(), 2);
+    EXPECT_EQ(s(campo(*salvate, 0, "Quantita")), "3");
+    EXPECT_EQ(s(campo(*salvate, 0, "Importo")), "30");
+    EXPECT_EQ(s(campo(*salvate, 1, "Nome")), "B");
+    auto testata = leggi(QStringLiteral("Fatture/Fattura1 - Alfa snc (5-3-2024).cft"));
+    EXPECT_EQ(s(campo(*testata, 0, "IVA")), "10");
+    EXPECT_EQ(s(campo(*testata, 0, "Commenti")), "Nota");
+}
+
+TEST_F(Indietro, LAliquotaIVAPropostaELUltimaUsata)
+{
+    auto ivaProposta = [&] {
+        QString proposta;
+        attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+        attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+        attendiPasso3([&](TFormInserimentoIVA *d) {
+            proposta = d->EditIVA->text();
+            annulla(d);
+        });
+        finestra().PulsanteNuovoClick();
+        return s(proposta);
+    };
+    EXPECT_EQ(ivaProposta(), "22"); // the standard rate the first time
+    Fattura f;
+    f.iva = 10;
+    nuova(f);
+    EXPECT_EQ(s(Impostazioni::leggiGenerale(reg, Impostazioni::kUltimaIVA)), "10");
+    EXPECT_EQ(ivaProposta(), "10");
+    f.iva = 4.5;
+    f.data = QDate(2024, 3, 6);
+    nuova(f);
+    EXPECT_EQ(ivaProposta(), "4,5");
+
+    // A modification shows its own rate, and what it commits is proposed next.
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso3([](TFormInserimentoIVA *d) {
+        EXPECT_EQ(s(d->EditIVA->text()), "4,5");
+        d->EditIVA->setValue(22);
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteModificaClick();
+    EXPECT_EQ(ivaProposta(), "22");
+}
+
+TEST_F(Indietro, UnaDataPrecedenteAllUltimaFatturaDellAnnoChiedeConferma)
+{
+    // The last invoice of the year is the index's last row, the one numbering follows.
+    indice(QStringLiteral("2024"), {{1, QStringLiteral("X"), QDate(2024, 3, 2)}, {2, QStringLiteral("Y"), QDate(2024, 2, 1)}});
+    Fattura f;
+    f.data = QDate(2024, 1, 31);
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Alfa snc"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        d->EditData->setDate(f.data);
+        ui.attendiMessaggio(kOrdineDate, QMessageBox::No);
+        d->PulsanteFatto->click();
+        EXPECT_TRUE(d->isVisible()); // No: back to the date, nothing written
+        EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Fatture"))));
+        ui.attendiMessaggio(kOrdineDate, QMessageBox::Yes);
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Warning);
+    EXPECT_EQ(s(ui.messaggi[0].didascalia), "Attenzione");
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura3 - Alfa snc (31-1-2024)");
+
+    // The same day as the last one, a later day, or another year ask nothing.
+    for (const QDate &d : {QDate(2024, 1, 31), QDate(2024, 4, 1), QDate(2023, 1, 1)}) {
+        f.data = d;
+        nuova(f);
+    }
+    EXPECT_EQ(ui.messaggi.size(), 2); // the question, answered No then Yes
+}
+
+} // namespace

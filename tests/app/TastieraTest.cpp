@@ -2,6 +2,7 @@
 // mnemonics are checked as they are when the test runs, so items added later are held to
 // the same rule.
 
+#include "platform/TextForms.h"
 #include "archive/AmbienteArchivio.h"
 #include "app/FormAboutBox.h"
 #include "mail/ModuloMail.h"
@@ -231,7 +232,7 @@ TEST_F(TastieraTest, EveryDialogButtonHasALetterOfItsOwn)
         {"FormServerSmtp", {}, p.Mail->FormServerSmtp.get()},
         {"FormInserimentoDitta", [&] { return std::make_unique<TFormInserimentoDitta>(p.DC, ui, reg); }, nullptr},
         {"FormImpostaValuta", [&] { return std::make_unique<TFormImpostaValuta>(valuta, reg); }, nullptr},
-        {"FormAboutBox", [&] { return std::make_unique<TFormAboutBox>(ui, reg); }, nullptr},
+        {"FormAboutBox", [&] { return std::make_unique<TFormAboutBox>(ui, reg, QStringLiteral("/tmp/")); }, nullptr},
         {"FormPasswordSmtp",
          [&] { return std::make_unique<TFormPasswordSmtp>(QStringLiteral("u"), QStringLiteral("h")); }, nullptr},
         {"FormInserimentoCliente", [&] { return std::make_unique<TFormInserimentoCliente>(p); }, nullptr},
@@ -263,7 +264,11 @@ TEST_F(TastieraTest, TheLoadListTakesEnterDeleteAndTab)
         EXPECT_EQ(dopoTab(d->PulsanteAnnulla), d->EditAnno);
 
         // Delete takes the way of Elimina, question included.
-        ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?"), QMessageBox::No);
+        ui.attendiMessaggio(QStringLiteral("Eliminare definitivamente la fattura 2 del %1 intestata a Beta?")
+                                .arg(TextForms::formatDate(beta.data)),
+                            QMessageBox::Yes);
+        ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?\nRinumerare fatture già emesse è ammesso solo se non sono "
+                                               "ancora state inviate al cliente né al Sistema di Interscambio."), QMessageBox::No);
         QTest::keyClick(d->Griglia, Qt::Key_Delete);
         EXPECT_FALSE(QFile::exists(base(beta) + QStringLiteral(".cft")));
         EXPECT_TRUE(d->isVisible());

@@ -114,11 +114,14 @@ keys ctrl+minus Next Prior
 keys Escape
 focus "$invoice"
 
-# Delete it from the load dialog: Delete, and No to the renumbering by its letter.
+# Delete it from the load dialog: Delete, Sì to the confirmation and No to the renumbering,
+# each by its letter.
 step="Delete it from"
 keys ctrl+o
 focus "Caricamento Fattura"
 keys Delete
+focus "Conferma"
+keys s
 focus "Aggiorna numero fatture"
 keys n
 focus "Caricamento Fattura"

@@ -58,7 +58,7 @@ wait_for 30 has_title Velbora || fail "no window titled Velbora"
 
 # A new invoice whose customer joins the register. Step 1: the name, then Shift+Tab from
 # the first field back to the last two controls, the register box and Avanti; step 2 left
-# empty (Shift+Tab reaches Fatto).
+# empty (Alt+F presses Fatto).
 new_invoice() {
   keys "Velbora.*" alt+f
   sleep 0.5
@@ -67,7 +67,7 @@ new_invoice() {
   text "Passo 1: Inserire Cliente" "$1"
   keys "Passo 1: Inserire Cliente" shift+Tab shift+Tab space Tab space
   wait_for 10 has_title "Passo2: Inserire Articoli" || fail "wizard step 2 did not open"
-  keys "Passo2: Inserire Articoli" shift+Tab space
+  keys "Passo2: Inserire Articoli" alt+f
   wait_for 10 has_title "Passo 3: Informazioni generali" || fail "wizard step 3 did not open"
 }
 

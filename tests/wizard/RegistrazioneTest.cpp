@@ -1,5 +1,6 @@
 // The commit of an invoice, end to end: Nuova or Modifica in the main window, the three
 // steps driven through the seam, then the files read back.
+#include "platform/TextForms.h"
 #include "wizard/AmbienteWizard.h"
 
 #include "archive/TFormCaricaFattura.h"
@@ -410,7 +411,13 @@ protected:
         ui.attendiDialogo<TFormCaricaFattura>([=, this](TFormCaricaFattura *d) {
             d->EditAnno->setAnno(QStringLiteral("2024"));
             ASSERT_TRUE(dc().TabellaFatture.locate(QStringLiteral("Fattura"), numero));
-            ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?"), rinumera);
+            ui.attendiMessaggio(QStringLiteral("Eliminare definitivamente la fattura %1 del %2 intestata a %3?")
+                                    .arg(numero)
+                                    .arg(TextForms::formatDate(dc().TabellaFatture.fieldByName(QStringLiteral("Data")).asDate()),
+                                         dc().TabellaFatture.fieldByName(QStringLiteral("Denominazione")).asString()),
+                                QMessageBox::Yes);
+            ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?\nRinumerare fatture già emesse è ammesso solo se non sono "
+                                               "ancora state inviate al cliente né al Sistema di Interscambio."), rinumera);
             d->PulsanteElimina->click();
             d->PulsanteAnnulla->click();
         });

@@ -18,25 +18,14 @@ trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/prog" "$WORK/home"
 cp "$EXE" "$WORK/prog/velbora"
 
+cp "$(dirname "$0")/lib/finestra.sh" "$WORK/finestra.sh"
 cat >"$WORK/inside.sh" <<'INSIDE'
 set -uo pipefail
 WORK=$1
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/home/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-
-titles() { wmctrl -l 2>/dev/null | awk '{ $1 = $2 = $3 = ""; sub(/^ +/, ""); print }'; }
-# wait_for SECONDS COMMAND...: true as soon as the command succeeds.
-wait_for() {
-  local end=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.2
-  done
-}
+source "$WORK/finestra.sh"
 has_title() { titles | grep -Fxq "$1"; }
 
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &

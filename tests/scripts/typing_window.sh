@@ -22,6 +22,7 @@ mkdir -p "$WORK/prog/Report" "$WORK/home"
 cp "$EXE" "$WORK/prog/velbora"
 cp "$BUILD_DIR"/Report/*.frf "$WORK/prog/Report/"
 
+cp "$(dirname "$0")/lib/finestra.sh" "$WORK/finestra.sh"
 cat >"$WORK/inside.sh" <<'INSIDE'
 set -uo pipefail
 WORK=$1
@@ -29,18 +30,7 @@ TOOL=$2
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/home/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-
-titles() { wmctrl -l 2>/dev/null | awk '{ $1 = $2 = $3 = ""; sub(/^ +/, ""); print }'; }
-wait_for() {
-  local end=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.2
-  done
-}
+source "$WORK/finestra.sh"
 has_title() { titles | grep -Fxq "$1"; }
 fail() { echo "FAIL: $*"; titles; cat "$WORK/velbora.log"; exit 1; }
 # Activates the window whose title matches and types keys or text into it.

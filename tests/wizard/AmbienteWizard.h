@@ -75,8 +75,8 @@ class AmbienteWizard : public ProgrammaTest
         d->Prezzo->setText(r.prezzo);
     }
 
-    // Queues a whole new invoice, from step 1's name to step 3's Fatto.
-    void attendiFattura(const Fattura &f)
+    // Queues steps 1 and 2 of a new invoice: the customer's name, every line, then Fatto.
+    void attendiPassi12(const Fattura &f)
     {
         attendiPasso1([f](TFormInserimentoCliente *d) {
             d->Denominazione->setEditText(f.cliente);
@@ -89,6 +89,11 @@ class AmbienteWizard : public ProgrammaTest
             }
             d->PulsanteFatto->click();
         });
+    }
+    // Queues a whole new invoice, from step 1's name to step 3's Fatto.
+    void attendiFattura(const Fattura &f)
+    {
+        attendiPassi12(f);
         attendiPasso3([f](TFormInserimentoIVA *d) {
             d->EditData->setDate(f.data);
             d->EditIVA->setValue(f.iva);

@@ -444,14 +444,7 @@ protected:
         IndiceAnno::ProssimoNumeroFattura(dc(), QStringLiteral("2024"));
         const int righeIndice = dc().TabellaFatture.rowCount();
         Fattura f;
-        attendiPasso1([f](TFormInserimentoCliente *d) {
-            d->Denominazione->setEditText(f.cliente);
-            d->PulsanteAvanti->click();
-        });
-        attendiPasso2([f](TFormInserimentoArticoli *d) {
-            riempi(d, f.righe[0]);
-            d->PulsanteFatto->click();
-        });
+        attendiPassi12(f);
         attendiPasso3([&](TFormInserimentoIVA *d) {
             d->EditData->setDate(f.data);
             prima = archivio();
@@ -616,14 +609,7 @@ TEST_F(Registrazione, DopoIlNumeroPiuAltoIlCommitRifiutaSenzaScrivere)
     indice(QStringLiteral("2024"), {{2147483647, QStringLiteral("X"), QDate(2024, 1, 2)}});
     const QByteArray primaIndice = byte(QStringLiteral("Data/Elenco2024.DAT"));
     Fattura f;
-    attendiPasso1([f](TFormInserimentoCliente *d) {
-        d->Denominazione->setEditText(f.cliente);
-        d->PulsanteAvanti->click();
-    });
-    attendiPasso2([f](TFormInserimentoArticoli *d) {
-        riempi(d, f.righe[0]);
-        d->PulsanteFatto->click();
-    });
+    attendiPassi12(f);
     attendiPasso3([&](TFormInserimentoIVA *d) {
         d->EditData->setDate(f.data);
         ui.attendiMessaggio(QStringLiteral("Impossibile registrare la fattura: l'elenco delle fatture del 2024 ha "

@@ -371,6 +371,7 @@ void TFormAnteprimaFattura::PulsanteNuovoClick()
 {
     esegui([this] {
         eliminaPdfMail();
+        TabelleModificate = true;
         m_programma.DC.TabellaClienteInFattura.emptyTable();
         m_programma.DC.TabellaArticoliInFattura.emptyTable();
         InModifica = false;
@@ -492,6 +493,8 @@ void TFormAnteprimaFattura::EsportaFatturaClick()
     if (!fatturaMostrata())
         return;
     esegui([this] {
+        if (!m_programma.Autocomposizione->ripristinaMostrata())
+            return;
         Registro &registro = m_programma.registro;
         // The name holds the customer's name as typed: a "/" must not point into another folder.
         const QString scritto = Documento->esporta(

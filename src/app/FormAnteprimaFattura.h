@@ -48,6 +48,9 @@ class TFormAnteprimaFattura : public QMainWindow
         QByteArray impronta; // FileFattura::impronta of its stored pair when it was shown
     };
     FatturaMostrata Mostrata;
+    // True from the moment a wizard opens until a commit or a load: the current-invoice
+    // tables may then hold what a cancelled Nuova or Modifica left, not the stored invoice.
+    bool TabelleModificate = false;
 
     void setCaption(const QString &testo) { setWindowTitle(testo); }
     // Makes "Modifica" usable; once active it stays so until the program ends.
@@ -56,6 +59,7 @@ class TFormAnteprimaFattura : public QMainWindow
 
     // CartellaProgramma + "Exp" + NomeFattura + ".pdf": the attachment of the e-mail.
     QString percorsoPdfMail() const;
+    void eliminaPdfMail() const;
 
     // Puts `anteprima` in place of the current preview (the window takes it over and
     // deletes the old one); the context menu follows it.
@@ -152,7 +156,6 @@ class TFormAnteprimaFattura : public QMainWindow
     bool esegui(const std::function<void()> &azione);
     // The quit question and the close steps; true when the window may close.
     bool confermaUscita();
-    void eliminaPdfMail() const;
     // Opens wizard step 1 anew (invoice composition subsystem).
     void apriAutocomposizione();
 

@@ -201,7 +201,9 @@ bool TFormCaricaFattura::eventFilter(QObject *watched, QEvent *event)
                 PulsanteCaricaClick();
                 return true;
             case Qt::Key_Delete:
-                PulsanteEliminaClick();
+                // A key held down deletes one invoice, not one after each answer.
+                if (!k->isAutoRepeat())
+                    PulsanteEliminaClick();
                 return true;
             default:
                 break;
@@ -336,6 +338,7 @@ bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
     finestra.NomeFattura = IndiceAnno::nomeFattura(riga.numero, riga.denominazione, riga.data);
     finestra.Mostrata = {true, riga.numero, riga.data.year(), riga.denominazione, riga.data,
                          IndiceAnno::improntaFattura(base)};
+    finestra.TabelleModificate = false;
     finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
     return true;
 }
@@ -367,6 +370,8 @@ bool TFormCaricaFattura::rinumera(int eliminato)
     Table &f = m_programma.DC.TabellaFatture;
     const QString aft = QStringLiteral(".aft");
     const QString cft = QStringLiteral(".cft");
+    TFormAnteprimaFattura::FatturaMostrata &mostrata = m_programma.FormAnteprimaFattura->Mostrata;
+    m_mostrataRinumerata = false;
     for (f.first(); !f.eof(); f.next()) {
         const int numero = f.fieldByName(kFattura).asInteger();
         if (numero < eliminato)
@@ -392,8 +397,24 @@ bool TFormCaricaFattura::rinumera(int eliminato)
             f.post();
             return false;
         }
+        // The shown invoice follows its files: Modifica and the e-mail keep finding it.
+        if (!m_mostrataRinumerata && mostrata.presente && mostrata.numero == numero && mostrata.data == data &&
+            mostrata.denominazione == denominazione) {
+            mostrata.numero = numero - 1;
+            m_mostrataRinumerata = true;
+        }
     }
     return true;
+}
+
+void TFormCaricaFattura::mostraRinumerata()
+{
+    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+    const TFormAnteprimaFattura::FatturaMostrata m = finestra.Mostrata;
+    // The e-mail's PDF is named after the invoice: the old name would stay behind.
+    finestra.eliminaPdfMail();
+    if (caricaFileFattura({m.numero, m.denominazione, m.data}))
+        finestra.mostraFattura();
 }
 
 void TFormCaricaFattura::PulsanteEliminaClick()
@@ -443,6 +464,10 @@ void TFormCaricaFattura::PulsanteEliminaClick()
                 f.moveTo(posizione);
         } catch (const std::exception &) {
             errore(QStringLiteral("Problema nell'eliminazione della fattura."), QMessageBox::Critical);
+        }
+        if (m_mostrataRinumerata) {
+            m_mostrataRinumerata = false;
+            mostraRinumerata();
         }
     });
 }

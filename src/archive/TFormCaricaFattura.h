@@ -62,6 +62,8 @@ private:
     // Renumbers the rows from `eliminato` on; false when a rename failed (the row that
     // failed keeps its number, so every row still names its own files).
     bool rinumera(int eliminato);
+    // After a renumbering that moved the shown invoice: shown again under its new number.
+    void mostraRinumerata();
     void errore(const QString &testo, QMessageBox::Icon icona);
     void selezionaCorrente();
     // Carica and Elimina act on the current row: only while the list shows it.
@@ -71,4 +73,5 @@ private:
     ColonneGriglia *m_colonne;
     FiltroGriglia *m_filtro;
     bool m_sincronizzando = false;
+    bool m_mostrataRinumerata = false; // set by rinumera
 };

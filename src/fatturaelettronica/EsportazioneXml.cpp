@@ -6,6 +6,7 @@
 #include "platform/Errore.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
+#include "wizard/ModuloAutocomposizione.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,6 +55,9 @@ void esporta(Velbora &programma, QWidget *finestra)
                      QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
+    // The stored invoice, not what a cancelled Nuova or Modifica left in the tables.
+    if (!programma.Autocomposizione->ripristinaMostrata())
+        return;
     TDC &dc = programma.DC;
     if (const QStringList p = problemi(dc); !p.isEmpty()) {
         ui.messaggio(finestra, kDidascalia, elencoProblemi(p), QMessageBox::Warning, QMessageBox::Ok);

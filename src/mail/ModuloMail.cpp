@@ -189,8 +189,9 @@ void ModuloMail::inviaFattura()
                                  "E' necessario attendere che si completi questa operazione."));
         return;
     }
-    // The attachment is the invoice shown, not what a cancelled Nuova left in the tables.
-    if (!m_programma.Autocomposizione->ricaricaMostrata())
+    // The attachment is the invoice shown, not what a cancelled Nuova or Modifica left in
+    // the tables.
+    if (!m_programma.Autocomposizione->ripristinaMostrata())
         return;
 
     FormMailTo->FormShow();

@@ -205,6 +205,9 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
                 if (m_sincronizzando || !corrente.isValid())
                     return;
                 m_source.setCurrentRow(m_filtro->rigaTabella(corrente.row()));
+                // Moving with the keys picks a row as a click does: Aggiorna must not write
+                // the fields of the row left behind over the one now selected.
+                RapportoErrori::protetto(m_ui, this, [this] { riempiCampi(); });
             });
     connect(&m_source, &DataSource::currentRowChanged, this, [this] {
         selezionaCorrente();

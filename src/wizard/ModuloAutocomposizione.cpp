@@ -34,6 +34,19 @@ bool ModuloAutocomposizione::ricaricaMostrata()
 {
     if (tabelleDellaMostrata())
         return true;
+    return caricaMostrata();
+}
+
+bool ModuloAutocomposizione::ripristinaMostrata()
+{
+    const TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+    if (!finestra.Mostrata.presente || !finestra.TabelleModificate)
+        return true;
+    return caricaMostrata();
+}
+
+bool ModuloAutocomposizione::caricaMostrata()
+{
     TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
     const TFormAnteprimaFattura::FatturaMostrata &m = finestra.Mostrata;
     try {
@@ -43,6 +56,7 @@ bool ModuloAutocomposizione::ricaricaMostrata()
                                           QMessageBox::Ok);
         return false;
     }
+    finestra.TabelleModificate = false;
     return true;
 }
 
@@ -58,6 +72,7 @@ void ModuloAutocomposizione::apri()
     }
     if (finestra.InModifica && !ricaricaMostrata())
         return;
+    finestra.TabelleModificate = true;
     auto passo1 = std::make_unique<TFormInserimentoCliente>(m_programma, &finestra);
     m_programma.interazione.esegui(passo1.get());
 }

@@ -17,11 +17,17 @@ class ModuloAutocomposizione
     // files cannot be read.
     bool ricaricaMostrata();
 
+    // For what leaves the program (export, e-mail, electronic invoice): puts the shown
+    // invoice back exactly as stored whenever a wizard has been opened since it was
+    // committed or loaded. False, after telling the user, when its files cannot be read.
+    bool ripristinaMostrata();
+
   private:
     // For a modification: true when the current-invoice tables hold the shown invoice
     // (perhaps with the edits of a cancelled Modifica) rather than what a cancelled Nuova
     // left there.
     bool tabelleDellaMostrata() const;
+    bool caricaMostrata();
 
     Velbora &m_programma;
 };

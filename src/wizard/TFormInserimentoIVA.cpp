@@ -473,6 +473,7 @@ bool TFormInserimentoIVA::registra()
     finestra.NomeFattura = IndiceAnno::nomeFattura(numero, denominazione, data);
     finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
     finestra.Mostrata = {true, numero, data.year(), denominazione, data, IndiceAnno::improntaFattura(base)};
+    finestra.TabelleModificate = false;
 
     // The next invoice proposes this one's rate. A setting that cannot be written only
     // loses the proposal.

@@ -25,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -272,6 +273,10 @@ TEST_F(TastieraTest, TheLoadListTakesEnterDeleteAndTab)
         QTest::keyClick(d->Griglia, Qt::Key_Delete);
         EXPECT_FALSE(QFile::exists(base(beta) + QStringLiteral(".cft")));
         EXPECT_TRUE(d->isVisible());
+        // Held down, the key repeats: the repeats delete nothing more and ask nothing.
+        QKeyEvent ripetuto(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(d->Griglia, &ripetuto);
+        EXPECT_TRUE(QFile::exists(base(alfa) + QStringLiteral(".cft")));
 
         QTest::keyClick(d->Griglia, Qt::Key_Tab);
         EXPECT_EQ(d->focusWidget(), d->PulsanteCarica) << "Tab leaves the list";

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -80,6 +81,39 @@ TEST_F(RicercaArchivio, IlFiltroMostraLeRigheCheContengonoIlNomeEIlFileNonCambia
     for (int r = 0; r < t->rowCount(); ++r)
         salvati << testoRiga(*t, r, QStringLiteral("Denominazione"));
     EXPECT_EQ(salvati, QStringList({"Rossi Mario", "Bianchi srl", "Verdi e ROSSI snc", "Alfa", "Gamma"}));
+}
+
+// Moving with the keys picks a row as a click does: Aggiorna then changes the row the list
+// shows as selected, not with the fields of the one left behind.
+TEST_F(RicercaArchivio, LeFrecceDellElencoRiempionoICampiComeUnClic)
+{
+    preparaFile(kClienti, TDC::campiClienti(),
+                {{QStringLiteral("Rossi Mario"), QStringLiteral("CF1")},
+                 {QStringLiteral("Bianchi srl"), QStringLiteral("CF2")},
+                 {QStringLiteral("Verdi snc"), QStringLiteral("CF3")}});
+    TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
+    ui.attendiDialogo<TFormDatiClienti>([&](TFormDatiClienti *d) {
+        clicca(d->Griglia, 0, colonnaDi(d->Griglia, dc.TabellaClienti, QStringLiteral("Denominazione")));
+        QTest::keyClick(d->Griglia, Qt::Key_Down);
+        EXPECT_EQ(d->EditDenominazione->text().toStdString(), "Bianchi srl");
+        EXPECT_EQ(d->EditCodiceFiscale->text().toStdString(), "CF2");
+        d->EditCodiceFiscale->setText(QStringLiteral("CF2B"));
+        d->PulsanteModifica->click();
+        QTest::keyClick(d->Griglia, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(d->EditDenominazione->text().toStdString(), "Verdi snc");
+        // Elimina leaves the fields as they were, as before.
+        d->PulsanteElimina->click();
+        EXPECT_EQ(d->EditDenominazione->text().toStdString(), "Verdi snc");
+        d->close();
+    });
+    ui.esegui(&form);
+
+    auto t = leggi(kClienti, TDC::campiClienti());
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("CodiceFiscale")).toStdString(), "CF1");
+    EXPECT_EQ(testoRiga(*t, 1, QStringLiteral("Denominazione")).toStdString(), "Bianchi srl");
+    EXPECT_EQ(testoRiga(*t, 1, QStringLiteral("CodiceFiscale")).toStdString(), "CF2B");
 }
 
 TEST_F(RicercaArchivio, GliArticoliSiOrdinanoPerPrezzoComeNumeri)

@@ -377,12 +377,49 @@ TEST_F(Registrazione, ModificaDopoUnaNuovaAnnullataModificaLaFatturaMostrata)
     EXPECT_FALSE(contenuto().join(u'|').contains(QStringLiteral("Zeta")));
 }
 
+// What leaves the program is the invoice as stored: an export after a cancelled Modifica or
+// Nuova writes the shown invoice, not what the wizard left in the tables.
+TEST_F(Registrazione, LEsportazioneDopoUnAnnullamentoScriveLaFatturaMemorizzata)
+{
+    nuova(Fattura());
+    const auto esportata = [this] {
+        ui.attendiFileDaSalvare(percorso(QStringLiteral("copia.txt")), QStringLiteral("File TXT (*.txt)"));
+        finestra().EsportaFatturaClick();
+        ui.verifica();
+        return QString::fromLatin1(byte(QStringLiteral("copia.txt")));
+    };
+    const QString memorizzata = esportata();
+    ASSERT_TRUE(memorizzata.contains(QStringLiteral("37,50"))) << s(memorizzata);
+
+    // A Modifica that changes the price, then is cancelled.
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        d->Prezzo->setText(QStringLiteral("99"));
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([&](TFormInserimentoIVA *d) { annulla(d); });
+    finestra().PulsanteModificaClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(s(campo(dc().TabellaArticoliInFattura, 0, "Prezzo")), "99") << "the edit is in the tables";
+    EXPECT_EQ(esportata(), memorizzata);
+
+    // A Nuova for another customer, cancelled.
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Zeta"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([&](TFormInserimentoArticoli *d) { annulla(d); });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(esportata(), memorizzata);
+}
+
 } // namespace
 
 namespace {
 
 // Deleting in the load dialog moves other invoices under the shown one's number and file
-// names; a later Modifica must then refuse instead of filing the shown invoice over them.
+// names; a later Modifica must never file the shown invoice over them.
 class ModificaDopoEliminazione : public AmbienteWizard
 {
 protected:
@@ -513,24 +550,36 @@ TEST_F(ModificaDopoEliminazione, LaFatturaMostrataEliminataNonSovrascriveQuellaC
     }
 }
 
-TEST_F(ModificaDopoEliminazione, UnaRinumerazioneCheSpostaLaMostrataFermaLaModifica)
+TEST_F(ModificaDopoEliminazione, UnaRinumerazioneCheSpostaLaMostrataLaPortaConSe)
 {
-    // Invoice 2 is shown; deleting 1 makes 3 the new number 2 under 2's old file names.
+    // Invoice 2 (price 20) is shown; deleting 1 makes it number 1, and 3 takes over its old
+    // number and file names. The window follows it.
     treFatture(QStringLiteral("Alfa snc"));
     carica(2);
     elimina(1, QMessageBox::Yes);
+    const QString nome = QStringLiteral("Fattura1 - Alfa snc (5-3-2024)");
     ASSERT_TRUE(finestra().Mostrata.presente);
-    modificaRifiutata(true);
+    EXPECT_EQ(finestra().Mostrata.numero, 1);
+    EXPECT_EQ(s(finestra().NomeFattura), s(nome));
+    EXPECT_EQ(s(finestra().windowTitle()), s(QStringLiteral("Velbora - ") + nome));
+    EXPECT_EQ(s(campo(dc().TabellaClienteInFattura, 0, "Numero")), "1");
+    EXPECT_EQ(s(campo(dc().TabellaArticoliInFattura, 0, "Prezzo")), "20");
 
-    // Loaded again, it is modified as usual.
-    carica(1);
+    // A modification rewrites it under its new number, never the invoice now numbered 2.
+    const QByteArray terza = byte(QStringLiteral("Fatture/Fattura2 - Alfa snc (5-3-2024).aft"));
     attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
-    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso2([](TFormInserimentoArticoli *d) {
+        d->Quantita->setText(QStringLiteral("4"));
+        d->PulsanteFatto->click();
+    });
     attendiPasso3([](TFormInserimentoIVA *d) { d->PulsanteFatto->click(); });
     ui.messaggi.clear();
     finestra().PulsanteModificaClick();
     ASSERT_TRUE(ui.vuota());
     EXPECT_TRUE(ui.messaggi.isEmpty());
+    EXPECT_EQ(byte(QStringLiteral("Fatture/Fattura2 - Alfa snc (5-3-2024).aft")), terza);
+    EXPECT_EQ(s(campo(*leggi(QStringLiteral("Fatture/") + nome + QStringLiteral(".aft")), 0, "Quantita")), "4");
+    EXPECT_EQ(leggi(QStringLiteral("Data/Elenco2024.DAT"))->rowCount(), 2);
 }
 
 } // namespace

@@ -546,18 +546,93 @@ private:
         m_y += ist.altezza;
     }
 
-    // Places a band at the current position, on a new page when it does not fit.
+    // Cuts a band instance at `taglio` points below its top: what lies above stays on this
+    // page, the rest goes to the next one. A text across the cut breaks between its lines
+    // (a line that does not fit whole moves on); a frame or a rule across it is drawn on
+    // both sides. Everything below moves down as far as the lines that moved on need.
+    std::pair<Istanza, Istanza> dividi(const Istanza &ist, double taglio)
+    {
+        const auto attraversa = [taglio](const QRectF &r) {
+            return r.top() < taglio - 1e-6 && r.bottom() > taglio + 1e-6;
+        };
+        double spinta = 0;
+        for (const Item &it : ist.items) {
+            const QRectF r = it.rect.normalized();
+            if (it.kind == Item::Kind::Text && attraversa(r))
+                spinta = std::max(spinta, taglio - (r.top() + dividiTesto(it, taglio - r.top()).alto));
+        }
+        Istanza sopra, sotto;
+        sopra.altezza = taglio;
+        sotto.altezza = ist.altezza - taglio + spinta;
+        for (const Item &it : ist.items) {
+            const QRectF r = it.rect.normalized();
+            if (!attraversa(r)) {
+                if (r.bottom() <= taglio + 1e-6) {
+                    sopra.items.append(it);
+                } else {
+                    Item b = it;
+                    b.rect.translate(0, spinta - taglio);
+                    sotto.items.append(std::move(b));
+                }
+                continue;
+            }
+            Item a = it, b = it;
+            if (it.kind == Item::Kind::Text) {
+                const TestoDiviso d = dividiTesto(it, taglio - r.top());
+                a.text = d.sopra;
+                a.rect = QRectF(r.left(), r.top(), r.width(), d.alto);
+                b.text = d.sotto;
+                b.rect = QRectF(r.left(), 0, r.width(), r.bottom() - r.top() - d.alto);
+            } else if (it.kind == Item::Kind::Line) {
+                // Drawn from the rect's top left to its bottom right, whichever way it runs.
+                const QPointF p1 = it.rect.topLeft(), p2 = it.rect.bottomRight();
+                const bool scende = p1.y() <= p2.y();
+                const QPointF alto = scende ? p1 : p2, basso = scende ? p2 : p1;
+                const QPointF m = alto + (basso - alto) * ((taglio - alto.y()) / (basso.y() - alto.y()));
+                const QPointF mSotto(m.x(), 0), bassoSotto = basso + QPointF(0, spinta - taglio);
+                a.rect = scende ? QRectF(alto, m) : QRectF(m, alto);
+                b.rect = scende ? QRectF(mSotto, bassoSotto) : QRectF(bassoSotto, mSotto);
+            } else {
+                a.rect = QRectF(r.left(), r.top(), r.width(), taglio - r.top());
+                b.rect = QRectF(r.left(), 0, r.width(), r.bottom() - taglio + spinta);
+            }
+            if (it.kind != Item::Kind::Text || !a.text.isEmpty())
+                sopra.items.append(std::move(a));
+            if (it.kind != Item::Kind::Text || !b.text.isEmpty())
+                sotto.items.append(std::move(b));
+        }
+        return {std::move(sopra), std::move(sotto)};
+    }
+
+    // Places a band at the current position, on a new page when it does not fit. A band
+    // taller than a whole page (a long comment) starts where it is, when its fixed part
+    // fits there, and goes on over the pages that follow.
     void piazza(const Banda &b)
     {
         if (!visibile(b.visibile))
             return;
         Istanza ist = componi(b);
-        if (m_y + ist.altezza > limite() + 1e-6 && m_contenuto) {
+        const bool oltreLaPagina = ist.altezza > limite() - m_m.margineSuperiore;
+        if (m_y + ist.altezza > limite() + 1e-6 && m_contenuto &&
+            (!oltreLaPagina || limite() - m_y < b.altezza)) {
             chiudiPagina();
             nuovaPagina();
             ist = componi(b); // the page number may show in it
         }
         ++m_istanza;
+        while (m_y + ist.altezza > limite() + 1e-6) {
+            const double taglio = limite() - m_y;
+            if (taglio <= 0)
+                break;
+            auto [sopra, sotto] = dividi(ist, taglio);
+            if (sotto.altezza >= ist.altezza - 1e-6)
+                break; // nothing would move on: left as it is rather than looping
+            aggiungi(sopra);
+            m_contenuto = true;
+            chiudiPagina();
+            nuovaPagina();
+            ist = std::move(sotto);
+        }
         aggiungi(ist);
         m_contenuto = true;
         if (b.tipo == BandKind::Detail) {

@@ -70,6 +70,13 @@ double scostamentoVerticale(const Item &item, double altezzaRect, double altezza
     return 0;
 }
 
+QString senzaSeparatori(QString t)
+{
+    while (!t.isEmpty() && t.back() == QChar::LineSeparator)
+        t.chop(1);
+    return t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
 void disegnaBordi(QPainter &painter, const QRectF &r, int bordi, const QColor &colore, double spessore)
 {
     if (!bordi)
@@ -193,6 +200,30 @@ QList<RigaTesto> righeTesto(const Item &item)
                                     riga.naturalTextWidth() / U, riga.height() / U)});
     }
     return righe;
+}
+
+TestoDiviso dividiTesto(const Item &item, double altezzaMassima)
+{
+    TestoDiviso d;
+    if (item.text.isEmpty())
+        return d;
+    const QRectF r = inUnita(item.rect);
+    QTextLayout layout;
+    const double altezza = componi(layout, item, item.text, r.width(), item.wrap);
+    const double y0 = scostamentoVerticale(item, r.height(), altezza);
+    const QString testo = layout.text();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine riga = layout.lineAt(i);
+        if ((y0 + riga.y() + riga.height()) / U > altezzaMassima + 1e-6) {
+            d.sopra = senzaSeparatori(testo.left(riga.textStart()));
+            d.sotto = senzaSeparatori(testo.mid(riga.textStart()));
+            d.alto = qMax(0.0, (y0 + riga.y()) / U);
+            return d;
+        }
+    }
+    d.sopra = senzaSeparatori(testo);
+    d.alto = (y0 + altezza) / U;
+    return d;
 }
 
 } // namespace Report

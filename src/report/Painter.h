@@ -47,4 +47,15 @@ struct RigaTesto
 // outside the item's rect are kept: exporters decide what to drop.
 QList<RigaTesto> righeTesto(const Item &item);
 
+// A text item cut by a page break between its lines: the lines whose bottom lies within
+// `altezzaMassima` below the item's top, the lines after them, and where the first of those
+// starts below the item's top (the text's height when every line fits). Line breaks come
+// back as "\n".
+struct TestoDiviso
+{
+    QString sopra, sotto;
+    double alto = 0;
+};
+TestoDiviso dividiTesto(const Item &item, double altezzaMassima);
+
 } // namespace Report

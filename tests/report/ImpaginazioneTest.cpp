@@ -197,6 +197,7 @@ struct CasoFattura
     double iva, ritenuta;
     qint64 acconto;   // cents
     bool commenti;
+    bool noteARighe = false; // comments made of short lines, taller than a page
 };
 
 TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
@@ -209,6 +210,7 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
         {"mille righe", false, true, 1000, 12345.678, 80000, false, 10, 4, 0, true},
         {"senza codici, senza righe", false, false, 0, 1, 0, false, 22, 0, 0, false},
         {"senza codici, senza ritenuta", true, false, 3, 1, 15085094, false, 22, 0, 0, false},
+        {"note su più pagine", false, true, 3, 1, 10000, false, 22, 0, 0, true, true},
     };
     for (const CasoFattura &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -217,7 +219,8 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
         ditta(c.lunghi, c.codici);
         const QString valuta = c.lunghi ? QStringLiteral("EUR.") : QStringLiteral("€.");
         const QString commenti =
-            c.commenti ? testoLungo(QStringLiteral("Pagamento con bonifico bancario a 30 giorni data fattura fine mese.\r\n"
+            c.noteARighe ? testoLungo(QStringLiteral("N.\r\n"), 512)
+            : c.commenti ? testoLungo(QStringLiteral("Pagamento con bonifico bancario a 30 giorni data fattura fine mese.\r\n"
                                                    "IBAN IT60X0542811101000000123456\r\n"),
                                     512)
                        : QString();
@@ -273,6 +276,18 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
         }
         const auto riepilogo = istanze(p, BandKind::Summary);
         ASSERT_EQ(riepilogo.size(), 1);
+        // The comment reads whole, over as many pages as it takes.
+        QStringList note;
+        for (const Item *it : riepilogo[0])
+            if (std::fabs(it->rect.left() - sinistra) < 0.01 && it->text != QStringLiteral("Note"))
+                note << it->text;
+        QString attese = commenti;
+        attese.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        while (attese.endsWith(u'\n'))
+            attese.chop(1);
+        EXPECT_EQ(s(note.join(u'\n').replace(QStringLiteral("\r\n"), QStringLiteral("\n"))), s(attese));
+        if (c.noteARighe)
+            EXPECT_GE(p.pages.size(), 2);
         const QString v = c.righe ? valuta : QString(); // the currency comes from the lines
         verificaImporto(accanto(riepilogo[0], QStringLiteral("Imponibile")), imponibile, v, "Imponibile");
         verificaImporto(accanto(riepilogo[0], QStringLiteral("IVA ")), iva, v, "IVA");

@@ -1,6 +1,7 @@
 #include "document/ValoriFattura.h"
 
 #include "data/TDC.h"
+#include "fatturaelettronica/FatturaElettronica.h"
 
 namespace ValoriFattura {
 
@@ -22,6 +23,22 @@ int presente(Table &t, const QString &campo)
     return t.field(i).asString().isEmpty() ? 0 : 1;
 }
 
+// The printed copy of an invoice without VAT says why, as the electronic one does.
+QString naturaIVA(Table &t)
+{
+    const int iva = t.fieldIndex(QStringLiteral("IVA"));
+    const int natura = t.fieldIndex(QStringLiteral("Natura"));
+    if (iva < 0 || natura < 0 || t.isEmpty() || t.field(iva).asFloat() != 0)
+        return {};
+    const QString codice = t.field(natura).asString().trimmed();
+    if (codice.isEmpty())
+        return {};
+    for (const FatturaElettronica::Voce &v : FatturaElettronica::nature())
+        if (v.codice == codice)
+            return v.codice + QStringLiteral(" - ") + v.descrizione;
+    return codice;
+}
+
 } // namespace
 
 void ReportGetValue(TDC &dc, const QString &nome, QVariant &valore)
@@ -34,6 +51,8 @@ void ReportGetValue(TDC &dc, const QString &nome, QVariant &valore)
         valore = presente(dc.TabellaClienteInFattura, QStringLiteral("PartitaIVA"));
     else if (nome == u"CFCliente")
         valore = presente(dc.TabellaClienteInFattura, QStringLiteral("CodiceFiscale"));
+    else if (nome == u"NaturaIVA")
+        valore = naturaIVA(dc.TabellaClienteInFattura);
 }
 
 } // namespace ValoriFattura

@@ -7,14 +7,16 @@
 
 class TDC;
 
-// What the invoice template gets from the program: three record sources and four
-// named values telling whether each party has a tax code and a VAT number.
+// What the invoice template gets from the program: three record sources, four named values
+// telling whether each party has a tax code and a VAT number, and the nature of an
+// operation without VAT in words.
 namespace ValoriFattura {
 
 QList<Report::Sorgente> sorgenti(TDC &dc);
 
-// Answers CFDitta, PIVADitta, PIVACliente and CFCliente (exact names) with 1 or 0;
-// leaves every other name untouched for the engine.
+// Answers CFDitta, PIVADitta, PIVACliente and CFCliente (exact names) with 1 or 0, and
+// NaturaIVA with "code - description" of the invoice's nature when its VAT rate is 0 (""
+// otherwise); leaves every other name untouched for the engine.
 void ReportGetValue(TDC &dc, const QString &nome, QVariant &valore);
 
 } // namespace ValoriFattura

@@ -211,6 +211,7 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
         {"senza codici, senza righe", false, false, 0, 1, 0, false, 22, 0, 0, false},
         {"senza codici, senza ritenuta", true, false, 3, 1, 15085094, false, 22, 0, 0, false},
         {"note su più pagine", false, true, 3, 1, 10000, false, 22, 0, 0, true, true},
+        {"senza IVA, con natura e bollo", true, true, 3, 1, 10000, false, 0, 20, 0, true},
     };
     for (const CasoFattura &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -235,7 +236,7 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
                {"Città", c.lunghi ? testoLungo(QStringLiteral("Reggio nell'Emilia Centro "), 32) : "Modena"},
                {"CAP", "41121"}, {"Provincia", "MO"}, {"IVA", c.iva}, {"Ritenuta", c.ritenuta},
                {"Acconto", double(c.acconto) / 100}, {"Numero", 12345}, {"Data", QDate(2026, 12, 15)},
-               {"Commenti", commenti}});
+               {"Commenti", commenti}, {"Natura", c.iva == 0 ? "N2.2" : ""}, {"Bollo", c.iva == 0 ? 2.0 : 0.0}});
         std::vector<qint64> importi, prezzi;
         qint64 imponibile = 0;
         for (int i = 0; i < c.righe; ++i) {
@@ -288,6 +289,13 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
         EXPECT_EQ(s(note.join(u'\n').replace(QStringLiteral("\r\n"), QStringLiteral("\n"))), s(attese));
         if (c.noteARighe)
             EXPECT_GE(p.pages.size(), 2);
+        // Without VAT the copy says why, and that the stamp duty is paid.
+        QStringList testiRiepilogo;
+        for (const Item *it : riepilogo[0])
+            testiRiepilogo << it->text;
+        for (const QString &attesa : {QStringLiteral("Operazione senza IVA: N2.2 - Non soggette - altri casi"),
+                                      QStringLiteral("Imposta di bollo assolta in modo virtuale: 2,00 €")})
+            EXPECT_EQ(testiRiepilogo.contains(attesa), c.iva == 0) << s(attesa);
         const QString v = c.righe ? valuta : QString(); // the currency comes from the lines
         verificaImporto(accanto(riepilogo[0], QStringLiteral("Imponibile")), imponibile, v, "Imponibile");
         verificaImporto(accanto(riepilogo[0], QStringLiteral("IVA ")), iva, v, "IVA");

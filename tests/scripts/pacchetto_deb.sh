@@ -87,6 +87,8 @@ fi
 chmod -R a-w "$ROOT"
 ( cd "$ROOT" && find . -printf '%p %m %s %T@\n' | sort ) >"$WORK/prima"
 
+# Beside the inner part, readable by the user it runs as.
+install -m 644 "$SOURCE_DIR/tests/scripts/lib/finestra.sh" "$WORK/finestra.sh"
 cat >"$WORK/dentro.sh" <<'INSIDE'
 set -uo pipefail
 ROOT=$1 CASA=$2
@@ -95,18 +97,7 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$CASA/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 NOME="Ditta Prova Srl"
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
-trap cleanup EXIT
-
-titles() { wmctrl -l 2>/dev/null | awk '{ $1 = $2 = $3 = ""; sub(/^ +/, ""); print }'; }
-wait_for() {
-  local end=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "$0")/finestra.sh"
 has_title() { titles | grep -Fxq "$1"; }
 fail() { echo "FAIL: $*"; titles; cat "$CASA/velbora.log" 2>/dev/null; exit 1; }
 # Gives the keyboard to the window of that title, then presses the keys once. (A chained

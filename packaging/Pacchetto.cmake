@@ -33,7 +33,8 @@ qt_add_resources(velbora "velbora_icone"
   BASE "${CMAKE_CURRENT_SOURCE_DIR}/resources/icons"
   FILES ${VELBORA_ICONE_PNG})
 
-install(TARGETS velbora RUNTIME DESTINATION "${VELBORA_INSTALL_BINDIR}")
+# The support tool travels with the program: reading a user's table files needs no build.
+install(TARGETS velbora velbora-tabella RUNTIME DESTINATION "${VELBORA_INSTALL_BINDIR}")
 install(FILES ${VELBORA_TEMPLATES} DESTINATION "${VELBORA_INSTALL_MODELLI}/Report")
 
 if(UNIX AND NOT APPLE)

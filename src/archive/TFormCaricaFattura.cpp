@@ -306,6 +306,9 @@ bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
 {
     TDC &dc = m_programma.DC;
     const QString base = percorsoFattura(riga.numero, riga.denominazione, riga.data);
+    // Until both files are in, the tables are not the shown invoice: what leaves the
+    // program then reloads that one.
+    m_programma.FormAnteprimaFattura->TabelleModificate = true;
     auto leggi = [this](Table &tabella, const QString &percorso) {
         switch (leggiFileFattura(tabella, percorso)) {
         case Lettura::Letta:

@@ -37,6 +37,7 @@ done
 
 dpkg-deb -c "$DEB" | awk '{ print $NF }' | sed 's|^\./|/|' >"$WORK/contenuto"
 attesi=(/usr/bin/velbora
+  /usr/bin/velbora-tabella
   /usr/share/velbora/Report/Fattura_Semplice.frf
   /usr/share/velbora/Report/RiepilogoTuttiClienti.frf
   /usr/share/applications/velbora.desktop
@@ -172,4 +173,7 @@ INSIDE
 
 ( cd "$ROOT" && find . -printf '%p %m %s %T@\n' | sort ) >"$WORK/dopo"
 diff "$WORK/prima" "$WORK/dopo" || fail "the program wrote into the install root"
+# The packaged support tool reads what the program wrote.
+"$ROOT/usr/bin/velbora-tabella" dump "$CASA/.local/share/Velbora/Data/Ditta.DAT" | grep -q "Ditta Prova Srl" ||
+  fail "velbora-tabella from the package does not read Ditta.DAT"
 echo "OK"

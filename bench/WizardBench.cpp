@@ -140,7 +140,8 @@ void BM_RegistraNuovaFattura(benchmark::State &state)
         }
         fatturaDaRegistrare(programma->DC);
         auto passo3 = std::make_unique<TFormInserimentoIVA>(*programma, &finestra);
-        passo3->EditData->setDate(QDate(2024, 3, 5));
+        // After every invoice of the index: an earlier date would stop the commit with a question.
+        passo3->EditData->setDate(QDate(2024, 12, 31));
         passo3->show();
         state.ResumeTiming();
 
@@ -148,8 +149,10 @@ void BM_RegistraNuovaFattura(benchmark::State &state)
 
         state.PauseTiming();
         if (ui.domande || passo3->isVisible() ||
-            programma->DC.TabellaFatture.rowCount() != state.range(0) + 1)
+            programma->DC.TabellaFatture.rowCount() != state.range(0) + 1) {
             state.SkipWithError("the commit did not complete");
+            break; // the timer stays paused: the library refuses to resume after an error
+        }
         passo3.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();

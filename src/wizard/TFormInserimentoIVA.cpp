@@ -4,7 +4,6 @@
 #include "app/Velbora.h"
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
-#include "data/TableFile.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "masterdata/Comuni.h"
 #include "platform/FileAtomico.h"
@@ -401,8 +400,8 @@ bool TFormInserimentoIVA::registra()
     const QString denominazione = testata.fieldByName(QStringLiteral("Denominazione")).asString();
 
     // 6. The index row: appended, or the shown invoice's own row rewritten where it stands.
-    // The index as it was comes back if the commit fails.
-    const QByteArray indicePrima = TableFile::serialize(indice);
+    // Step 2 has just read the index from its file, and every save is atomic: if the commit
+    // fails, that file is still the index as it was and is read back from there.
     const TFormAnteprimaFattura::FatturaMostrata mostrata = finestra.Mostrata;
     const QString vecchia =
         modifica ? FileFattura::percorsoBase(cartella, mostrata.numero, mostrata.denominazione, mostrata.data)
@@ -458,8 +457,11 @@ bool TFormInserimentoIVA::registra()
         dc.SaveFormat.save(indice, IndiceAnno::percorsoIndice(cartella, anno));
     } catch (...) {
         ripristino.annulla();
-        QString ignorato;
-        TableFile::read(indice, indicePrima, &ignorato);
+        try {
+            IndiceAnno::ProssimoNumeroFattura(dc, anno);
+        } catch (const std::exception &) {
+            // The commit's own error is the one to report; the next commit reads the file again.
+        }
         throw;
     }
     // A modification under a new name leaves no old pair behind.

@@ -49,15 +49,16 @@ QString progressivoNuovo(Velbora &p)
 void esporta(Velbora &programma, QWidget *finestra)
 {
     Interazione &ui = programma.interazione;
+    // The stored invoice, not what a cancelled Nuova or Modifica left in the tables (a
+    // cancelled Nuova leaves them empty).
+    if (!programma.Autocomposizione->ripristinaMostrata())
+        return;
     if (!fatturaMostrata(programma)) {
         ui.messaggio(finestra, QStringLiteral("Attenzione"),
                      QStringLiteral("Nessuna fattura da esportare: creare o caricare prima una fattura."),
                      QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    // The stored invoice, not what a cancelled Nuova or Modifica left in the tables.
-    if (!programma.Autocomposizione->ripristinaMostrata())
-        return;
     TDC &dc = programma.DC;
     if (const QStringList p = problemi(dc); !p.isEmpty()) {
         ui.messaggio(finestra, kDidascalia, elencoProblemi(p), QMessageBox::Warning, QMessageBox::Ok);

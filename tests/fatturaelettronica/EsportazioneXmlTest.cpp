@@ -107,6 +107,40 @@ TEST_F(EsportazioneXml, DueEsportazioniDannoDueNomiEUnDialogoAnnullatoNonAvanzaI
     EXPECT_EQ(valore(xml, QStringLiteral("CodiceDestinatario")), QStringLiteral("M5UXCR1"));
 }
 
+// After a cancelled Modifica (a price changed) or Nuova (the tables emptied), the export
+// writes the invoice as stored.
+TEST_F(EsportazioneXml, DopoUnaModificaOUnaNuovaAnnullataEsportaLaFatturaMemorizzata)
+{
+    fatturaCompleta();
+    const auto esporta = [this](const QString &nome) {
+        ui.attendiFileDaSalvare(percorso(nome));
+        finestra().FatturaElettronicaClick();
+        EXPECT_TRUE(ui.vuota());
+        return byte(nome);
+    };
+    const QByteArray memorizzata = esporta(QStringLiteral("a.xml"));
+    ASSERT_FALSE(memorizzata.isEmpty());
+
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([](TFormInserimentoArticoli *d) {
+        d->Prezzo->setText(QStringLiteral("99"));
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([this](TFormInserimentoIVA *d) { annulla(d); });
+    finestra().PulsanteModificaClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(esporta(QStringLiteral("b.xml")).replace("00002", "00001"), memorizzata);
+
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Zeta"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([this](TFormInserimentoArticoli *d) { annulla(d); });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(esporta(QStringLiteral("c.xml")).replace("00003", "00001"), memorizzata);
+}
+
 TEST_F(EsportazioneXml, IProblemiSonoElencatiInUnMessaggioESenzaFile)
 {
     fatturaCompleta(0);

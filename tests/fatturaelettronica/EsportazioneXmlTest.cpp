@@ -121,23 +121,10 @@ TEST_F(EsportazioneXml, DopoUnaModificaOUnaNuovaAnnullataEsportaLaFatturaMemoriz
     const QByteArray memorizzata = esporta(QStringLiteral("a.xml"));
     ASSERT_FALSE(memorizzata.isEmpty());
 
-    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
-    attendiPasso2([](TFormInserimentoArticoli *d) {
-        d->Prezzo->setText(QStringLiteral("99"));
-        d->PulsanteFatto->click();
-    });
-    attendiPasso3([this](TFormInserimentoIVA *d) { annulla(d); });
-    finestra().PulsanteModificaClick();
-    ASSERT_TRUE(ui.vuota());
+    modificaAnnullata(QStringLiteral("99"));
     EXPECT_EQ(esporta(QStringLiteral("b.xml")).replace("00002", "00001"), memorizzata);
 
-    attendiPasso1([](TFormInserimentoCliente *d) {
-        d->Denominazione->setEditText(QStringLiteral("Zeta"));
-        d->PulsanteAvanti->click();
-    });
-    attendiPasso2([this](TFormInserimentoArticoli *d) { annulla(d); });
-    finestra().PulsanteNuovoClick();
-    ASSERT_TRUE(ui.vuota());
+    nuovaAnnullata(QStringLiteral("Zeta"));
     EXPECT_EQ(esporta(QStringLiteral("c.xml")).replace("00003", "00001"), memorizzata);
 }
 

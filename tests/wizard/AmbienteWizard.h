@@ -107,6 +107,29 @@ class AmbienteWizard : public ProgrammaTest
         finestra().PulsanteNuovoClick();
         ASSERT_TRUE(ui.vuota());
     }
+    // A Modifica that changes the first line's price and is cancelled in step 3, and a Nuova
+    // for another customer cancelled in step 2: both leave their edits in the tables.
+    void modificaAnnullata(const QString &prezzo)
+    {
+        attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+        attendiPasso2([prezzo](TFormInserimentoArticoli *d) {
+            d->Prezzo->setText(prezzo);
+            d->PulsanteFatto->click();
+        });
+        attendiPasso3([this](TFormInserimentoIVA *d) { annulla(d); });
+        finestra().PulsanteModificaClick();
+        ASSERT_TRUE(ui.vuota());
+    }
+    void nuovaAnnullata(const QString &cliente)
+    {
+        attendiPasso1([cliente](TFormInserimentoCliente *d) {
+            d->Denominazione->setEditText(cliente);
+            d->PulsanteAvanti->click();
+        });
+        attendiPasso2([this](TFormInserimentoArticoli *d) { annulla(d); });
+        finestra().PulsanteNuovoClick();
+        ASSERT_TRUE(ui.vuota());
+    }
 
     // A year index written ahead, one row per number, customer and date.
     struct RigaIndice

@@ -391,26 +391,11 @@ TEST_F(Registrazione, LEsportazioneDopoUnAnnullamentoScriveLaFatturaMemorizzata)
     const QString memorizzata = esportata();
     ASSERT_TRUE(memorizzata.contains(QStringLiteral("37,50"))) << s(memorizzata);
 
-    // A Modifica that changes the price, then is cancelled.
-    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
-    attendiPasso2([&](TFormInserimentoArticoli *d) {
-        d->Prezzo->setText(QStringLiteral("99"));
-        d->PulsanteFatto->click();
-    });
-    attendiPasso3([&](TFormInserimentoIVA *d) { annulla(d); });
-    finestra().PulsanteModificaClick();
-    ASSERT_TRUE(ui.vuota());
+    modificaAnnullata(QStringLiteral("99"));
     EXPECT_EQ(s(campo(dc().TabellaArticoliInFattura, 0, "Prezzo")), "99") << "the edit is in the tables";
     EXPECT_EQ(esportata(), memorizzata);
 
-    // A Nuova for another customer, cancelled.
-    attendiPasso1([](TFormInserimentoCliente *d) {
-        d->Denominazione->setEditText(QStringLiteral("Zeta"));
-        d->PulsanteAvanti->click();
-    });
-    attendiPasso2([&](TFormInserimentoArticoli *d) { annulla(d); });
-    finestra().PulsanteNuovoClick();
-    ASSERT_TRUE(ui.vuota());
+    nuovaAnnullata(QStringLiteral("Zeta"));
     EXPECT_EQ(esportata(), memorizzata);
 }
 

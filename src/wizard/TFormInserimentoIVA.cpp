@@ -459,7 +459,7 @@ bool TFormInserimentoIVA::registra()
         ripristino.annulla();
         try {
             IndiceAnno::ProssimoNumeroFattura(dc, anno);
-        } catch (const std::exception &) {
+        } catch (...) {
             // The commit's own error is the one to report; the next commit reads the file again.
         }
         throw;

@@ -46,6 +46,7 @@ public:
 
     int connessioni = 0;
     QStringList comandi;  // command lines received, in order
+    QByteArray ricevuto;  // every byte received, as it came
     QByteArray messaggio; // what came after DATA, dot-stuffed as on the wire
     // Called with each command line before it is answered.
     std::function<void(const QString &)> alComando;
@@ -53,7 +54,9 @@ public:
 private:
     void leggi(QTcpSocket *s)
     {
-        m_buffer += s->readAll();
+        const QByteArray nuovi = s->readAll();
+        ricevuto += nuovi;
+        m_buffer += nuovi;
         qsizetype fine;
         while ((fine = m_buffer.indexOf("\r\n")) >= 0) {
             const QByteArray riga = m_buffer.left(fine);

@@ -229,7 +229,11 @@ TEST_F(SicurezzaMailTest, SilenceDuringTheHandshakeAndACancelledPassword)
     EXPECT_EQ(str(primaRiga()), "Impossibile connettersi al server SMTP");
     EXPECT_EQ(luce(), QStringLiteral("rosso"));
     EXPECT_EQ(muto.connessioni, 1);
-    EXPECT_TRUE(muto.comandi.isEmpty());
+    // Only the TLS hello went out, a binary record; nothing of the conversation in clear.
+    // (Its random bytes may hold a line break, so the peer's line count proves nothing.)
+    EXPECT_TRUE(muto.ricevuto.startsWith("\x16\x03")) << muto.ricevuto.left(16).toHex().toStdString();
+    for (const char *comando : {"EHLO", "HELO", "QUIT", "AUTH", "MAIL FROM", "STARTTLS"})
+        EXPECT_FALSE(muto.ricevuto.contains(comando)) << comando;
 }
 
 } // namespace

@@ -19,20 +19,20 @@ TEST(Posizionamento, UnDialogoDiDimensioniFisseRestaDovEraUnaVoltaRiaperto)
     dialogo.setFixedSize(320, 200);
     new Posizionamento(&dialogo, reg, QStringLiteral("Prova"));
 
-    // Shown, framed by the window manager, and closed again; gives the frame and the client
-    // area as they were while it was shown.
-    auto apri = [&] {
+    // Shown, placed by the window manager, and closed again; gives the frame and the client
+    // area as they were while it was shown. The first time it also waits for the frame.
+    auto apri = [&](bool conCornice) {
         dialogo.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialogo, 5000));
-        // The frame arrives after the window is mapped, and the window manager may still
-        // place it: wait until it stands still.
-        QRect cornice;
+        // The window manager may still place the window after mapping it: wait until it
+        // stands still.
+        QRect prima;
         for (int i = 0; i < 40; ++i) {
             QTest::qWait(50);
-            const QRect ora = dialogo.frameGeometry();
-            if (ora == cornice && ora != dialogo.geometry())
+            const QRect ora = dialogo.geometry();
+            if (ora == prima && (!conCornice || dialogo.frameGeometry() != ora))
                 break;
-            cornice = ora;
+            prima = ora;
         }
         const std::pair<QRect, QRect> misure{dialogo.frameGeometry(), dialogo.geometry()};
         dialogo.hide();
@@ -40,8 +40,11 @@ TEST(Posizionamento, UnDialogoDiDimensioniFisseRestaDovEraUnaVoltaRiaperto)
         return misure;
     };
     dialogo.move(200, 150);
-    const auto [cornice, cliente] = apri();
+    const auto [cornice, cliente] = apri(true);
     ASSERT_GT(cliente.top(), cornice.top()) << "the window manager gave the dialog a title bar";
+    // Compared by the client area, which sits at a fixed place inside the frame: Qt learns the
+    // frame's extents from the window manager later, and after a reopening sometimes not at
+    // all, so the frame it reports then is the client area itself.
     for (int volta = 1; volta <= 10; ++volta)
-        EXPECT_EQ(apri().first.topLeft(), cornice.topLeft()) << "opening " << volta;
+        EXPECT_EQ(apri(false).second.topLeft(), cliente.topLeft()) << "opening " << volta;
 }

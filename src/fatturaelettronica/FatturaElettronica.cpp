@@ -62,54 +62,21 @@ QString ascii(const QString &testo, int massimo)
 
 // --- Numbers ------------------------------------------------------------------------------
 
-// A stored number as a plain decimal with a dot: the 15 significant digits a double holds,
-// at least `minimo` and at most `massimo` decimals (rounded half away from zero).
+// A stored number as a plain decimal with a dot: the program's own rounding (15 significant
+// digits, half away from zero) at `massimo` decimals, trailing zeros dropped down to `minimo`.
 QString decimale(double valore, int minimo, int massimo)
 {
     if (!std::isfinite(valore))
         valore = 0;
-    const bool negativo = valore < 0;
-    const QByteArray e = QByteArray::number(std::abs(valore), 'e', 14); // d.dddddddddddddde±x
-    QByteArray cifre = e.left(1) + e.mid(2, 14);
-    const int esponente = e.mid(e.indexOf('e') + 1).toInt();
-    // value = cifre x 10^(esponente - 14); the decimal point goes after `intere` digits.
-    int intere = esponente + 1;
-    if (intere <= 0) {
-        cifre.prepend(QByteArray(1 - intere, '0'));
-        intere = 1;
-    }
-    if (cifre.size() < intere)
-        cifre.append(QByteArray(intere - cifre.size(), '0'));
-    QByteArray parteIntera = cifre.left(intere);
-    QByteArray decimali = cifre.mid(intere);
-    if (decimali.size() > massimo) {
-        const bool su = decimali[massimo] >= '5';
-        decimali.truncate(massimo);
-        if (su) {
-            QByteArray tutto = parteIntera + decimali;
-            qsizetype i = tutto.size() - 1;
-            while (i >= 0 && tutto[i] == '9')
-                tutto[i--] = '0';
-            if (i < 0)
-                tutto.prepend('1');
-            else
-                tutto[i] = char(tutto[i] + 1);
-            parteIntera = tutto.left(tutto.size() - massimo);
-            decimali = tutto.right(massimo);
-        }
-    }
-    while (decimali.size() > minimo && decimali.endsWith('0'))
-        decimali.chop(1);
-    if (decimali.size() < minimo)
-        decimali.append(QByteArray(minimo - decimali.size(), '0'));
-    while (parteIntera.size() > 1 && parteIntera.startsWith('0'))
-        parteIntera.remove(0, 1);
-    const bool zero = !parteIntera.contains('1') && parteIntera.count('0') == parteIntera.size() &&
-                      decimali.count('0') == decimali.size();
-    QString out = QString::fromLatin1(parteIntera);
-    if (!decimali.isEmpty())
-        out += u'.' + QString::fromLatin1(decimali);
-    return negativo && !zero ? u'-' + out : out;
+    QString out = TextForms::formatFixed(valore, massimo).replace(TextForms::decimalSeparator(), u'.');
+    const qsizetype punto = out.indexOf(u'.');
+    if (punto < 0)
+        return out;
+    qsizetype fine = out.size();
+    while (fine - punto - 1 > minimo && out[fine - 1] == u'0')
+        --fine;
+    out.truncate(fine - punto - 1 == 0 ? punto : fine);
+    return out;
 }
 
 QString importo(const Centesimi &c) { return c.testo().replace(TextForms::decimalSeparator(), u'.'); }

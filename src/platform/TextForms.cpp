@@ -261,69 +261,6 @@ std::optional<qint32> parseInteger(QStringView text)
     return qint32(v);
 }
 
-std::optional<QDate> parseDate(QStringView text)
-{
-    const QString t = text.toString().trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    const QString fmt = shortDateFormat();
-    // The separator and the order of day, month and year come from the locale's format.
-    QChar sepChar = u'/';
-    for (QChar c : fmt)
-        if (!c.isLetter()) {
-            sepChar = c;
-            break;
-        }
-    QList<QChar> order;
-    for (QChar c : fmt) {
-        const QChar l = c.toLower();
-        if ((l == u'd' || l == u'm' || l == u'y') && !order.contains(l))
-            order.append(l);
-    }
-    if (order.size() != 3)
-        order = {u'd', u'm', u'y'};
-    const QStringList parts = t.split(sepChar);
-    if (parts.size() != 3 && parts.size() != 2)
-        return std::nullopt;
-    int d = 0, m = 0, y = QDate::currentDate().year();
-    bool yearGiven = false;
-    int idx = 0;
-    for (QChar which : order) {
-        if (which == u'y' && parts.size() == 2)
-            continue;
-        if (idx >= parts.size())
-            return std::nullopt;
-        const QString p = parts[idx++].trimmed();
-        if (p.isEmpty() || p.size() > 4)
-            return std::nullopt;
-        for (QChar c : p)
-            if (c.unicode() < '0' || c.unicode() > '9')
-                return std::nullopt;
-        const int v = p.toInt();
-        if (which == u'd')
-            d = v;
-        else if (which == u'm')
-            m = v;
-        else {
-            y = v;
-            yearGiven = p.size() <= 2;
-        }
-    }
-    if (yearGiven) {
-        const int now = QDate::currentDate().year();
-        int full = (now / 100) * 100 + y;
-        if (full > now + 49)
-            full -= 100;
-        else if (full < now - 50)
-            full += 100;
-        y = full;
-    }
-    const QDate date(y, m, d);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 namespace {
 
 // The order of day, month and year in the locale's short format ('d', 'm', 'y').
@@ -353,6 +290,55 @@ int widenYear(int y)
 }
 
 } // namespace
+
+std::optional<QDate> parseDate(QStringView text)
+{
+    const QString t = text.toString().trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QString fmt = shortDateFormat();
+    // The separator and the order of day, month and year come from the locale's format.
+    QChar sepChar = u'/';
+    for (QChar c : fmt)
+        if (!c.isLetter()) {
+            sepChar = c;
+            break;
+        }
+    const QList<QChar> order = dateOrder();
+    const QStringList parts = t.split(sepChar);
+    if (parts.size() != 3 && parts.size() != 2)
+        return std::nullopt;
+    int d = 0, m = 0, y = QDate::currentDate().year();
+    bool yearGiven = false;
+    int idx = 0;
+    for (QChar which : order) {
+        if (which == u'y' && parts.size() == 2)
+            continue;
+        if (idx >= parts.size())
+            return std::nullopt;
+        const QString p = parts[idx++].trimmed();
+        if (p.isEmpty() || p.size() > 4)
+            return std::nullopt;
+        for (QChar c : p)
+            if (c.unicode() < '0' || c.unicode() > '9')
+                return std::nullopt;
+        const int v = p.toInt();
+        if (which == u'd')
+            d = v;
+        else if (which == u'm')
+            m = v;
+        else {
+            y = v;
+            yearGiven = p.size() <= 2;
+        }
+    }
+    if (yearGiven)
+        y = widenYear(y);
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
 
 std::optional<QDate> parseTypedDate(QStringView text)
 {

@@ -9,32 +9,21 @@
 set -euo pipefail
 
 BUILD_DIR=${1:?build folder}
-EXE="$BUILD_DIR/velbora"
-for tool in xvfb-run Xvfb openbox wmctrl xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 0; }
-done
-[ -x "$EXE" ] || { echo "FAIL: $EXE missing"; exit 1; }
-[ -d "$BUILD_DIR/Report" ] || { echo "FAIL: $BUILD_DIR/Report missing"; exit 1; }
+source "$(dirname "$0")/lib/preparazione.sh"
+richiedi xvfb-run Xvfb openbox wmctrl xdotool
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-# The program writes beside its executable and into the user's settings: keep both here.
-mkdir -p "$WORK/prog" "$WORK/home"
-cp "$EXE" "$WORK/prog/velbora"
-cp -r "$BUILD_DIR/Report" "$WORK/prog/Report"
-
-cp "$(dirname "$0")/lib/finestra.sh" "$WORK/finestra.sh"
+programma_in "$WORK" "$BUILD_DIR"
 cat >"$WORK/inside.sh" <<'INSIDE'
 set -uo pipefail
 WORK=$1
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/home/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 source "$WORK/finestra.sh"
+casa "$WORK/home"
 active() { xdotool getactivewindow getwindowname 2>/dev/null; }
 active_is() { [ "$(active)" = "$1" ]; }
 active_starts() { case "$(active)" in "$1"*) return 0 ;; esac; return 1; }
-has_title() { titles | grep -Fxq "$1"; }
 fail() {
   echo "FAIL: $*"
   echo "active window: $(active)"
@@ -49,9 +38,7 @@ focus() {
 keys() { sleep 0.3; xdotool key --delay 80 "$@"; }
 write() { sleep 0.2; xdotool type --delay 40 "$1"; }
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 15 wmctrl -m >/dev/null 2>&1 || { echo "FAIL: window manager did not start"; exit 1; }
+avvia_wm "$WORK/openbox.log"
 
 "$WORK/prog/velbora" >"$WORK/velbora.log" 2>&1 &
 app=$!

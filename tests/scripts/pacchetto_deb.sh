@@ -93,13 +93,10 @@ install -m 644 "$SOURCE_DIR/tests/scripts/lib/finestra.sh" "$WORK/finestra.sh"
 cat >"$WORK/dentro.sh" <<'INSIDE'
 set -uo pipefail
 ROOT=$1 CASA=$2
-export HOME="$CASA"
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR="$CASA/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset XDG_DATA_HOME XDG_CACHE_HOME QT_QPA_PLATFORM
 NOME="Ditta Prova Srl"
 source "$(dirname "$0")/finestra.sh"
-has_title() { titles | grep -Fxq "$1"; }
+casa "$CASA"
 fail() { echo "FAIL: $*"; titles; cat "$CASA/velbora.log" 2>/dev/null; exit 1; }
 # Gives the keyboard to the window of that title, then presses the keys once. (A chained
 # xdotool command would repeat them for every window of that title.)
@@ -111,9 +108,7 @@ attiva() {
 }
 tasti() { local t=$1; shift; attiva "$t" && xdotool key --delay 80 "$@"; }
 
-openbox --sm-disable >"$CASA/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 15 wmctrl -m >/dev/null 2>&1 || fail "window manager did not start"
+avvia_wm "$CASA/openbox.log"
 
 avvia() {
   "$ROOT/usr/bin/velbora" >"$CASA/velbora.log" 2>&1 &

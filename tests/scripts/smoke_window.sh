@@ -6,31 +6,20 @@
 set -euo pipefail
 
 BUILD_DIR=${1:?build folder}
-EXE="$BUILD_DIR/velbora"
-for tool in xvfb-run Xvfb openbox wmctrl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 0; }
-done
-[ -x "$EXE" ] || { echo "FAIL: $EXE missing"; exit 1; }
+source "$(dirname "$0")/lib/preparazione.sh"
+richiedi xvfb-run Xvfb openbox wmctrl
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-# The program writes beside its executable and into the user's settings: keep both here.
-mkdir -p "$WORK/prog" "$WORK/home"
-cp "$EXE" "$WORK/prog/velbora"
-
-cp "$(dirname "$0")/lib/finestra.sh" "$WORK/finestra.sh"
+programma_in "$WORK" "$BUILD_DIR"
 cat >"$WORK/inside.sh" <<'INSIDE'
 set -uo pipefail
 WORK=$1
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/home/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 source "$WORK/finestra.sh"
-has_title() { titles | grep -Fxq "$1"; }
+casa "$WORK/home"
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 15 wmctrl -m >/dev/null 2>&1 || { echo "FAIL: window manager did not start"; exit 1; }
+avvia_wm "$WORK/openbox.log"
 
 "$WORK/prog/velbora" >"$WORK/velbora.log" 2>&1 &
 app=$!

@@ -8,38 +8,27 @@
 set -euo pipefail
 
 BUILD_DIR=${1:?build folder}
-EXE="$BUILD_DIR/velbora"
 TOOL="$BUILD_DIR/velbora-tabella"
-for tool in xvfb-run Xvfb openbox wmctrl xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 0; }
-done
-[ -x "$EXE" ] || { echo "FAIL: $EXE missing"; exit 1; }
+source "$(dirname "$0")/lib/preparazione.sh"
+richiedi xvfb-run Xvfb openbox wmctrl xdotool
 [ -x "$TOOL" ] || { echo "FAIL: $TOOL missing"; exit 1; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/prog/Report" "$WORK/home"
-cp "$EXE" "$WORK/prog/velbora"
-cp "$BUILD_DIR"/Report/*.frf "$WORK/prog/Report/"
-
-cp "$(dirname "$0")/lib/finestra.sh" "$WORK/finestra.sh"
+programma_in "$WORK" "$BUILD_DIR"
 cat >"$WORK/inside.sh" <<'INSIDE'
 set -uo pipefail
 WORK=$1
 TOOL=$2
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/home/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 source "$WORK/finestra.sh"
-has_title() { titles | grep -Fxq "$1"; }
+casa "$WORK/home"
 fail() { echo "FAIL: $*"; titles; cat "$WORK/velbora.log"; exit 1; }
 # Activates the window whose title matches and types keys or text into it.
 keys() { local t=$1; shift; xdotool search --onlyvisible --name "^$t\$" windowactivate --sync >/dev/null 2>&1; sleep 0.3; xdotool key --delay 60 "$@"; }
 text() { local t=$1; shift; xdotool search --onlyvisible --name "^$t\$" windowactivate --sync >/dev/null 2>&1; sleep 0.3; xdotool type --delay 60 "$@"; }
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 15 wmctrl -m >/dev/null 2>&1 || { echo "FAIL: window manager did not start"; exit 1; }
+avvia_wm "$WORK/openbox.log"
 
 "$WORK/prog/velbora" >"$WORK/velbora.log" 2>&1 &
 app=$!

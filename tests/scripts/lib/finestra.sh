@@ -13,3 +13,17 @@ wait_for() {
     sleep 0.2
   done
 }
+has_title() { titles | grep -Fxq "$1"; }
+
+# casa DIR: the user's home, settings and runtime folder, all below DIR.
+casa() {
+  export HOME="$1" XDG_CONFIG_HOME="$1/.config" XDG_RUNTIME_DIR="$1/run"
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# avvia_wm LOG: starts the window manager and waits until it answers.
+avvia_wm() {
+  openbox --sm-disable >"$1" 2>&1 &
+  pids+=($!)
+  wait_for 15 wmctrl -m >/dev/null 2>&1 || { echo "FAIL: window manager did not start"; exit 1; }
+}

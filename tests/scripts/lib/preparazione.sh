@@ -1,0 +1,21 @@
+# Helpers shared by the scripts that run the program under Xvfb, sourced before the X
+# session starts.
+LIB_SCRIPT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# richiedi TOOL...: the test is skipped when one of them is missing.
+richiedi() {
+  local t
+  for t in "$@"; do
+    command -v "$t" >/dev/null || { echo "SKIP: $t not installed"; exit 0; }
+  done
+}
+
+# programma_in WORK BUILD_DIR: the program and its templates in WORK/prog (it writes beside
+# its executable), an empty home in WORK/home, and the in-session helpers in WORK.
+programma_in() {
+  [ -x "$2/velbora" ] || { echo "FAIL: $2/velbora missing"; exit 1; }
+  mkdir -p "$1/prog/Report" "$1/home"
+  cp "$2/velbora" "$1/prog/velbora"
+  cp "$2"/Report/*.frf "$1/prog/Report/"
+  cp "$LIB_SCRIPT/finestra.sh" "$1/finestra.sh"
+}

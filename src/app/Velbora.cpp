@@ -1,6 +1,7 @@
 #include "app/Velbora.h"
 
 #include "app/FormAnteprimaFattura.h"
+#include "app/RecuperoAvvio.h"
 #include "archive/ModuloArchivio.h"
 #include "mail/ModuloMail.h"
 #include "summary/ModuloRiepilogo.h"
@@ -36,6 +37,10 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
                                        QDir::toNativeSeparators(cartelle.dati)),
                               QMessageBox::Warning, QMessageBox::Ok);
 
+    // An interrupted deletion, restore or commit is finished before any file is read.
+    QStringList rapportoAvvio;
+    passo([&] { RecuperoAvvio::esegui(CartellaProgramma, rapportoAvvio); });
+
     passo([this] { DC.DataModuleCreate(); });
 
     FormAnteprimaFattura = std::make_unique<TFormAnteprimaFattura>(*this);
@@ -56,6 +61,10 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
     passo([this] { Riepilogo->avvio(); });
     Mail = std::make_unique<ModuloMail>(*this);
     passo([this] { Mail->avvio(); });
+
+    if (!rapportoAvvio.isEmpty())
+        interazione.messaggio(nullptr, QStringLiteral("Attenzione"), RecuperoAvvio::testoRapporto(rapportoAvvio),
+                              QMessageBox::Information, QMessageBox::Ok);
 
     FormAnteprimaFattura->showMaximized();
 }

@@ -138,6 +138,9 @@ void BM_RegistraNuovaFattura(benchmark::State &state)
             f.open(QIODevice::WriteOnly);
             f.write(indice);
         }
+        // The files of the previous round have no row in the index written again: the
+        // commit would move them aside and say so.
+        QDir(cartella + QStringLiteral("Fatture")).removeRecursively();
         fatturaDaRegistrare(programma->DC);
         auto passo3 = std::make_unique<TFormInserimentoIVA>(*programma, &finestra);
         // After every invoice of the index: an earlier date would stop the commit with a question.

@@ -319,6 +319,18 @@ void TFormAnteprimaFattura::sostituisciAnteprima(QWidget *anteprima)
     setCentralWidget(ReportPreview); // deletes the previous one
 }
 
+void TFormAnteprimaFattura::dimenticaFattura()
+{
+    eliminaPdfMail();
+    Mostrata = {};
+    NomeFattura.clear();
+    TabelleModificate = false;
+    m_programma.DC.TabellaClienteInFattura.emptyTable();
+    m_programma.DC.TabellaArticoliInFattura.emptyTable();
+    Documento->svuota();
+    setCaption(QStringLiteral("Velbora"));
+}
+
 void TFormAnteprimaFattura::attivaModifica()
 {
     PulsanteModifica->setEnabled(true);

@@ -53,6 +53,9 @@ class TFormAnteprimaFattura : public QMainWindow
     bool TabelleModificate = false;
 
     void setCaption(const QString &testo) { setWindowTitle(testo); }
+    // The shown invoice is no longer stored: the page, the title, the current invoice and
+    // its e-mail PDF go. Modifica stays usable and then says that the invoice is gone.
+    void dimenticaFattura();
     // Makes "Modifica" usable; once active it stays so until the program ends.
     void attivaModifica();
     bool modificaAttiva() const;

@@ -1,17 +1,30 @@
 #include "app/RecuperoAvvio.h"
 
+#include "archive/EliminazioneFattura.h"
+#include "archive/FattureOrfane.h"
+
+#include <QDate>
+#include <QFileInfo>
+
 namespace RecuperoAvvio
 {
 
 void esegui(const QString &cartellaDati, QStringList &rapporto)
 {
-    Q_UNUSED(cartellaDati);
-    Q_UNUSED(rapporto);
+    // A deletion first: until it is finished, its renamed files have no row.
+    const int annoEliminazione = EliminazioneFattura::recupera(cartellaDati, rapporto);
+    // One that could not be finished keeps its files where its journal expects them.
+    if (QFileInfo::exists(EliminazioneFattura::percorsoGiornale(cartellaDati)))
+        return;
+    const int annoCorrente = QDate::currentDate().year();
+    FattureOrfane::recupera(cartellaDati, annoCorrente, rapporto);
+    if (annoEliminazione > 0 && annoEliminazione != annoCorrente)
+        FattureOrfane::recupera(cartellaDati, annoEliminazione, rapporto);
 }
 
 QString testoRapporto(const QStringList &rapporto)
 {
-    return QStringLiteral("All'avvio Velbora ha trovato lavori interrotti e li ha sistemati:\n\n")
+    return QStringLiteral("All'avvio Velbora ha trovato lavori rimasti a metà da un'esecuzione interrotta:\n\n")
            + rapporto.join(u'\n');
 }
 

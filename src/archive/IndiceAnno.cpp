@@ -31,6 +31,21 @@ qint64 ProssimoNumeroFattura(TDC &dc, const QString &anno)
     return qint64(t.fieldByName(QStringLiteral("Fattura")).asInteger()) + 1;
 }
 
+int righeConNumero(Table &indice, int numero)
+{
+    if (indice.isEmpty())
+        return 0;
+    const int corrente = indice.currentIndex();
+    const Field fattura = indice.fieldByName(QStringLiteral("Fattura"));
+    int n = 0;
+    for (int i = 0; i < indice.rowCount(); ++i) {
+        indice.moveTo(i);
+        n += fattura.asInteger() == numero;
+    }
+    indice.moveTo(corrente);
+    return n;
+}
+
 QString nomeFattura(int numero, const QString &denominazione, const QDate &data)
 {
     // One pass: a name holding "%3" must not be taken for a place of the date.

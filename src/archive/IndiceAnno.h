@@ -5,6 +5,7 @@
 #include <QString>
 
 class TDC;
+class Table;
 
 // The year index (Data/Elenco<yyyy>.DAT), invoice numbering and the names of the
 // stored invoice files.
@@ -17,6 +18,9 @@ QString percorsoIndice(const QString &cartellaProgramma, const QString &anno);
 // its last row. A file that cannot be read throws the reader's Errore. The number is wider
 // than the index's field: after number 2147483647 there is none left, and the caller says so.
 qint64 ProssimoNumeroFattura(TDC &dc, const QString &anno);
+
+// How many rows of a loaded index hold `numero`; the table's current row is kept.
+int righeConNumero(Table &indice, int numero);
 
 // "Fattura12 - Alfa snc (5-3-2024)": the invoice's display name, as typed.
 QString nomeFattura(int numero, const QString &denominazione, const QDate &data);

@@ -2,6 +2,7 @@
 
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
+#include "archive/EliminazioneFattura.h"
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
 #include "data/TableFile.h"
@@ -12,6 +13,7 @@
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 #include "platform/TextForms.h"
+#include "wizard/FileFattura.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -34,22 +37,6 @@ const QString kFattura = QStringLiteral("Fattura");
 const QString kData = QStringLiteral("Data");
 const QString kDenominazione = QStringLiteral("Denominazione");
 const QString kModelloMancante = QStringLiteral("Impossibile trovare il file di report della fattura.");
-
-enum class Lettura { Letta, Mancante, Danneggiata };
-
-// Reads an invoice file, telling a file that cannot be opened from one that is not a
-// table file: the user gets a different message for each.
-Lettura leggiFileFattura(Table &tabella, const QString &percorso)
-{
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        return Lettura::Mancante;
-    const QByteArray byte = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Lettura::Danneggiata;
-    QString errore;
-    return TableFile::read(tabella, byte, &errore) ? Lettura::Letta : Lettura::Danneggiata;
-}
 
 // The invoice's total as the summary prints it: the taxable amount and its VAT, each
 // rounded to the cent.
@@ -304,43 +291,18 @@ void TFormCaricaFattura::errore(const QString &testo, QMessageBox::Icon icona)
 
 bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
 {
-    TDC &dc = m_programma.DC;
-    const QString base = percorsoFattura(riga.numero, riga.denominazione, riga.data);
-    // Until both files are in, the tables are not the shown invoice: what leaves the
-    // program then reloads that one.
-    m_programma.FormAnteprimaFattura->TabelleModificate = true;
-    auto leggi = [this](Table &tabella, const QString &percorso) {
-        switch (leggiFileFattura(tabella, percorso)) {
-        case Lettura::Letta:
-            return true;
-        case Lettura::Mancante:
-            errore(QStringLiteral("Impossibile trovare il file relativo alla fattura selezionata\n"
-                                  "Il file potrebbe essere stato eliminato"),
-                   QMessageBox::Critical);
-            return false;
-        case Lettura::Danneggiata:
-            errore(QStringLiteral("Impossibile caricare il file relativo alla fattura selezionata.\n"
-                                  "Il file potrebbe essere danneggiato"),
-                   QMessageBox::Critical);
-            return false;
-        }
+    // Both files are read before either table changes: a file that is missing or damaged
+    // leaves the current invoice as it was, and so its title and its page.
+    try {
+        FileFattura::carica(m_programma.DC, riga.numero, riga.denominazione, riga.data);
+    } catch (const Errore &e) {
+        errore(e.messaggio(), QMessageBox::Critical);
         return false;
-    };
-
-    if (!leggi(dc.TabellaClienteInFattura, base + QStringLiteral(".cft")))
-        return false;
-    // The index row's number wins: renumbering renames the files but leaves the header.
-    Table &intestazione = dc.TabellaClienteInFattura;
-    intestazione.edit();
-    intestazione.fieldByName(QStringLiteral("Numero")).setAsInteger(riga.numero);
-    intestazione.post();
-    if (!leggi(dc.TabellaArticoliInFattura, base + QStringLiteral(".aft")))
-        return false;
-
+    }
     TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
     finestra.NomeFattura = IndiceAnno::nomeFattura(riga.numero, riga.denominazione, riga.data);
     finestra.Mostrata = {true, riga.numero, riga.data.year(), riga.denominazione, riga.data,
-                         IndiceAnno::improntaFattura(base)};
+                         IndiceAnno::improntaFattura(percorsoFattura(riga.numero, riga.denominazione, riga.data))};
     finestra.TabelleModificate = false;
     finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
     return true;
@@ -352,60 +314,61 @@ void TFormCaricaFattura::PulsanteCaricaClick()
         return;
     RapportoErrori::protetto(m_programma.interazione, this, [this] {
         const RigaIndice riga = rigaCorrente();
-        caricaFileFattura(riga);
-
-        // Whatever the current invoice now holds is shown, even after a message above.
         TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-        try {
-            finestra.mostraFattura();
-        } catch (const Errore &e) {
-            if (e.messaggio() != kModelloMancante)
-                throw;
-            errore(kModelloMancante, QMessageBox::Critical);
+        // After a message the page keeps showing what it showed: the invoice it names.
+        if (caricaFileFattura(riga)) {
+            try {
+                finestra.mostraFattura();
+            } catch (const Errore &e) {
+                if (e.messaggio() != kModelloMancante)
+                    throw;
+                errore(kModelloMancante, QMessageBox::Critical);
+            }
         }
         finestra.attivaModifica();
         accept();
     });
 }
 
-bool TFormCaricaFattura::rinumera(int eliminato)
+bool TFormCaricaFattura::rinumera(int eliminato, EliminazioneFattura::Piano &piano)
 {
     Table &f = m_programma.DC.TabellaFatture;
     const QString aft = QStringLiteral(".aft");
     const QString cft = QStringLiteral(".cft");
-    TFormAnteprimaFattura::FatturaMostrata &mostrata = m_programma.FormAnteprimaFattura->Mostrata;
-    m_mostrataRinumerata = false;
+    const QStringList elenco = QDir(m_programma.CartellaProgramma + QStringLiteral("Fatture")).entryList(QDir::Files);
+    const QSet<QString> presenti(elenco.begin(), elenco.end());
+    // Names given up by the deleted invoice and the rows renamed so far, and names taken.
+    QSet<QString> liberati{piano.eliminata + aft, piano.eliminata + cft};
+    QSet<QString> presi;
+    const TFormAnteprimaFattura::FatturaMostrata &mostrata = m_programma.FormAnteprimaFattura->Mostrata;
+    m_nuovoNumeroMostrata = 0;
     for (f.first(); !f.eof(); f.next()) {
         const int numero = f.fieldByName(kFattura).asInteger();
         if (numero < eliminato)
             continue;
+        const QDate data = f.fieldByName(kData).asDate();
+        const QString denominazione = f.fieldByName(kDenominazione).asString();
+        const QString vecchio = IndiceAnno::nomeFileFattura(numero, denominazione, data);
+        const QString nuovo = IndiceAnno::nomeFileFattura(numero - 1, denominazione, data);
+        // Checked before anything is touched: the deletion then either does all of its
+        // renames or, after a kill, is finished by the next start.
+        for (const QString &estensione : {aft, cft}) {
+            const QString da = vecchio + estensione;
+            const QString a = nuovo + estensione;
+            if (!presenti.contains(da) || liberati.contains(da) || presi.contains(a) ||
+                (presenti.contains(a) && !liberati.contains(a)))
+                return false;
+        }
+        liberati << vecchio + aft << vecchio + cft;
+        presi << nuovo + aft << nuovo + cft;
+        piano.rinomine.append({vecchio, nuovo});
         f.edit();
         f.fieldByName(kFattura).setAsInteger(numero - 1);
         f.post();
-        const QDate data = f.fieldByName(kData).asDate();
-        const QString denominazione = f.fieldByName(kDenominazione).asString();
-        const QString vecchio = percorsoFattura(numero, denominazione, data);
-        const QString nuovo = percorsoFattura(numero - 1, denominazione, data);
-        bool riuscito = QFile::rename(vecchio + aft, nuovo + aft);
-        if (riuscito && !QFile::rename(vecchio + cft, nuovo + cft)) {
-            // Half a pair renamed would leave the row without its lines under either name.
-            QFile::rename(nuovo + aft, vecchio + aft);
-            riuscito = false;
-        }
-        if (!riuscito) {
-            // The row keeps the number its files still carry; the rows after it are not
-            // visited and keep theirs too.
-            f.edit();
-            f.fieldByName(kFattura).setAsInteger(numero);
-            f.post();
-            return false;
-        }
         // The shown invoice follows its files: Modifica and the e-mail keep finding it.
-        if (!m_mostrataRinumerata && mostrata.presente && mostrata.numero == numero && mostrata.data == data &&
-            mostrata.denominazione == denominazione) {
-            mostrata.numero = numero - 1;
-            m_mostrataRinumerata = true;
-        }
+        if (!m_nuovoNumeroMostrata && mostrata.presente && mostrata.numero == numero && mostrata.data == data &&
+            mostrata.denominazione == denominazione)
+            m_nuovoNumeroMostrata = numero - 1;
     }
     return true;
 }
@@ -426,50 +389,68 @@ void TFormCaricaFattura::PulsanteEliminaClick()
         return;
     RapportoErrori::protetto(m_programma.interazione, this, [this] {
         const RigaIndice riga = rigaCorrente();
+        Interazione &ui = m_programma.interazione;
         // Nothing of a stored invoice is removed without the user naming it first.
-        if (m_programma.interazione.messaggio(
-                this, QStringLiteral("Conferma"),
-                QStringLiteral("Eliminare definitivamente la fattura %1 del %2 intestata a %3?")
-                    .arg(riga.numero)
-                    .arg(TextForms::formatDate(riga.data), riga.denominazione),
-                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        if (ui.messaggio(this, QStringLiteral("Conferma"),
+                         QStringLiteral("Eliminare definitivamente la fattura %1 del %2 intestata a %3?")
+                             .arg(riga.numero)
+                             .arg(TextForms::formatDate(riga.data), riga.denominazione),
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
+        // Asked while everything is still in place: the program may end with the question open.
+        const bool rinumerare =
+            ui.messaggio(this, QStringLiteral("Aggiorna numero fatture"),
+                         QStringLiteral("Aggiornare i numeri di fattura successivi?\n"
+                                        "Rinumerare fatture già emesse è ammesso solo se non sono ancora state "
+                                        "inviate al cliente né al Sistema di Interscambio."),
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+
+        Table &f = m_programma.DC.TabellaFatture;
+        const int primaDellEliminazione = f.currentIndex();
+        EliminazioneFattura::Esito esito = EliminazioneFattura::Esito::Annullata;
+        bool rinumerazioneInterrotta = false;
+        int posizione = -1;
+        m_nuovoNumeroMostrata = 0;
         try {
-            Table &f = m_programma.DC.TabellaFatture;
-            const QString base = percorsoFattura(riga.numero, riga.denominazione, riga.data);
-            // The main window forgets a shown invoice that is deleted: a later Modifica must
-            // not rewrite the invoice that takes over its number and its file names.
-            TFormAnteprimaFattura::FatturaMostrata &mostrata = m_programma.FormAnteprimaFattura->Mostrata;
-            if (mostrata.presente && mostrata.numero == riga.numero && mostrata.data == riga.data &&
-                mostrata.denominazione == riga.denominazione)
-                mostrata = {};
-            QFile::remove(base + QStringLiteral(".cft"));
-            QFile::remove(base + QStringLiteral(".aft"));
+            EliminazioneFattura::Piano piano;
+            piano.anno = riga.data.year();
+            piano.nome = IndiceAnno::nomeFattura(riga.numero, riga.denominazione, riga.data);
+            piano.eliminata = IndiceAnno::nomeFileFattura(riga.numero, riga.denominazione, riga.data);
+            // The index as it must end is made in memory first; the files follow it.
             f.deleteRow();
-            const int posizione = f.currentIndex();
-
-            const auto risposta = m_programma.interazione.messaggio(
-                this, QStringLiteral("Aggiorna numero fatture"),
-                QStringLiteral("Aggiornare i numeri di fattura successivi?\n"
-                               "Rinumerare fatture già emesse è ammesso solo se non sono ancora state inviate "
-                               "al cliente né al Sistema di Interscambio."),
-                QMessageBox::Question,
-                QMessageBox::Yes | QMessageBox::No);
-            if (risposta == QMessageBox::Yes && !rinumera(riga.numero))
-                errore(QStringLiteral("Errore nella ridefinizione dei numeri di fattura."), QMessageBox::Warning);
-
-            // Saved also after a failed renumbering: the rows now name the files as they are.
-            const QString cartella = m_programma.CartellaProgramma + QStringLiteral("Data");
-            QDir().mkpath(cartella);
-            m_programma.DC.SaveFormat.save(
-                f, IndiceAnno::percorsoIndice(m_programma.CartellaProgramma, QString::number(riga.data.year())));
-            if (posizione >= 0)
-                f.moveTo(posizione);
+            posizione = f.currentIndex();
+            rinumerazioneInterrotta = rinumerare && !rinumera(riga.numero, piano);
+            piano.indice = TableFile::serialize(f);
+            esito = EliminazioneFattura::esegui(m_programma.CartellaProgramma, piano);
         } catch (const std::exception &) {
-            errore(QStringLiteral("Problema nell'eliminazione della fattura."), QMessageBox::Critical);
         }
-        if (m_mostrataRinumerata) {
-            m_mostrataRinumerata = false;
+        if (esito != EliminazioneFattura::Esito::Eseguita) {
+            // The index in memory goes back to the file, which still lists the invoice.
+            m_nuovoNumeroMostrata = 0;
+            try {
+                IndiceAnno::ProssimoNumeroFattura(m_programma.DC, EditAnno->anno());
+                if (primaDellEliminazione >= 0 && primaDellEliminazione < f.rowCount())
+                    f.moveTo(primaDellEliminazione);
+            } catch (const std::exception &) {
+            }
+            errore(QStringLiteral("Problema nell'eliminazione della fattura."), QMessageBox::Critical);
+            return;
+        }
+        if (posizione >= 0)
+            f.moveTo(posizione);
+        if (rinumerazioneInterrotta)
+            errore(QStringLiteral("Errore nella ridefinizione dei numeri di fattura."), QMessageBox::Warning);
+
+        TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+        const TFormAnteprimaFattura::FatturaMostrata &mostrata = finestra.Mostrata;
+        if (mostrata.presente && mostrata.numero == riga.numero && mostrata.data == riga.data &&
+            mostrata.denominazione == riga.denominazione) {
+            // What is shown is stored: a deleted invoice leaves the page. A later Modifica
+            // must not rewrite the invoice that takes over its number and its file names.
+            finestra.dimenticaFattura();
+        } else if (m_nuovoNumeroMostrata) {
+            finestra.Mostrata.numero = m_nuovoNumeroMostrata;
+            m_nuovoNumeroMostrata = 0;
             mostraRinumerata();
         }
     });

@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QString>
 
+namespace EliminazioneFattura {
+struct Piano;
+}
 class ColonneGriglia;
 class FiltroGriglia;
 class QLineEdit;
@@ -57,11 +60,13 @@ private:
     RigaIndice rigaCorrente();
     QString percorsoFattura(int numero, const QString &denominazione, const QDate &data) const;
     // Block A of loading: the two invoice files into the current invoice. False when a
-    // file was missing or unreadable (its message has been shown).
+    // file was missing or unreadable (its message has been shown); the current invoice,
+    // the title and the page are then as they were.
     bool caricaFileFattura(const RigaIndice &riga);
-    // Renumbers the rows from `eliminato` on; false when a rename failed (the row that
-    // failed keeps its number, so every row still names its own files).
-    bool rinumera(int eliminato);
+    // Renumbers the rows from `eliminato` on in TabellaFatture and adds their renames to
+    // `piano`. False when a row's files are missing or its new name is taken: that row and
+    // the later ones keep their numbers, so every row still names its own files.
+    bool rinumera(int eliminato, EliminazioneFattura::Piano &piano);
     // After a renumbering that moved the shown invoice: shown again under its new number.
     void mostraRinumerata();
     void errore(const QString &testo, QMessageBox::Icon icona);
@@ -73,5 +78,5 @@ private:
     ColonneGriglia *m_colonne;
     FiltroGriglia *m_filtro;
     bool m_sincronizzando = false;
-    bool m_mostrataRinumerata = false; // set by rinumera
+    int m_nuovoNumeroMostrata = 0; // set by rinumera when it moves the shown invoice
 };

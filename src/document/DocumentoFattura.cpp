@@ -60,6 +60,11 @@ void DocumentoFattura::preparaEMostra()
         m_anteprima->setPrepared(p);
 }
 
+void DocumentoFattura::svuota()
+{
+    m_anteprima->svuota();
+}
+
 void DocumentoFattura::zoomAvanti() { m_anteprima->zoomAvanti(); }
 void DocumentoFattura::zoomIndietro() { m_anteprima->zoomIndietro(); }
 void DocumentoFattura::larghezzaPagina() { m_anteprima->larghezzaPagina(); }

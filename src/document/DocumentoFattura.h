@@ -31,6 +31,8 @@ public:
     // Prepares the loaded template from the tables as they are now and shows page 1 at
     // 100 %; a preparation with no page leaves the preview as it was.
     void preparaEMostra();
+    // The preview shows no page.
+    void svuota();
     // A fresh preparation, for export and the e-mail attachment.
     Report::Prepared prepara() const;
 

@@ -28,6 +28,15 @@ AnteprimaReport::AnteprimaReport(QWidget *parent) : QAbstractScrollArea(parent)
     disponi();
 }
 
+void AnteprimaReport::svuota()
+{
+    m_report = {};
+    m_corrente = 0;
+    disponi();
+    viewport()->update();
+    emit paginaCambiata(0);
+}
+
 void AnteprimaReport::setPrepared(const Report::Prepared &report)
 {
     if (report.isEmpty())

@@ -19,6 +19,8 @@ public:
     // no pages at all leave the preview as it was.
     void setPrepared(const Report::Prepared &report);
     const Report::Prepared &prepared() const { return m_report; }
+    // No page at all, as before anything was shown.
+    void svuota();
 
     double zoom() const { return m_zoom; }
     bool modoLarghezzaPagina() const { return m_larghezzaPagina; }

@@ -2,6 +2,8 @@
 
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
+#include "archive/IndiceAnno.h"
+#include "data/TableFile.h"
 #include "platform/Errore.h"
 #include "platform/Interazione.h"
 #include "wizard/FileFattura.h"
@@ -60,11 +62,25 @@ bool ModuloAutocomposizione::caricaMostrata()
     return true;
 }
 
+bool ModuloAutocomposizione::numeroDoppio() const
+{
+    const TFormAnteprimaFattura::FatturaMostrata &m = m_programma.FormAnteprimaFattura->Mostrata;
+    Table indice(QStringLiteral("Indice"));
+    QString errore;
+    // An index that cannot be read is the commit's to report.
+    if (!TableFile::load(indice, IndiceAnno::percorsoIndice(m_programma.CartellaProgramma, QString::number(m.anno)),
+                         &errore) ||
+        indice.fieldIndex(QStringLiteral("Fattura")) < 0)
+        return false;
+    return IndiceAnno::righeConNumero(indice, m.numero) > 1;
+}
+
 void ModuloAutocomposizione::apri()
 {
     TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-    if (finestra.InModifica && !finestra.Mostrata.presente) {
+    if (finestra.InModifica && (!finestra.Mostrata.presente || numeroDoppio())) {
         // The shown invoice was deleted meanwhile: there is nothing it could still rewrite.
+        // Or its number is on two rows of the index, and the commit would refuse at the end.
         m_programma.interazione.messaggio(&finestra, QStringLiteral("Errore ITF01"),
                                           QStringLiteral("Impossibile trovare la fattura da modificare"),
                                           QMessageBox::Critical, QMessageBox::Ok);

@@ -28,6 +28,8 @@ class ModuloAutocomposizione
     // left there.
     bool tabelleDellaMostrata() const;
     bool caricaMostrata();
+    // True when the shown invoice's number is on more than one row of its year's index file.
+    bool numeroDoppio() const;
 
     Velbora &m_programma;
 };

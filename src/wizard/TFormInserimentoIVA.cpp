@@ -2,6 +2,7 @@
 
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
+#include "archive/FattureOrfane.h"
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
 #include "fatturaelettronica/FatturaElettronica.h"
@@ -351,6 +352,22 @@ bool TFormInserimentoIVA::registra()
             EditData->selectAll();
             return false;
         }
+        // Files that already carry this number but no row (a commit killed before its index
+        // was saved) would stay beside the new invoice under its number: they are moved aside.
+        const QStringList spostate = FattureOrfane::sposta(cartella, indice, data.year(), numero);
+        if (!spostate.isEmpty()) {
+            QStringList nomi;
+            for (const QString &nome : spostate)
+                nomi << QStringLiteral("«%1»").arg(nome);
+            ui.messaggio(this, QStringLiteral("Attenzione"),
+                         QStringLiteral("Nella cartella Fatture c'erano i file di %1, che non è nell'elenco delle "
+                                        "fatture del %2: sono stati spostati nella cartella %3 e il numero %4 va "
+                                        "alla nuova fattura.")
+                             .arg(nomi.join(QStringLiteral(", ")), anno,
+                                  QDir::toNativeSeparators(FattureOrfane::cartellaRecuperate(cartella)))
+                             .arg(numero),
+                         QMessageBox::Information, QMessageBox::Ok);
+        }
     } else {
         testata.first();
         numero = testata.fieldByName(QStringLiteral("Numero")).asInteger();
@@ -412,8 +429,10 @@ bool TFormInserimentoIVA::registra()
         int riga = -1;
         // The row and the stored pair must still be the shown invoice's own: a deletion
         // with renumbering may have given its number and its file names to another one.
+        // A number that two rows hold names no row for certain: neither is rewritten.
         if (mostrata.presente && mostrata.numero == numero && mostrata.anno == data.year() &&
-            !mostrata.impronta.isEmpty() && IndiceAnno::improntaFattura(vecchia) == mostrata.impronta) {
+            !mostrata.impronta.isEmpty() && IndiceAnno::improntaFattura(vecchia) == mostrata.impronta &&
+            IndiceAnno::righeConNumero(indice, numero) == 1) {
             const Field fattura = indice.fieldByName(QStringLiteral("Fattura"));
             const Field nome = indice.fieldByName(QStringLiteral("Denominazione"));
             const Field giorno = indice.fieldByName(QStringLiteral("Data"));

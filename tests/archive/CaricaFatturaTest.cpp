@@ -107,54 +107,76 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
     EXPECT_EQ(s(finestra().NomeFattura), "Fattura6 - Beta srl (1-2-2024)");
 }
 
-TEST_F(CaricaFatturaTest, AFileThatCannotBeReadIsToldAndTheTemplateIsShownAnyway)
+// What is shown is what is stored: a load that fails leaves the page, the title and the
+// current invoice as they were, whether an invoice was shown or none.
+TEST_F(CaricaFatturaTest, ALoadThatFailsLeavesTheShownInvoiceAsItWas)
 {
     avvia();
     installaModelli();
+    const Voce mostrata{2, QStringLiteral("Gamma srl"), QDate(2024, 2, 1)};
     const Voce v{3, QStringLiteral("Delta spa"), k5Marzo};
-    scriviIndice(2024, {v});
+    scriviIndice(2024, {mostrata, v});
+    scriviFattura(mostrata);
     const struct
     {
         const char *estensione;
-        QByteArray contenuto; // empty: the file is missing
+        const char *contenuto; // null: the file is missing
         const QString &messaggio;
-        int numeroTestata;    // what the header holds afterwards
     } casi[] = {
-        {".cft", {}, kMancante, 0},
-        {".cft", "TPF0 danneggiato", kDanneggiato, 0},
-        {".aft", {}, kMancante, 3},
-        {".aft", "non una tabella", kDanneggiato, 3},
+        {".cft", nullptr, kMancante},
+        {".cft", "TPF0 danneggiato", kDanneggiato},
+        {".aft", nullptr, kMancante},
+        {".aft", "", kDanneggiato},
+        {".aft", "non una tabella", kDanneggiato},
     };
+    const auto carica = [&](int riga, const QString *messaggio) {
+        apriCarica([&](TFormCaricaFattura *d) {
+            d->EditAnno->setAnno(QStringLiteral("2024"));
+            programma->DC.TabellaFatture.moveTo(riga);
+            if (messaggio)
+                ui.attendiMessaggio(*messaggio);
+            d->PulsanteCarica->click();
+        });
+    };
+    TDC &dc = programma->DC;
     for (const auto &c : casi) {
-        SCOPED_TRACE(std::string(c.estensione) + " " + c.contenuto.toStdString());
-        TDC &dc = programma->DC;
-        dc.TabellaClienteInFattura.emptyTable();
-        dc.TabellaArticoliInFattura.emptyTable();
+        SCOPED_TRACE(std::string(c.estensione) + " " + (c.contenuto ? c.contenuto : "mancante"));
         scriviFattura(v);
         const QString file = base(v) + QString::fromLatin1(c.estensione);
         QFile::remove(file);
-        if (!c.contenuto.isEmpty())
+        if (c.contenuto)
             scriviFile(QDir(cartella()).relativeFilePath(file), c.contenuto);
-        finestra().NomeFattura = QStringLiteral("Prima");
-        finestra().setCaption(QStringLiteral("Velbora - Prima"));
 
-        apriCarica([&](TFormCaricaFattura *d) {
-            d->EditAnno->setAnno(QStringLiteral("2024"));
-            ui.attendiMessaggio(c.messaggio);
-            d->PulsanteCarica->click();
-        });
-        EXPECT_EQ(ui.messaggi.last().didascalia, QStringLiteral("Errore"));
-        EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Critical);
-        EXPECT_EQ(s(finestra().NomeFattura), "Prima");
-        EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Prima");
-        EXPECT_FALSE(finestra().Mostrata.presente);
-        EXPECT_TRUE(finestra().modificaAttiva());
-        EXPECT_FALSE(dialogo().isVisible());
-        EXPECT_GT(pagineMostrate(), 0);
-        const int numero = dc.TabellaClienteInFattura.isEmpty()
-                               ? 0
-                               : dc.TabellaClienteInFattura.fieldByName(QStringLiteral("Numero")).asInteger();
-        EXPECT_EQ(numero, c.numeroTestata);
+        for (const bool conMostrata : {false, true}) {
+            SCOPED_TRACE(conMostrata ? "shown" : "none shown");
+            finestra().dimenticaFattura();
+            if (conMostrata)
+                carica(0, nullptr);
+            const QString titolo = finestra().windowTitle();
+            const int pagine = pagineMostrate();
+            carica(1, &c.messaggio);
+            EXPECT_EQ(ui.messaggi.last().didascalia, QStringLiteral("Errore"));
+            EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Critical);
+            EXPECT_EQ(finestra().windowTitle(), titolo);
+            EXPECT_EQ(pagineMostrate(), pagine);
+            EXPECT_EQ(finestra().Mostrata.presente, conMostrata);
+            if (conMostrata) {
+                EXPECT_EQ(s(finestra().NomeFattura), "Fattura2 - Gamma srl (1-2-2024)");
+                EXPECT_EQ(dc.TabellaClienteInFattura.fieldByName(QStringLiteral("Denominazione")).asString(),
+                          QStringLiteral("Gamma srl"));
+                EXPECT_EQ(dc.TabellaClienteInFattura.fieldByName(QStringLiteral("Numero")).asInteger(), 2);
+                ASSERT_EQ(dc.TabellaArticoliInFattura.rowCount(), 1);
+                EXPECT_EQ(dc.TabellaArticoliInFattura.fieldByName(QStringLiteral("Nome")).asString(),
+                          QStringLiteral("Art2"));
+            } else {
+                EXPECT_TRUE(finestra().NomeFattura.isEmpty());
+                EXPECT_EQ(pagine, 0);
+                EXPECT_TRUE(dc.TabellaClienteInFattura.isEmpty());
+                EXPECT_TRUE(dc.TabellaArticoliInFattura.isEmpty());
+            }
+            EXPECT_TRUE(finestra().modificaAttiva());
+            EXPECT_FALSE(dialogo().isVisible());
+        }
     }
 }
 
@@ -341,6 +363,32 @@ TEST_F(EliminaFatturaTest, DeletingRenumbersTheLaterInvoicesOnlyWhenAsked)
     Table testata(QStringLiteral("t"));
     testata.loadFromFile(base(2, QStringLiteral("B"), QDate(2024, 2, 11)) + QStringLiteral(".cft"));
     EXPECT_EQ(testata.fieldByName(QStringLiteral("Numero")).asInteger(), 2);
+}
+
+TEST_F(EliminaFatturaTest, DeletingTheShownInvoiceClearsThePageAndTheTitle)
+{
+    avvia();
+    installaModelli();
+    ricomincia();
+    apriCarica([&](TFormCaricaFattura *d) {
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        programma->DC.TabellaFatture.locate(QStringLiteral("Fattura"), 2);
+        d->PulsanteCarica->click();
+    });
+    ASSERT_EQ(s(finestra().windowTitle()), "Velbora - Fattura2 - B (11-2-2024)");
+    ASSERT_GT(qobject_cast<AnteprimaReport *>(finestra().ReportPreview)->numeroPagine(), 0);
+    scriviFile(QStringLiteral("ExpFattura2 - B (11-2-2024).pdf"));
+
+    elimina(2, QMessageBox::No);
+    EXPECT_EQ(s(finestra().windowTitle()), "Velbora");
+    EXPECT_TRUE(finestra().NomeFattura.isEmpty());
+    EXPECT_EQ(qobject_cast<AnteprimaReport *>(finestra().ReportPreview)->numeroPagine(), 0);
+    EXPECT_FALSE(finestra().Mostrata.presente);
+    EXPECT_TRUE(programma->DC.TabellaClienteInFattura.isEmpty());
+    EXPECT_TRUE(programma->DC.TabellaArticoliInFattura.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(percorso("ExpFattura2 - B (11-2-2024).pdf")));
+    // Modifica stays where it was and says that the invoice is gone.
+    EXPECT_TRUE(finestra().modificaAttiva());
 }
 
 TEST_F(EliminaFatturaTest, ARenameThatFailsStopsThereAndTheIndexStillNamesTheFiles)

@@ -567,6 +567,79 @@ TEST_F(ModificaDopoEliminazione, UnaRinumerazioneCheSpostaLaMostrataLaPortaConSe
     EXPECT_EQ(leggi(QStringLiteral("Data/Elenco2024.DAT"))->rowCount(), 2);
 }
 
+// Two rows that hold one number name no invoice for certain: a Modifica of either is
+// refused, whether the index was so when Modifica began or became so before Fatto.
+TEST_F(ModificaDopoEliminazione, UnNumeroSuDueRigheNonRiscriveNessunaDelleDue)
+{
+    treFatture(QStringLiteral("Beta"));
+    const QDate giorno(2024, 3, 5);
+    const QList<RigaIndice> doppio{{1, QStringLiteral("Alfa snc"), giorno},
+                                   {2, QStringLiteral("Beta"), giorno},
+                                   {2, QStringLiteral("Alfa snc"), giorno}};
+    // The third invoice's files under number 2, as the row that names them.
+    for (const QString &estensione : {QStringLiteral(".cft"), QStringLiteral(".aft")})
+        ASSERT_TRUE(QFile::rename(percorso(QStringLiteral("Fatture/Fattura3 - Alfa snc (5-3-2024)") + estensione),
+                                  percorso(QStringLiteral("Fatture/Fattura2 - Alfa snc (5-3-2024)") + estensione)));
+    indice(QStringLiteral("2024"), doppio);
+    for (int riga : {1, 2}) {
+        SCOPED_TRACE(riga);
+        ui.attendiDialogo<TFormCaricaFattura>([&](TFormCaricaFattura *d) {
+            d->EditAnno->setAnno(QStringLiteral("2024"));
+            dc().TabellaFatture.moveTo(riga);
+            d->PulsanteCarica->click();
+        });
+        finestra().PulsanteCaricaClick();
+        ASSERT_TRUE(ui.vuota());
+        EXPECT_EQ(finestra().Mostrata.numero, 2);
+        modificaRifiutata(false);
+    }
+
+    // One row when Modifica begins, two when Fatto is pressed.
+    indice(QStringLiteral("2024"), {doppio[0], doppio[1]});
+    carica(2);
+    attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        indice(QStringLiteral("2024"), doppio);
+        const auto prima = archivio();
+        ui.attendiMessaggio(QStringLiteral("Impossibile trovare la fattura da modificare"));
+        d->PulsanteFatto->click();
+        EXPECT_TRUE(archivio() == prima) << "nothing may be written";
+        annulla(d);
+    });
+    ui.messaggi.clear();
+    finestra().PulsanteModificaClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(s(ui.messaggi[0].didascalia), "Errore ITF01");
+}
+
+// A pair that a killed commit left without its row carries the number the next invoice
+// takes: it is moved aside, with a word, and the new invoice is the only one of that number.
+TEST_F(ModificaDopoEliminazione, UnaCoppiaSenzaRigaVaInRecuperateAlCommitSuccessivo)
+{
+    nuova(Fattura());
+    const QByteArray orfana = "coppia rimasta";
+    scriviFile(QStringLiteral("Fatture/Fattura2 - Zeta (1-3-2024).cft"), orfana);
+    scriviFile(QStringLiteral("Fatture/Fattura2 - Zeta (1-3-2024).aft"), orfana);
+    scriviFile(QStringLiteral("Fatture/Fattura3 - Zeta (1-3-2024).cft"), orfana); // another number: left
+    attendiPassi12(Fattura());
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        d->EditData->setDate(QDate(2024, 3, 5));
+        ui.attendiMessaggio(QStringLiteral("Nella cartella Fatture c'erano i file di «Fattura2 - Zeta (1-3-2024)», "
+                                           "che non è nell'elenco delle fatture del 2024: sono stati spostati nella "
+                                           "cartella %1 e il numero 2 va alla nuova fattura.")
+                                .arg(QDir::toNativeSeparators(percorso(QStringLiteral("Fatture/Recuperate/")))));
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(s(finestra().NomeFattura), "Fattura2 - Alfa snc (5-3-2024)");
+    EXPECT_EQ(byte(QStringLiteral("Fatture/Recuperate/Fattura2 - Zeta (1-3-2024).cft")), orfana);
+    EXPECT_EQ(byte(QStringLiteral("Fatture/Recuperate/Fattura2 - Zeta (1-3-2024).aft")), orfana);
+    EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Fatture/Fattura2 - Zeta (1-3-2024).cft"))));
+    EXPECT_TRUE(QFileInfo::exists(percorso(QStringLiteral("Fatture/Fattura3 - Zeta (1-3-2024).cft"))));
+}
+
 } // namespace
 
 namespace {

@@ -104,7 +104,8 @@ keys n
 focus "Caricamento Fattura"
 ls "$WORK/prog/Fatture/"*.cft >/dev/null 2>&1 && fail "Delete did not delete the invoice"
 keys Escape
-focus "$invoice"
+# The deleted invoice was the one shown: the window no longer names it.
+focus Velbora
 
 # Ctrl+Q asks; S answers Sì.
 step="Ctrl+Q asks"

@@ -20,6 +20,23 @@ QString cartellaRecuperate(const QString &cartella)
 
 QStringList sposta(const QString &cartella, Table &indice, int anno, int numero)
 {
+    // "Fattura12 - Alfa snc (5-3-2024).cft": the number, and the year at the end.
+    static const QRegularExpression re(QStringLiteral("^Fattura(\\d+) - .* \\(\\d{1,2}-\\d{1,2}-(\\d+)\\)\\.(cft|aft)$"));
+    const QDir fatture(cartella + QStringLiteral("Fatture"));
+    const QStringList filtro{numero > 0 ? QStringLiteral("Fattura%1 - *").arg(numero) : QStringLiteral("Fattura*")};
+    QStringList candidate;
+    for (const QString &file : fatture.entryList(filtro, QDir::Files)) {
+        const auto m = re.match(file);
+        if (!m.hasMatch() || m.captured(2).toInt() != anno || (numero > 0 && m.captured(1).toInt() != numero))
+            continue;
+        const QString base = file.chopped(4);
+        if (!candidate.contains(base))
+            candidate << base;
+    }
+    // The index is looked at only when there are files to check: a commit finds none.
+    if (candidate.isEmpty())
+        return {};
+
     QSet<QString> nominati;
     if (!indice.isEmpty()) {
         const int corrente = indice.currentIndex();
@@ -28,24 +45,16 @@ QStringList sposta(const QString &cartella, Table &indice, int anno, int numero)
         const Field data = indice.fieldByName(QStringLiteral("Data"));
         for (int i = 0; i < indice.rowCount(); ++i) {
             indice.moveTo(i);
-            nominati.insert(IndiceAnno::nomeFileFattura(fattura.asInteger(), nome.asString(), data.asDate()));
+            const int n = fattura.asInteger();
+            if (numero <= 0 || n == numero)
+                nominati.insert(IndiceAnno::nomeFileFattura(n, nome.asString(), data.asDate()));
         }
         indice.moveTo(corrente);
     }
-
-    // "Fattura12 - Alfa snc (5-3-2024).cft": the number, and the year at the end.
-    static const QRegularExpression re(QStringLiteral("^Fattura(\\d+) - .* \\(\\d{1,2}-\\d{1,2}-(\\d+)\\)\\.(cft|aft)$"));
-    const QDir fatture(cartella + QStringLiteral("Fatture"));
-    const QStringList filtro{numero > 0 ? QStringLiteral("Fattura%1 - *").arg(numero) : QStringLiteral("Fattura*")};
     QStringList orfane;
-    for (const QString &file : fatture.entryList(filtro, QDir::Files)) {
-        const auto m = re.match(file);
-        if (!m.hasMatch() || m.captured(2).toInt() != anno || (numero > 0 && m.captured(1).toInt() != numero))
-            continue;
-        const QString base = file.chopped(4);
-        if (!nominati.contains(base) && !orfane.contains(base))
+    for (const QString &base : candidate)
+        if (!nominati.contains(base))
             orfane << base;
-    }
     if (orfane.isEmpty())
         return {};
 

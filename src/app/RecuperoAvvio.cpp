@@ -1,12 +1,13 @@
 #include "app/RecuperoAvvio.h"
 
+#include "archive/RipristinoArchivio.h"
+
 namespace RecuperoAvvio
 {
 
 void esegui(const QString &cartellaDati, QStringList &rapporto)
 {
-    Q_UNUSED(cartellaDati);
-    Q_UNUSED(rapporto);
+    RipristinoArchivio::recupera(cartellaDati, rapporto);
 }
 
 QString testoRapporto(const QStringList &rapporto)

@@ -1,4 +1,5 @@
 #include "app/Velbora.h"
+#include "platform/BloccoCartella.h"
 #include "platform/CartellaDati.h"
 #include "platform/Interazione.h"
 #include "platform/Registro.h"
@@ -33,6 +34,10 @@ int main(int argc, char **argv)
     const CartellaDati::Cartelle cartelle =
         CartellaDati::scegli(programma.path() + u'/', QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
                              programma.filePath(QStringLiteral(VELBORA_MODELLI_INSTALLATI)), registro);
+    // Held until the program ends, after the program object is gone.
+    BloccoCartella blocco(cartelle.dati);
+    if (!blocco.prendiOAvvisa(interazione))
+        return 1;
     Velbora velbora(cartelle, registro, interazione);
     return app.exec();
 }

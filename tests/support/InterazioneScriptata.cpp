@@ -1,5 +1,7 @@
 #include "support/InterazioneScriptata.h"
 
+#include <QRegularExpression>
+
 InterazioneScriptata::~InterazioneScriptata() { verifica(); }
 
 void InterazioneScriptata::verifica()
@@ -32,6 +34,18 @@ InterazioneScriptata &InterazioneScriptata::attendiMessaggio(const QString &test
     a.tipo = Tipo::Messaggio;
     a.descrizione = QStringLiteral("message \"%1\"").arg(testo);
     a.testo = testo;
+    a.risposta = risposta;
+    m_attese.push_back(std::move(a));
+    return *this;
+}
+
+InterazioneScriptata &InterazioneScriptata::attendiMessaggioCome(const QString &modello,
+                                                                 QMessageBox::StandardButton risposta)
+{
+    Attesa a;
+    a.tipo = Tipo::Messaggio;
+    a.descrizione = QStringLiteral("message like \"%1\"").arg(modello);
+    a.modello = modello;
     a.risposta = risposta;
     m_attese.push_back(std::move(a));
     return *this;
@@ -106,7 +120,11 @@ QMessageBox::StandardButton InterazioneScriptata::messaggio(QWidget *, const QSt
         return pulsanti.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                : pulsanti.testFlag(QMessageBox::No)   ? QMessageBox::No
                                                       : QMessageBox::Ok;
-    EXPECT_EQ(testo.toStdString(), a.testo.toStdString()) << "caption \"" << didascalia.toStdString() << '"';
+    if (a.modello.isEmpty())
+        EXPECT_EQ(testo.toStdString(), a.testo.toStdString()) << "caption \"" << didascalia.toStdString() << '"';
+    else
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(a.modello)).match(testo).hasMatch())
+            << '"' << testo.toStdString() << "\" does not match \"" << a.modello.toStdString() << '"';
     EXPECT_TRUE(pulsanti.testFlag(a.risposta)) << "answer not among the buttons of \"" << testo.toStdString()
                                                << '"';
     return a.risposta;

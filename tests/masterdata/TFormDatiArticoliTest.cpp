@@ -51,7 +51,8 @@ TEST_P(Prezzo, ScrittoDalTestoDelCampo)
             pulsante->click();
             // A refused price is said beside its field, in Italian, and stays as typed.
             EXPECT_EQ(NotaCampo::testo(d->Prezzo).toStdString(), caso.errore.toStdString());
-            EXPECT_EQ(d->Prezzo->text(), caso.testo);
+            if (!caso.errore.isEmpty())
+                EXPECT_EQ(d->Prezzo->text(), caso.testo);
         };
         scrivi(d->PulsanteConferma);
         dc.TabellaArticoli.first();

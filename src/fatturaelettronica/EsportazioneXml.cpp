@@ -64,6 +64,16 @@ void esporta(Velbora &programma, QWidget *finestra)
         ui.messaggio(finestra, kDidascalia, elencoProblemi(p), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
+    // Nothing is cut without the user knowing it, before the file exists.
+    if (const QStringList a = accorciati(dc); !a.isEmpty()) {
+        if (ui.messaggio(finestra, kDidascalia,
+                         QStringLiteral("Nella fattura elettronica alcuni testi saranno accorciati:\n\n- ") +
+                             a.join(QStringLiteral("\n- ")) +
+                             QStringLiteral("\n\nCreare comunque la fattura elettronica?"),
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
     const QString progressivo = progressivoNuovo(programma);
     QString cartella = Impostazioni::leggiGenerale(programma.registro, kCartellaXml);
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())

@@ -1,6 +1,9 @@
 #include "masterdata/Comuni.h"
 
 #include "data/TDC.h"
+#include "platform/FiltroCp1252.h"
+
+#include <QComboBox>
 
 #include <algorithm>
 #include <QDir>
@@ -63,6 +66,22 @@ QLineEdit *creaEdit(QWidget *parent, const QString &nome, int lunghezzaMassima)
     if (lunghezzaMassima > 0)
         e->setMaxLength(lunghezzaMassima);
     return e;
+}
+
+void limitaAlCampo(QWidget *campo, const QList<FieldDef> &campi, const QString &nome)
+{
+    int massimo = 0;
+    for (const FieldDef &d : campi)
+        if (d.name == nome && d.type == FieldType::String)
+            massimo = d.size;
+    if (massimo <= 0)
+        return;
+    if (auto *c = qobject_cast<QComboBox *>(campo))
+        campo = c->lineEdit();
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        e->setMaxLength(massimo);
+    else if (campo)
+        FiltroCp1252::limita(campo, massimo);
 }
 
 QLabel *creaEtichetta(QWidget *parent, const QString &testo, QWidget *compagno)

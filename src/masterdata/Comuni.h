@@ -11,6 +11,7 @@ class QPushButton;
 class QTableView;
 class QWidget;
 class TDC;
+struct FieldDef;
 
 // Pieces the master-data dialogs share.
 namespace MasterData {
@@ -27,6 +28,9 @@ void adattaAlTesto(QPlainTextEdit *pannello);
 QPushButton *creaPulsante(QWidget *parent, const QString &nome, const QString &testo);
 
 QLineEdit *creaEdit(QWidget *parent, const QString &nome, int lunghezzaMassima = 0);
+// Keeps a text field (line edit, editable combo box, multi-line field) to the characters of
+// the stored text field `nome` of `campi`.
+void limitaAlCampo(QWidget *campo, const QList<FieldDef> &campi, const QString &nome);
 QLabel *creaEtichetta(QWidget *parent, const QString &testo, QWidget *compagno);
 
 // The list Griglia over `modello`: whole rows, one at a time, read-only, columns the

@@ -172,6 +172,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     EditCommenti = new QPlainTextEdit(gruppo);
     EditCommenti->setObjectName(QStringLiteral("EditCommenti"));
     EditCommenti->setTabChangesFocus(true);
+    limitaAlCampo(EditCommenti, TDC::campiClienteInFattura(), QStringLiteral("Commenti"));
     PulsanteIndietro = creaPulsante(this, QStringLiteral("PulsanteIndietro"), QStringLiteral("&Indietro"));
     PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("&Fatto"));
 
@@ -297,6 +298,7 @@ void TFormInserimentoIVA::EditDataChange()
         m_ripristinando = true;
         EditData->setDate(memorizzata);
         m_ripristinando = false;
+        m_dataRipristinata = true;
     });
 }
 
@@ -328,8 +330,14 @@ bool TFormInserimentoIVA::registra()
     Table &righe = dc.TabellaArticoliInFattura;
     Table &indice = dc.TabellaFatture;
 
-    // 1. The date of the invoice, with whatever has just been typed into it.
-    EditData->leggiTesto();
+    // 1. The date of the invoice, with whatever has just been typed into it. A date that
+    // cannot be read, or that the year lock has just put back, is one the user has not
+    // seen filed: they mend or confirm it first.
+    m_dataRipristinata = false;
+    if (!EditData->leggiTesto() || m_dataRipristinata) {
+        EditData->setFocus();
+        return false;
+    }
     const QDate data = EditData->date();
     const QString anno = QString::number(data.year());
 

@@ -79,7 +79,8 @@ keys "Dati clienti" ctrl+f
 text "Dati clienti" "alfa"
 keys "Dati clienti" Tab Down ctrl+Delete
 wait_for 10 has_title Conferma || fail "Ctrl+Delete on the list did not ask"
-keys Conferma Return
+# No is the default: Return would keep the customer; S answers Sì.
+keys Conferma s
 sleep 0.5
 keys "Dati clienti" Escape
 wait_for 10 bash -c "! wmctrl -l | grep -q 'Dati clienti'" || fail "the register did not close"

@@ -111,9 +111,9 @@ InterazioneScriptata &InterazioneScriptata::attendiApri(const QUrl &url)
 QMessageBox::StandardButton InterazioneScriptata::messaggio(QWidget *, const QString &didascalia,
                                                             const QString &testo, QMessageBox::Icon icona,
                                                             QMessageBox::StandardButtons pulsanti,
-                                                            QMessageBox::StandardButton)
+                                                            QMessageBox::StandardButton predefinito)
 {
-    messaggi.append({didascalia, testo, icona, pulsanti});
+    messaggi.append({didascalia, testo, icona, pulsanti, predefinito});
     Attesa a;
     const QString chiesto = QStringLiteral("message \"%1\" (caption \"%2\")").arg(testo, didascalia);
     if (!prossima(Tipo::Messaggio, chiesto, &a))

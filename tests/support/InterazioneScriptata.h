@@ -25,6 +25,7 @@ public:
         QString testo;
         QMessageBox::Icon icona;
         QMessageBox::StandardButtons pulsanti;
+        QMessageBox::StandardButton predefinito = QMessageBox::NoButton;
     };
 
     ~InterazioneScriptata() override;

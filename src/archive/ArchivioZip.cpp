@@ -2,6 +2,7 @@
 
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"
+#include "platform/Riservatezza.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -150,10 +151,10 @@ QStringList fileDaArchiviare(const QString &base, const QString &archivio)
 }
 
 // An archive without entries, which libzip would not write at all.
-void scriviArchivioVuoto(const QString &archivio)
+void scriviArchivioVuoto(const QString &archivio, FileAtomico::Accesso accesso)
 {
     static const char fine[22] = {'P', 'K', 5, 6};
-    FileAtomico f(archivio);
+    FileAtomico f(archivio, accesso);
     if (!f.apri() || f.write(fine, sizeof fine) != qint64(sizeof fine) || !f.conferma())
         throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(archivio)));
 }
@@ -207,9 +208,11 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
             throw fallito();
     }
 
+    // An archive saved in the data folder is as private as the data it holds.
+    const FileAtomico::Accesso accesso = FileAtomico::accessoIn(archivio, cartellaProgramma);
     if (zip_get_num_entries(za.get(), 0) == 0) {
         if (!esisteva)
-            scriviArchivioVuoto(archivio);
+            scriviArchivioVuoto(archivio, accesso);
         return;
     }
     // libzip writes a temporary file beside the archive and renames it over the old one
@@ -217,6 +220,8 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
     if (zip_close(za.get()) < 0)
         throw fallito();
     za.release();
+    if (accesso == FileAtomico::Accesso::Riservato)
+        Riservatezza::rendiRiservato(archivio);
 }
 
 std::optional<QString> voceAmmessa(const QString &nome)
@@ -284,7 +289,7 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
             continue;
 
         const QString destinazione = base + *relativo;
-        if (!QDir().mkpath(QFileInfo(destinazione).absolutePath()))
+        if (!Riservatezza::creaCartella(QFileInfo(destinazione).absolutePath()))
             throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(destinazione)));
         std::unique_ptr<zip_file_t, ChiudiVoce> voce(zip_fopen_index(za.get(), indice, 0));
         if (!voce) {

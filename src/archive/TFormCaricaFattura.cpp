@@ -11,6 +11,7 @@
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
+#include "platform/Riservatezza.h"
 #include "platform/TextForms.h"
 
 #include <QDir>
@@ -460,7 +461,7 @@ void TFormCaricaFattura::PulsanteEliminaClick()
 
             // Saved also after a failed renumbering: the rows now name the files as they are.
             const QString cartella = m_programma.CartellaProgramma + QStringLiteral("Data");
-            QDir().mkpath(cartella);
+            Riservatezza::creaCartella(cartella);
             m_programma.DC.SaveFormat.save(
                 f, IndiceAnno::percorsoIndice(m_programma.CartellaProgramma, QString::number(riga.data.year())));
             if (posizione >= 0)

@@ -1,6 +1,7 @@
 #include "masterdata/Comuni.h"
 
 #include "data/TDC.h"
+#include "platform/Riservatezza.h"
 
 #include <algorithm>
 #include <QDir>
@@ -94,7 +95,7 @@ QString cartellaDati(const TDC &dc)
 {
     const QString cartella = dc.cartellaProgramma() + QStringLiteral("Data");
     if (!QDir(cartella).exists())
-        QDir().mkdir(cartella);
+        Riservatezza::creaCartella(cartella);
     return cartella;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/BloccoCartella.h"
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"
+#include "platform/Riservatezza.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -158,10 +159,10 @@ QStringList fileDaArchiviare(const QString &base, const QString &archivio)
 }
 
 // An archive without entries, which libzip would not write at all.
-void scriviArchivioVuoto(const QString &archivio)
+void scriviArchivioVuoto(const QString &archivio, FileAtomico::Accesso accesso)
 {
     static const char fine[22] = {'P', 'K', 5, 6};
-    FileAtomico f(archivio);
+    FileAtomico f(archivio, accesso);
     if (!f.apri() || f.write(fine, sizeof fine) != qint64(sizeof fine) || !f.conferma())
         throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(archivio)));
 }
@@ -173,12 +174,14 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
     const QString base = QDir(cartellaProgramma).absolutePath() + u'/';
     const QStringList voci = fileDaArchiviare(base, archivio);
 
+    // An archive saved in the data folder is as private as the data it holds.
+    const FileAtomico::Accesso accesso = FileAtomico::accessoIn(archivio, cartellaProgramma);
     int codice = 0;
     // Only an archive is ever replaced: a file of another kind under that name stays.
     if (QFileInfo::exists(archivio) && !apri(archivio, ZIP_CREATE, &codice))
         throw Errore(testoErrore(codice));
     if (voci.isEmpty()) {
-        scriviArchivioVuoto(archivio);
+        scriviArchivioVuoto(archivio, accesso);
         return;
     }
     // A new archive every time: an entry kept from an older one could hold a file under a
@@ -219,6 +222,8 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
     if (zip_close(za.get()) < 0)
         throw fallito();
     za.release();
+    if (accesso == FileAtomico::Accesso::Riservato)
+        Riservatezza::rendiRiservato(archivio);
 }
 
 std::optional<QString> voceAmmessa(const QString &nome)
@@ -289,7 +294,7 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
             continue;
 
         const QString destinazione = base + *relativo;
-        if (!QDir().mkpath(QFileInfo(destinazione).absolutePath()))
+        if (!Riservatezza::creaCartella(QFileInfo(destinazione).absolutePath()))
             throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(destinazione)));
         std::unique_ptr<zip_file_t, ChiudiVoce> voce(zip_fopen_index(za.get(), indice, 0));
         if (!voce) {

@@ -4,6 +4,7 @@
 #include "data/TDC.h"
 #include "data/Table.h"
 #include "data/TableFile.h"
+#include "platform/Riservatezza.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,7 @@ QStringList sposta(const QString &cartella, Table &indice, int anno, int numero)
         return {};
 
     const QString destinazione = cartellaRecuperate(cartella);
-    QDir().mkpath(destinazione);
+    Riservatezza::creaCartella(destinazione);
     QStringList spostate;
     for (const QString &base : orfane) {
         // Both files of a pair keep one name; an earlier recovered pair of that name stays.

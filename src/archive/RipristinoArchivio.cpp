@@ -3,6 +3,7 @@
 #include "platform/BloccoCartella.h"
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"
+#include "platform/Riservatezza.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -86,7 +87,7 @@ void sposta(const QString &da, const QString &a)
 
 void creaCartella(const QString &p)
 {
-    if (!QDir().mkpath(p))
+    if (!Riservatezza::creaCartella(p))
         throw Errore(QStringLiteral("Cannot create folder %1").arg(nativo(p)));
 }
 

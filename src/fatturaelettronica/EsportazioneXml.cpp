@@ -4,13 +4,13 @@
 #include "app/Velbora.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "platform/Errore.h"
+#include "platform/FileAtomico.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
 #include "wizard/ModuloAutocomposizione.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace FatturaElettronica {
 
@@ -30,11 +30,11 @@ QString elencoProblemi(const QStringList &problemi)
            problemi.join(QStringLiteral("\n- "));
 }
 
-// Atomic, like every file the program writes.
-void scrivi(const QString &percorso, const QByteArray &byte)
+// Atomic, like every file the program writes; private in the data folder.
+void scrivi(const QString &percorso, const QByteArray &byte, const QString &cartellaDati)
 {
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(byte) != byte.size() || !f.commit())
+    FileAtomico f(percorso, FileAtomico::accessoIn(percorso, cartellaDati));
+    if (!f.open(QIODevice::WriteOnly) || f.write(byte) != byte.size() || !f.conferma())
         throw Errore(QStringLiteral("Impossibile scrivere il file %1: %2")
                          .arg(QDir::toNativeSeparators(percorso), f.errorString()));
 }
@@ -85,7 +85,7 @@ void esporta(Velbora &programma, QWidget *finestra)
         return;
     if (QFileInfo(nome).suffix().isEmpty())
         nome += QStringLiteral(".xml");
-    scrivi(nome, xml(dc, progressivo));
+    scrivi(nome, xml(dc, progressivo), programma.CartellaProgramma);
     Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
     Impostazioni::scriviGenerale(programma.registro, kCartellaXml, QFileInfo(nome).absolutePath());
 }
@@ -97,7 +97,7 @@ QString scriviIn(Velbora &programma, const QString &cartella)
         throw Errore(elencoProblemi(p));
     const QString progressivo = progressivoNuovo(programma);
     const QString percorso = QDir(cartella).filePath(nomeFile(dc, progressivo));
-    scrivi(percorso, xml(dc, progressivo));
+    scrivi(percorso, xml(dc, progressivo), programma.CartellaProgramma);
     Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
     return percorso;
 }

@@ -2,6 +2,7 @@
 
 #include "data/TDC.h"
 #include "platform/FiltroCp1252.h"
+#include "platform/Riservatezza.h"
 
 #include <QComboBox>
 
@@ -113,7 +114,7 @@ QString cartellaDati(const TDC &dc)
 {
     const QString cartella = dc.cartellaProgramma() + QStringLiteral("Data");
     if (!QDir(cartella).exists())
-        QDir().mkdir(cartella);
+        Riservatezza::creaCartella(cartella);
     return cartella;
 }
 

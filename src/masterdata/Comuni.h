@@ -37,7 +37,7 @@ QLabel *creaEtichetta(QWidget *parent, const QString &testo, QWidget *compagno);
 // user can resize, no row numbers.
 QTableView *creaGriglia(QWidget *parent, QAbstractItemModel *modello);
 
-// CartellaProgramma + "Data", made (one level) when missing. A failure to make it is not
+// CartellaProgramma + "Data", made (one level, private) when missing. A failure to make it is not
 // reported here: it shows up as the error of the save that follows.
 QString cartellaDati(const TDC &dc);
 

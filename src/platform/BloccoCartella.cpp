@@ -1,4 +1,5 @@
 #include "platform/BloccoCartella.h"
+#include "platform/Riservatezza.h"
 
 #include "platform/Interazione.h"
 
@@ -21,7 +22,7 @@ bool BloccoCartella::fileDelBlocco(const QString &nome)
 
 BloccoCartella::Esito BloccoCartella::prendi()
 {
-    if (!QDir().mkpath(QDir(m_cartella).filePath(QStringLiteral("Data"))))
+    if (!Riservatezza::creaCartella(QDir(m_cartella).filePath(QStringLiteral("Data"))))
         return Esito::NonDisponibile;
     // tryLock removes a lock whose process is gone by itself; it is asked again here in
     // case the lock file was left unreadable (a crash while it was being written).

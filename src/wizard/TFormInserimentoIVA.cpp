@@ -8,6 +8,7 @@
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "masterdata/Comuni.h"
 #include "platform/FileAtomico.h"
+#include "platform/Riservatezza.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
@@ -472,7 +473,7 @@ bool TFormInserimentoIVA::registra()
 
     // 7. The invoice's two files first and the index row last, so that a failure anywhere
     // leaves the files and the index as they were: no numbered hole, no second filing.
-    QDir().mkpath(cartella + QStringLiteral("Fatture")); // a failure shows as the save's own error
+    Riservatezza::creaCartella(cartella + QStringLiteral("Fatture")); // a failure shows as the save's own error
     const QString base = FileFattura::percorsoBase(cartella, numero, denominazione, data);
     RipristinoFile ripristino;
     try {
@@ -480,7 +481,7 @@ bool TFormInserimentoIVA::registra()
         ripristino.salva(dc.SaveFormat, righe, base + QStringLiteral(".aft"));
 
         // 8. The year index.
-        QDir().mkpath(cartella + QStringLiteral("Data"));
+        Riservatezza::creaCartella(cartella + QStringLiteral("Data"));
         dc.SaveFormat.save(indice, IndiceAnno::percorsoIndice(cartella, anno));
     } catch (...) {
         ripristino.annulla();

@@ -812,3 +812,33 @@ TEST_F(ModificaDopoEliminazione, UnNomeFuoriDallaCodificaRestaRaggiungibile)
 }
 
 } // namespace
+
+#ifdef Q_OS_UNIX
+// An invoice names the customer and its tax code: its folders and files are the user's
+// alone, and so is an export saved in the data folder; one saved elsewhere is as any file.
+TEST_F(Registrazione, LaFatturaEDelSoloUtente)
+{
+    nuova(Fattura());
+    const auto privato = [](const QString &percorso) {
+        return (QFile::permissions(percorso) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)) == 0;
+    };
+    for (const QString &p : {QStringLiteral("Data"), QStringLiteral("Fatture"), QStringLiteral("Data/Elenco2024.DAT"),
+                             kFile + QStringLiteral(".cft"), kFile + QStringLiteral(".aft")})
+        EXPECT_TRUE(privato(percorso(p))) << s(p);
+
+    QTemporaryDir fuori;
+    ASSERT_TRUE(fuori.isValid());
+    for (const QString &destinazione : {percorso(QStringLiteral("copia.pdf")), fuori.filePath(QStringLiteral("copia.pdf"))}) {
+        ui.attendiFileDaSalvare(destinazione, QStringLiteral("File PDF (*.pdf)"));
+        finestra().EsportaFatturaClick();
+        ui.verifica();
+        ASSERT_TRUE(QFileInfo::exists(destinazione));
+    }
+    EXPECT_TRUE(privato(percorso(QStringLiteral("copia.pdf"))));
+    QFile libero(fuori.filePath(QStringLiteral("libero")));
+    ASSERT_TRUE(libero.open(QIODevice::WriteOnly));
+    EXPECT_EQ(QFile::permissions(fuori.filePath(QStringLiteral("copia.pdf"))), libero.permissions())
+        << "outside the data folder, as the system makes files";
+}
+#endif

@@ -12,6 +12,7 @@ PKGS=(
   clang libclang-rt-14-dev
   xvfb xauth openbox wmctrl x11-utils xdotool xclip
   dpkg-dev desktop-file-utils
+  libxml2-dev
   poppler-utils unzip python3 python3-aiosmtpd libxml2-utils
   qtkeychain-qt6-dev openssl gnome-keyring dbus-x11 dbus libsecret-1-0
   fonts-dejavu-core

@@ -2,6 +2,10 @@
 // dialog and the progressive in the settings.
 #include "fatturaelettronica/AmbienteFatturaElettronica.h"
 #include "fatturaelettronica/AvvisoCampo.h"
+#include "fatturaelettronica/EsportazioneXml.h"
+#include "fatturaelettronica/FatturaElettronica.h"
+#include "fatturaelettronica/ValidazioneSchema.h"
+#include "platform/Errore.h"
 #include "wizard/AmbienteWizard.h"
 
 #include "report/AnteprimaReport.h"
@@ -18,7 +22,7 @@ class EsportazioneXml : public AmbienteWizard
 {
 protected:
     // A company with what the format needs, and an invoice to a business with a code.
-    void fatturaCompleta(double iva = 22)
+    void fatturaCompleta(double iva = 22, QDate data = QDate(2024, 3, 5))
     {
         Riempimento::ditta(dc(), dittaTipica());
         attendiPasso1([](TFormInserimentoCliente *d) {
@@ -37,8 +41,8 @@ protected:
             d->PulsanteAvanti->click();
             d->PulsanteFatto->click();
         });
-        attendiPasso3([iva](TFormInserimentoIVA *d) {
-            d->EditData->setDate(QDate(2024, 3, 5));
+        attendiPasso3([iva, data](TFormInserimentoIVA *d) {
+            d->EditData->setDate(data);
             d->EditIVA->setValue(iva);
             if (iva == 0)
                 d->ComboNatura->setCurrentIndex(d->ComboNatura->findData(QStringLiteral("N2.2")));
@@ -142,6 +146,32 @@ TEST_F(EsportazioneXml, IProblemiSonoElencatiInUnMessaggioESenzaFile)
     EXPECT_EQ(ui.messaggi.last().didascalia, kDidascalia);
     EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Warning);
     EXPECT_TRUE(ui.fileDialoghi.isEmpty());
+    EXPECT_TRUE(progressivo().isEmpty());
+}
+
+// The checks let an invoice dated before 1970 through; the schema does not, and the program
+// writes nothing: no save dialog, no file, the progressive unchanged.
+TEST_F(EsportazioneXml, UnFileCheLoSchemaRifiutaNonVieneScritto)
+{
+    fatturaCompleta(22, QDate(1969, 12, 31));
+    ASSERT_EQ(FatturaElettronica::problemi(dc()), QStringList());
+    const auto errori = FatturaElettronica::erroriSchema(FatturaElettronica::xml(dc(), QStringLiteral("00001")));
+    ASSERT_FALSE(errori.isEmpty());
+    ui.attendiMessaggio(FatturaElettronica::messaggioSchema(errori));
+    finestra().FatturaElettronicaClick();
+    ASSERT_TRUE(ui.vuota());
+    const InterazioneScriptata::Messaggio &m = ui.messaggi.last();
+    EXPECT_EQ(m.didascalia, kDidascalia);
+    EXPECT_EQ(m.icona, QMessageBox::Critical);
+    EXPECT_TRUE(m.testo.contains(QStringLiteral("\nElemento: Data\n"))) << s(m.testo);
+    EXPECT_TRUE(m.testo.contains(QStringLiteral("segnalarlo a velbora@velbora.example"))) << s(m.testo);
+    EXPECT_TRUE(ui.fileDialoghi.isEmpty());
+    EXPECT_TRUE(progressivo().isEmpty());
+    EXPECT_TRUE(QDir(percorso(QString())).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+
+    // Attached to a mail, the same: the send stops before anything is written.
+    EXPECT_THROW(FatturaElettronica::scriviIn(*programma, percorso(QString())), Errore);
+    EXPECT_TRUE(QDir(percorso(QString())).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
     EXPECT_TRUE(progressivo().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The electronic invoice as the user reaches it: the wizard, the menu command, the save
 // dialog and the progressive in the settings.
 #include "fatturaelettronica/AmbienteFatturaElettronica.h"

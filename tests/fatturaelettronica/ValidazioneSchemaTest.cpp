@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own check against the official schema, set against xmllint's verdict on the
 // same bytes.
 #include "fatturaelettronica/AmbienteFatturaElettronica.h"

@@ -1,25 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/Table.h"
 
-#include "platform/Cp1252.h"
+#include "data/TableFile.h"
 
 #include "platform/Errore.h"
 #include "platform/TextForms.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
-#include <QTime>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace {
-
-const char *const kTypeNames[] = {
-    "Unknown", "String", "SmallInt", "Integer", "Word", "Boolean", "Float", "Currency",
-    "BCD", "Date", "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob", "Memo",
-    "Graphic", "FmtMemo", "ParadoxOle", "dBaseOle", "TypedBinary", "Cursor"};
-const char *const kKindNames[] = {"Data", "Calculated", "Lookup", "InternalCalc", "Aggregate"};
 
 QCollator makeCollator()
 {
@@ -28,363 +21,9 @@ QCollator makeCollator()
     return c;
 }
 
-bool isDateLike(FieldType t)
-{
-    return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
-}
-
 bool isFixedPoint(FieldType t) { return t == FieldType::Currency || t == FieldType::BCD; }
 
 } // namespace
-
-QString fieldTypeName(FieldType type)
-{
-    const int i = int(type);
-    return i >= 0 && i <= int(FieldType::Cursor) ? QString::fromLatin1(kTypeNames[i]) : QString();
-}
-
-std::optional<FieldType> fieldTypeFromName(const QString &name)
-{
-    for (int i = 0; i <= int(FieldType::Cursor); ++i)
-        if (name == QLatin1String(kTypeNames[i]))
-            return FieldType(i);
-    return std::nullopt;
-}
-
-QString fieldKindName(FieldKind kind) { return QString::fromLatin1(kKindNames[int(kind)]); }
-
-std::optional<FieldKind> fieldKindFromName(const QString &name)
-{
-    for (int i = 0; i <= int(FieldKind::Aggregate); ++i)
-        if (name == QLatin1String(kKindNames[i]))
-            return FieldKind(i);
-    return std::nullopt;
-}
-
-QStringList fieldNames(const QList<FieldDef> &fields)
-{
-    QStringList out;
-    for (const FieldDef &d : fields)
-        out << d.name;
-    return out;
-}
-
-FieldDef FieldDef::string(const QString &name, int size, const QString &label)
-{
-    FieldDef d;
-    d.name = name;
-    d.type = FieldType::String;
-    d.size = size;
-    d.displayWidth = size;
-    d.displayLabel = label;
-    return d;
-}
-
-FieldDef FieldDef::ofType(const QString &name, FieldType type, const QString &label)
-{
-    FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = 0;
-    d.displayWidth = 10;
-    d.displayLabel = label;
-    return d;
-}
-
-Storage storageOf(FieldType type)
-{
-    switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::AutoInc:
-    case FieldType::Boolean:
-    case FieldType::Currency:
-    case FieldType::BCD:
-        return Storage::Integer;
-    case FieldType::Float:
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
-        return Storage::Number;
-    default:
-        return Storage::Text;
-    }
-}
-
-QString valueText(const FieldDef &def, const Value &v)
-{
-    if (v.null)
-        return QString();
-    const FieldType t = def.type;
-    switch (storageOf(t)) {
-    case Storage::Text:
-        return v.text;
-    case Storage::Integer:
-        if (t == FieldType::Boolean)
-            return v.integer ? QStringLiteral("True") : QStringLiteral("False");
-        if (isFixedPoint(t))
-            return TextForms::formatFloat(double(v.integer) / 10000.0);
-        return TextForms::formatInteger(v.integer);
-    case Storage::Number:
-        // A day count no calendar holds (a damaged file) still shows as what it is.
-        if (isDateLike(t) && !TextForms::daysToDate(v.number).isValid())
-            return TextForms::formatFloat(v.number);
-        if (t == FieldType::Date)
-            return TextForms::formatDate(TextForms::daysToDate(v.number));
-        if (t == FieldType::Time || t == FieldType::DateTime) {
-            const double frac = v.number - std::floor(v.number);
-            const QTime time = QTime(0, 0).addMSecs(int(std::llround(frac * 86400000.0)) % 86400000);
-            const QString ts = TextForms::locale().toString(time, QStringLiteral("HH:mm:ss"));
-            if (t == FieldType::Time)
-                return ts;
-            return TextForms::formatDate(TextForms::daysToDate(v.number)) + u' ' + ts;
-        }
-        return TextForms::formatFloat(v.number);
-    }
-    return QString();
-}
-
-// ---------------------------------------------------------------------------------------
-// Field
-
-const FieldDef &Field::def() const { return m_table->m_fields[m_index]; }
-
-const Value &Field::read() const
-{
-    const Table &t = *m_table;
-    if (t.m_state != Table::State::Browse)
-        return t.m_pending[m_index];
-    if (t.m_rows.empty())
-        return t.s_nullRow.size() > size_t(m_index) ? t.s_nullRow[m_index] : t.s_nullRow.front();
-    t.ensureOrder();
-    return t.slotValues(t.m_rows[t.m_current])[m_index];
-}
-
-Value &Field::writable()
-{
-    if (m_table->m_state == Table::State::Browse)
-        m_table->notEditing();
-    return m_table->m_pending[m_index];
-}
-
-bool Field::isNull() const { return read().null; }
-
-QString Field::asString() const { return valueText(def(), read()); }
-
-double Field::asFloat() const
-{
-    const Value &v = read();
-    if (v.null)
-        return 0;
-    switch (storageOf(def().type)) {
-    case Storage::Text:
-        return TextForms::parseFloat(v.text).value_or(0);
-    case Storage::Integer:
-        return isFixedPoint(def().type) ? double(v.integer) / 10000.0 : double(v.integer);
-    case Storage::Number:
-        return v.number;
-    }
-    return 0;
-}
-
-qint32 Field::asInteger() const
-{
-    const Value &v = read();
-    if (v.null)
-        return 0;
-    switch (storageOf(def().type)) {
-    case Storage::Text:
-        return TextForms::parseInteger(v.text).value_or(0);
-    case Storage::Integer:
-        return isFixedPoint(def().type) ? qint32(std::llround(double(v.integer) / 10000.0)) : qint32(v.integer);
-    case Storage::Number:
-        return qint32(std::llround(v.number));
-    }
-    return 0;
-}
-
-QDate Field::asDate() const
-{
-    const Value &v = read();
-    if (v.null)
-        return QDate();
-    if (storageOf(def().type) == Storage::Text)
-        return TextForms::parseDate(v.text).value_or(QDate());
-    return TextForms::daysToDate(asFloat());
-}
-
-QVariant Field::value() const
-{
-    const Value &v = read();
-    if (v.null)
-        return QVariant();
-    const FieldType t = def().type;
-    switch (storageOf(t)) {
-    case Storage::Text:
-        return v.text;
-    case Storage::Integer:
-        if (t == FieldType::Boolean)
-            return bool(v.integer);
-        if (isFixedPoint(t))
-            return double(v.integer) / 10000.0;
-        return qint32(v.integer);
-    case Storage::Number:
-        if (t == FieldType::Date)
-            return asDate();
-        return v.number;
-    }
-    return QVariant();
-}
-
-void Field::setAsString(const QString &text)
-{
-    Value &v = writable();
-    const FieldDef &d = def();
-    const FieldType t = d.type;
-    switch (storageOf(t)) {
-    case Storage::Text: {
-        // Only what the files can hold is kept, so that memory, the files and the names
-        // made from a text always agree; the width then counts characters as the file does.
-        const QString kept = Cp1252::representable(text);
-        qsizetype n = kept.indexOf(QChar(u'\0'));
-        if (n < 0)
-            n = kept.size();
-        if (t == FieldType::String && d.size > 0 && n > d.size)
-            n = d.size;
-        v.text = n == kept.size() ? kept : kept.left(n);
-        v.null = false;
-        return;
-    }
-    case Storage::Integer:
-        if (text.isEmpty()) {
-            v = Value();
-            return;
-        }
-        if (t == FieldType::Boolean) {
-            const QString l = text.trimmed().toLower();
-            if (l == u"true" || l == u"false") {
-                v.integer = l == u"true";
-                v.null = false;
-                return;
-            }
-        } else if (isFixedPoint(t)) {
-            if (const auto f = TextForms::parseFloat(text)) {
-                v.integer = std::llround(*f * 10000.0);
-                v.null = false;
-                return;
-            }
-            throw Errore(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                             .arg(text, d.displayName()));
-        } else if (const auto i = TextForms::parseInteger(text)) {
-            v.integer = *i;
-            v.null = false;
-            return;
-        }
-        throw Errore(
-            QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, d.displayName()));
-    case Storage::Number:
-        if (text.isEmpty()) {
-            v = Value();
-            return;
-        }
-        if (isDateLike(t)) {
-            if (const auto date = TextForms::parseDate(text)) {
-                v.number = TextForms::dateToDays(*date);
-                v.null = false;
-                return;
-            }
-            throw Errore(QStringLiteral("'%1' is not a valid date").arg(text));
-        }
-        if (const auto f = TextForms::parseFloat(text)) {
-            v.number = *f;
-            v.null = false;
-            return;
-        }
-        throw Errore(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                         .arg(text, d.displayName()));
-    }
-}
-
-void Field::setAsFloat(double value)
-{
-    Value &v = writable();
-    const FieldType t = def().type;
-    switch (storageOf(t)) {
-    case Storage::Text:
-        setAsString(TextForms::formatFloat(value));
-        return;
-    case Storage::Integer:
-        v.integer = isFixedPoint(t) ? std::llround(value * 10000.0) : std::llround(value);
-        v.null = false;
-        return;
-    case Storage::Number:
-        v.number = t == FieldType::Date ? std::floor(value) : value;
-        v.null = false;
-        return;
-    }
-}
-
-void Field::setAsInteger(qint64 value)
-{
-    Value &v = writable();
-    const FieldType t = def().type;
-    switch (storageOf(t)) {
-    case Storage::Text:
-        setAsString(QString::number(value));
-        return;
-    case Storage::Integer:
-        v.integer = isFixedPoint(t) ? value * 10000 : value;
-        v.null = false;
-        return;
-    case Storage::Number:
-        v.number = double(value);
-        v.null = false;
-        return;
-    }
-}
-
-void Field::setAsDate(const QDate &date)
-{
-    if (!date.isValid()) {
-        clear();
-        return;
-    }
-    setAsFloat(TextForms::dateToDays(date));
-}
-
-void Field::setValue(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull()) {
-        clear();
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        setAsDate(value.toDate());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        setAsFloat(value.toDouble());
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        setAsInteger(value.toLongLong());
-        return;
-    case QMetaType::Bool:
-        setAsInteger(value.toBool() ? 1 : 0);
-        return;
-    default:
-        setAsString(value.toString());
-    }
-}
-
-void Field::clear() { writable() = Value(); }
-
-// ---------------------------------------------------------------------------------------
-// Table
 
 const std::vector<Value> Table::s_nullRow(1);
 
@@ -743,23 +382,22 @@ Value *Table::makeBlock(size_t block) const
 
 void Table::decodeBlock(size_t block) const
 {
-    const qsizetype offset = m_blockAt[block];
-    m_blockAt[block] = -1;
+    m_waiting[block] = 0;
     Value *values = blockValues(block);
-    const int first = qMax(int(block) * kBlockRows, m_sourcedFrom);
-    const int count = qMin(int(block + 1) * kBlockRows, m_sourcedTo) - first;
-    m_source->decode(offset, count, values + qsizetype(first % kBlockRows) * m_fields.size());
+    const int from = qMax(int(block) * kBlockRows, m_loadedFrom);
+    const int to = qMin(int(block + 1) * kBlockRows, m_loadedFrom + int(m_loaded->count()));
+    m_loaded->decode(from - m_loadedFrom, to - from, values + qsizetype(from % kBlockRows) * m_fields.size());
     if (--m_undecoded == 0) {
-        // Every row has its values: the source's bytes are no longer needed.
-        m_source.reset();
-        m_blockAt.clear();
+        // Every row has its values: the file's bytes are no longer needed.
+        m_loaded.reset();
+        m_waiting.clear();
     }
 }
 
 void Table::decodeAll() const
 {
-    for (size_t block = 0; m_undecoded > 0 && block < m_blockAt.size(); ++block)
-        if (m_blockAt[block] >= 0)
+    for (size_t block = 0; m_undecoded > 0 && block < m_waiting.size(); ++block)
+        if (m_waiting[block])
             decodeBlock(block);
 }
 
@@ -797,10 +435,10 @@ void Table::dropRows(bool keepBlocks)
     m_freeSlots.clear();
     m_keys.clear();
     m_keyed.clear();
-    m_source.reset();
-    m_blockAt.clear();
+    m_loaded.reset();
+    m_waiting.clear();
     m_undecoded = 0;
-    m_sourcedFrom = m_sourcedTo = 0;
+    m_loadedFrom = 0;
 }
 
 void Table::clearStructure()
@@ -848,31 +486,45 @@ void Table::addField(const FieldDef &def)
     }
 }
 
-void Table::setRowSource(std::unique_ptr<RowSource> source)
+void Table::adopt(TableFile::Content &&content)
 {
-    decodeAll();
-    m_source = std::move(source);
-    m_blockAt.clear();
-    // The source's rows start a block of their own; the slots skipped wait for new rows.
-    while (m_slotCount % kBlockRows != 0)
-        m_freeSlots.push_back(m_slotCount++);
-    m_sourcedFrom = m_sourcedTo = m_slotCount;
-}
-
-void Table::addSourcedRow(qsizetype offset)
-{
-    const int slot = m_slotCount++;
-    if (slot % kBlockRows == 0) {
-        const size_t block = size_t(slot / kBlockRows);
-        m_blocks.emplace_back(nullptr);
-        m_blockAt.resize(block, -1);
-        m_blockAt.push_back(offset);
-        ++m_undecoded;
+    if (content.definesFields) {
+        clearStructure();
+        for (const FieldDef &d : content.fields)
+            addField(d);
     }
-    m_sourcedTo = m_slotCount;
-    m_rows.push_back(slot);
-    if (m_sortColumns.empty())
-        m_sortedCount = qsizetype(m_rows.size());
+    if (content.indexDefs)
+        m_indexDefs = std::move(*content.indexDefs);
+    const bool rowsAdded = content.rows && content.rows->count() > 0;
+    if (rowsAdded) {
+        // Rows of an earlier load are decoded first, with the fields they were read with.
+        decodeAll();
+        m_loaded = std::move(content.rows);
+        m_waiting.clear();
+        // The loaded rows start a block of their own; the slots skipped wait for new rows.
+        while (m_slotCount % kBlockRows != 0)
+            m_freeSlots.push_back(m_slotCount++);
+        m_loadedFrom = m_slotCount;
+        const int count = int(m_loaded->count());
+        m_rows.reserve(m_rows.size() + size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const int slot = m_slotCount++;
+            if (slot % kBlockRows == 0) {
+                m_blocks.emplace_back(nullptr);
+                m_waiting.resize(size_t(slot / kBlockRows), 0);
+                m_waiting.push_back(1);
+                ++m_undecoded;
+            }
+            m_rows.push_back(slot);
+        }
+        if (m_sortColumns.empty())
+            m_sortedCount = qsizetype(m_rows.size());
+    }
+    if (content.definesFields || rowsAdded) {
+        finishLoad();
+        if (content.definesFields)
+            emit structureChanged();
+    }
 }
 
 void Table::finishLoad()
@@ -886,4 +538,18 @@ void Table::finishLoad()
     m_eof = m_bof = m_rows.empty();
     emit contentChanged();
     emit currentChanged(m_current);
+}
+
+void Table::saveToFile(const QString &path) const
+{
+    QString error;
+    if (!TableFile::save(*this, path, &error))
+        throw Errore(error);
+}
+
+void Table::loadFromFile(const QString &path)
+{
+    QString error;
+    if (!TableFile::load(*this, path, &error))
+        throw Errore(error);
 }

@@ -1,136 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/Field.h"
+
 #include <QCollatorSortKey>
-#include <QDate>
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <memory>
 #include <optional>
 #include <vector>
 
-// The field types of the table file format, by their code (position in this list).
-enum class FieldType : int {
-    Unknown = 0, String, SmallInt, Integer, Word, Boolean, Float, Currency, BCD, Date, Time,
-    DateTime, Bytes, VarBytes, AutoInc, Blob, Memo, Graphic, FmtMemo, ParadoxOle, dBaseOle,
-    TypedBinary, Cursor
-};
-enum class FieldKind : int { Data = 0, Calculated, Lookup, InternalCalc, Aggregate };
-
-QString fieldTypeName(FieldType type);
-std::optional<FieldType> fieldTypeFromName(const QString &name);
-QString fieldKindName(FieldKind kind);
-std::optional<FieldKind> fieldKindFromName(const QString &name);
-
-struct FieldDef
-{
-    QString name;
-    FieldType type = FieldType::String;
-    int size = 0;
-    QString displayLabel;
-    QString editMask;
-    int displayWidth = 10;
-    bool required = false;
-    bool readOnly = false;
-    FieldKind kind = FieldKind::Data;
-
-    // The name used in messages and grid headings.
-    QString displayName() const { return displayLabel.isEmpty() ? name : displayLabel; }
-
-    static FieldDef string(const QString &name, int size, const QString &label = {});
-    static FieldDef ofType(const QString &name, FieldType type, const QString &label = {});
-};
-
-// The names of the fields, in order.
-QStringList fieldNames(const QList<FieldDef> &fields);
-
-struct IndexDef
-{
-    QString name;
-    QString fields;
-    bool descending = false;
-    bool caseInsensitive = false;
-    bool unique = false;
-};
-
-// One stored value. Which member holds it depends on the field's type.
-struct Value
-{
-    QString text; // text types
-    union {
-        double number = 0; // Float, Date, Time, DateTime
-        qint64 integer;    // integer types, Boolean, Currency and BCD (fixed point, 4 decimals)
-    };
-    bool null = true;
-};
-
-// The values of one stored row, read in place. Stays valid while the row exists; a load,
-// a delete or a change of structure ends it.
-class Row
-{
-public:
-    Row(const Value *values, qsizetype count) : m_values(values), m_count(count) {}
-    const Value &operator[](size_t index) const { return m_values[index]; }
-    size_t size() const { return size_t(m_count); }
-    const Value *begin() const { return m_values; }
-    const Value *end() const { return m_values + m_count; }
-
-private:
-    const Value *m_values;
-    qsizetype m_count;
-};
-
-// Where the values of rows that were loaded but not looked at yet come from. The file
-// reader keeps the file's bytes and decodes rows the first time anything reads them, so a
-// load costs a checking pass over the bytes, not the making of every value.
-class RowSource
-{
-public:
-    virtual ~RowSource() = default;
-    // Fills in `count` rows stored one after another from `offset`, fieldCount() values
-    // each; they are all null on entry.
-    virtual void decode(qsizetype offset, int count, Value *values) = 0;
-};
-
-enum class Storage { Text, Number, Integer };
-Storage storageOf(FieldType type);
-// The text form of a value: empty when null, the locale's forms of numbers and dates.
-QString valueText(const FieldDef &def, const Value &value);
-
-class Table;
-
-// A handle on one field of a table; reads and writes the current or pending row.
-class Field
-{
-public:
-    Field(Table *table, int index) : m_table(table), m_index(index) {}
-
-    const FieldDef &def() const;
-    const QString &name() const { return def().name; }
-    int index() const { return m_index; }
-
-    bool isNull() const;
-    QString asString() const;
-    double asFloat() const;
-    qint32 asInteger() const;
-    QDate asDate() const;
-    QVariant value() const;
-
-    void setAsString(const QString &text);
-    void setAsFloat(double value);
-    void setAsInteger(qint64 value);
-    void setAsDate(const QDate &date);
-    void setValue(const QVariant &value);
-    void clear();
-
-private:
-    const Value &read() const;
-    Value &writable();
-    Table *m_table;
-    int m_index;
-};
+namespace TableFile {
+struct Content;
+class LoadedRows;
+}
 
 class Table : public QObject
 {
@@ -182,14 +65,14 @@ public:
     // Rows in the current order, for writers and viewers.
     Row rowAt(int index) const;
 
-    // Used by the file reader: drop everything, then rebuild.
-    void clearStructure();
+    // A field more after the existing ones; stored rows get it null.
     void addField(const FieldDef &def);
-    // Rows added from now on are decoded by `source` when first read. Rows of an earlier
-    // source are decoded first.
-    void setRowSource(std::unique_ptr<RowSource> source);
-    void addSourcedRow(qsizetype offset); // the next row of the source, stored at `offset`
-    void finishLoad();                    // first row current, viewers told
+
+    // Takes over what was read from a table file, in one step: the file's fields (which
+    // replace the table's, rows and all), its index definitions and its rows, which are
+    // decoded when first read. After a read that failed, the table holds what the content
+    // holds; one that changed nothing leaves the table as it was.
+    void adopt(TableFile::Content &&content);
 
     // Through the table file format; failures throw Errore with the format's message.
     void saveToFile(const QString &path) const;
@@ -202,6 +85,8 @@ signals:
 
 private:
     friend class Field;
+    void clearStructure();
+    void finishLoad(); // first row current, viewers told
     void checkBrowseMode();
     void ensureOrder() const;
     bool lessThan(int slotA, int slotB) const;
@@ -213,8 +98,8 @@ private:
     // that rows take one allocation per block instead of several per row, and a row's
     // values never move while it lives. A block is made, all null, when one of its slots is
     // first read or written; its values live until the rows are dropped. Loaded rows start
-    // on a fresh block and wait in the row source, a block at a time, until one of them is
-    // first read. m_rows lists the live slots in the current order.
+    // on a fresh block and wait in the file's bytes, a block at a time, until one of them
+    // is first read. m_rows lists the live slots in the current order.
     static constexpr int kBlockRows = 128;
     struct FreeBlock
     {
@@ -226,7 +111,7 @@ private:
     Value *slotValues(int slot) const
     {
         const size_t b = size_t(slot / kBlockRows);
-        if (m_undecoded > 0 && b < m_blockAt.size() && m_blockAt[b] >= 0)
+        if (m_undecoded > 0 && b < m_waiting.size() && m_waiting[b])
             decodeBlock(b);
         return blockValues(b) + qsizetype(slot % kBlockRows) * m_fields.size();
     }
@@ -247,11 +132,11 @@ private:
     // replace them, so a reload does not give memory back only to ask for it again.
     mutable std::vector<std::unique_ptr<Value, FreeBlock>> m_spareBlocks;
     qsizetype m_spareFieldCount = 0; // the row width the spare blocks were made for
-    mutable std::unique_ptr<RowSource> m_source;
-    mutable std::vector<qsizetype> m_blockAt; // per block: where its rows start in m_source, or -1
-    mutable qsizetype m_undecoded = 0;        // blocks still waiting in m_source
-    int m_sourcedFrom = 0;                    // slots [m_sourcedFrom, m_sourcedTo) come from it
-    int m_sourcedTo = 0;
+    // Rows a load adopted, taking slots [m_loadedFrom, m_loadedFrom + their count).
+    mutable std::unique_ptr<TableFile::LoadedRows> m_loaded;
+    int m_loadedFrom = 0;
+    mutable std::vector<char> m_waiting; // per block: its loaded rows wait to be decoded
+    mutable qsizetype m_undecoded = 0;   // blocks still waiting
     int m_slotCount = 0;                  // slots handed out from the blocks
     std::vector<int> m_freeSlots;         // slots of deleted rows, for reuse
     mutable std::vector<int> m_rows;      // slots, in the current order

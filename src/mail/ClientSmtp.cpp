@@ -3,7 +3,6 @@
 
 #include "platform/Errore.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHostInfo>
 #include <QRandomGenerator>
@@ -161,56 +160,6 @@ QString ClientSmtp::nomeSaluto(const QString &nomeMacchina, const QHostAddress &
     if (indirizzo.protocol() == QAbstractSocket::IPv6Protocol)
         return QStringLiteral("[IPv6:") + indirizzo.toString() + u']';
     return QStringLiteral("[127.0.0.1]");
-}
-
-QString ClientSmtp::motivoCertificato(const QList<QSslError> &errori, const QString &host)
-{
-    QStringList motivi;
-    for (const QSslError &e : errori) {
-        QString m;
-        switch (e.error()) {
-        case QSslError::HostNameMismatch:
-            m = QStringLiteral("il certificato non appartiene a %1").arg(host);
-            break;
-        case QSslError::SelfSignedCertificate:
-        case QSslError::SelfSignedCertificateInChain:
-        case QSslError::UnableToGetLocalIssuerCertificate:
-        case QSslError::UnableToGetIssuerCertificate:
-        case QSslError::UnableToVerifyFirstCertificate:
-        case QSslError::CertificateUntrusted:
-        case QSslError::CertificateRejected:
-        case QSslError::InvalidCaCertificate:
-            m = QStringLiteral("il certificato non è garantito da un'autorità attendibile");
-            break;
-        case QSslError::CertificateExpired:
-            m = QStringLiteral("il certificato è scaduto");
-            break;
-        case QSslError::CertificateNotYetValid:
-            m = QStringLiteral("il certificato non è ancora valido");
-            break;
-        case QSslError::CertificateRevoked:
-            m = QStringLiteral("il certificato è stato revocato");
-            break;
-        case QSslError::NoPeerCertificate:
-            m = QStringLiteral("il server non presenta alcun certificato");
-            break;
-        default:
-            m = QStringLiteral("il certificato non è valido");
-            break;
-        }
-        if (!motivi.contains(m))
-            motivi << m;
-    }
-    if (motivi.isEmpty())
-        motivi << QStringLiteral("il certificato non è valido");
-    return motivi.join(QStringLiteral("; "));
-}
-
-QString ClientSmtp::impronta(const QSslCertificate &certificato)
-{
-    if (certificato.isNull())
-        return {};
-    return QString::fromLatin1(certificato.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
 }
 
 void ClientSmtp::inizia(Richiesta richiesta)
@@ -418,56 +367,6 @@ void ClientSmtp::leggi()
     }
 }
 
-void ClientSmtp::salutoEsteso(const QList<QByteArray> &righe)
-{
-    m_offreStartTls = false;
-    m_metodiAuth.clear();
-    for (qsizetype i = 1; i < righe.size(); ++i) {
-        const QString voce = QString::fromLatin1(righe.at(i).mid(4)).trimmed().toUpper();
-        if (voce == QLatin1String("STARTTLS"))
-            m_offreStartTls = true;
-        else if (voce.startsWith(QLatin1String("AUTH ")) || voce.startsWith(QLatin1String("AUTH=")))
-            m_metodiAuth << voce.mid(5).split(u' ', Qt::SkipEmptyParts);
-    }
-}
-
-void ClientSmtp::dopoSaluto()
-{
-    if (sicurezza == Sicurezza::StartTls && !m_socket.isEncrypted()) {
-        if (!m_offreStartTls) {
-            rifiuta(kErroreNoStartTls, QStringLiteral("The server does not offer STARTTLS"));
-            return;
-        }
-        m_fase = Fase::StartTls;
-        invia("STARTTLS");
-        return;
-    }
-    accedi();
-}
-
-void ClientSmtp::accedi()
-{
-    if (Utente.isEmpty()) {
-        termina(0);
-        return;
-    }
-    // A login goes in clear only when the user chose no security.
-    if (sicurezza != Sicurezza::Nessuna && !m_socket.isEncrypted()) {
-        rifiuta(kErroreTls, QStringLiteral("Not encrypted"));
-        return;
-    }
-    emit stadio(Stadio::Autenticazione);
-    if (m_metodiAuth.contains(QLatin1String("PLAIN"))) {
-        m_fase = Fase::AuthPlain;
-        invia("AUTH PLAIN " + ('\0' + Utente.toUtf8() + '\0' + Password.toUtf8()).toBase64());
-    } else if (m_metodiAuth.contains(QLatin1String("LOGIN"))) {
-        m_fase = Fase::AuthLoginUtente;
-        invia("AUTH LOGIN");
-    } else {
-        rifiuta(kErroreNoAutenticazione, QStringLiteral("No supported AUTH mechanism"));
-    }
-}
-
 void ClientSmtp::rispostaRicevuta(int codice, const QList<QByteArray> &righe)
 {
     if (!m_inCorso)
@@ -506,37 +405,11 @@ void ClientSmtp::rispostaRicevuta(int codice, const QList<QByteArray> &righe)
             accedi();
         break;
     case Fase::StartTls:
-        if (codice != 220) {
-            rifiuta(errore, rifiuto);
-            break;
-        }
-        m_fase = Fase::Handshake;
-        emit stadio(Stadio::Protezione);
-        m_silenzio.start(limiteSilenzio);
-        m_socket.startClientEncryption();
-        break;
     case Fase::AuthPlain:
     case Fase::AuthLoginFine:
-        if (codice == 235)
-            termina(0);
-        else
-            rifiuta(errore, rifiuto);
-        break;
     case Fase::AuthLoginUtente:
-        if (codice != 334) {
-            rifiuta(errore, rifiuto);
-            break;
-        }
-        m_fase = Fase::AuthLoginPassword;
-        invia(Utente.toUtf8().toBase64());
-        break;
     case Fase::AuthLoginPassword:
-        if (codice != 334) {
-            rifiuta(errore, rifiuto);
-            break;
-        }
-        m_fase = Fase::AuthLoginFine;
-        invia(Password.toUtf8().toBase64());
+        rispostaAccesso(codice, errore, rifiuto);
         break;
     case Fase::MailFrom:
         if (codice == 250) {

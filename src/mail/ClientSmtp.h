@@ -133,6 +133,8 @@ private:
     void salutoEsteso(const QList<QByteArray> &righe);
     void dopoSaluto();
     void accedi();
+    // The replies during STARTTLS and the login.
+    void rispostaAccesso(int codice, int errore, const QString &rifiuto);
     void prossimoDestinatario();
     void leggi();
     void connessioneChiusa();

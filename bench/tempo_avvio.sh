@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Start-up time: from the start of the process to the main window drawn on the screen, for
+# Velbora and for an empty Qt main window built with the same compiler and flags, under a
+# private X server (Xvfb, the display chosen by the server) with a window manager (openbox).
+# Two data folders: empty, and a realistic one (1,000 customers, 500 articles, this year's
+# index of 10,000 invoices with their files, the last invoice 50 lines). The runs are
+# interleaved, RUNS of each (default 9); the medians and their ratios are printed.
+# Usage: bench/tempo_avvio.sh BUILD_DIR [RUNS]
+set -euo pipefail
+
+BUILD_DIR=$(cd "${1:?build folder}" && pwd)
+RUNS=${2:-9}
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/tests/scripts/lib/preparazione.sh"
+richiedi Xvfb openbox wmctrl
+for t in velbora_attesa_finestra velbora_finestra_minima velbora_dati_avvio; do
+  [ -x "$BUILD_DIR/bench/$t" ] || { echo "FAIL: $BUILD_DIR/bench/$t missing"; exit 1; }
+done
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+# Each data folder is the program's own folder, as for a program copied to a writable folder.
+programma_in "$WORK/vuota" "$BUILD_DIR"
+programma_in "$WORK/realistica" "$BUILD_DIR"
+echo "writing the realistic data folder..."
+"$BUILD_DIR/bench/velbora_dati_avvio" "$WORK/realistica/prog"
+cp "$BUILD_DIR/bench/velbora_finestra_minima" "$WORK/"
+
+cat >"$WORK/inside.sh" <<'INSIDE'
+set -uo pipefail
+WORK=$1 BUILD_DIR=$2 RUNS=$3
+unset QT_QPA_PLATFORM
+source "$WORK/vuota/finestra.sh"
+casa "$WORK/vuota/home"
+avvia_wm "$WORK/openbox.log"
+
+misura() { # LABEL PROGRAM: one run, its time to the first drawing appended to WORK/LABEL
+  local t
+  t=$("$BUILD_DIR/bench/velbora_attesa_finestra" "$2") || { echo "FAIL: $1"; exit 1; }
+  echo "${t#* }" >>"$WORK/$1"
+}
+# A first run of each, not counted: the libraries and files come into the page cache, the
+# settings are created.
+for d in vuota realistica; do
+  misura scarto "$WORK/$d/prog/velbora"
+done
+misura scarto "$WORK/velbora_finestra_minima"
+for ((i = 0; i < RUNS; i++)); do
+  for d in vuota realistica; do
+    misura "minima_$d" "$WORK/velbora_finestra_minima"
+    misura "velbora_$d" "$WORK/$d/prog/velbora"
+  done
+done
+INSIDE
+
+# Xvfb picks a free display and writes its number; no number is guessed.
+exec 3> >(cat >"$WORK/display")
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB=$!
+exec 3>&-
+trap 'kill $XVFB 2>/dev/null; wait $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || { echo "FAIL: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$WORK/display")
+
+# A session bus, as on a desktop: without one every start would launch its own.
+if command -v dbus-run-session >/dev/null; then
+  timeout 600 dbus-run-session -- bash "$WORK/inside.sh" "$WORK" "$BUILD_DIR" "$RUNS"
+else
+  timeout 600 bash "$WORK/inside.sh" "$WORK" "$BUILD_DIR" "$RUNS"
+fi
+
+mediana() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+echo "load: $(uptime | sed 's/.*load average: //')"
+printf '%-12s %14s %14s %8s %6s\n' "data folder" "velbora (ms)" "minimal (ms)" "ratio" "goal"
+for d in vuota realistica; do
+  v=$(mediana "$WORK/velbora_$d") m=$(mediana "$WORK/minima_$d")
+  r=$(awk -v v="$v" -v m="$m" 'BEGIN { printf "%.2f", v / m }')
+  esito=$(awk -v r="$r" 'BEGIN { print (r <= 1.3) ? "met" : "MISSED" }')
+  nome=$([ $d = vuota ] && echo empty || echo realistic)
+  printf '%-12s %14s %14s %8s %6s %s\n' "$nome" "$v" "$m" "$r" "<= 1.3" "$esito"
+  echo "  velbora: $(sort -n "$WORK/velbora_$d" | tr '\n' ' ')"
+  echo "  minimal: $(sort -n "$WORK/minima_$d" | tr '\n' ' ')"
+done

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up time: from the start of the process to the main window drawn on the screen, for
-# Velbora and for an empty Qt main window built with the same compiler and flags, under a
-# private X server (Xvfb, the display chosen by the server) with a window manager (openbox).
-# Two data folders: empty, and a realistic one (1,000 customers, 500 articles, this year's
-# index of 10,000 invoices with their files, the last invoice 50 lines). The runs are
-# interleaved, RUNS of each (default 9); the medians and their ratios are printed.
+# Velbora and for a minimal Qt main window built with the same compiler and flags (a menu, a
+# toolbar button and a status line; also an empty window, the bare floor), under a private X
+# server (Xvfb, the display chosen by the server) with a window manager (openbox). Velbora
+# starts with an empty data folder and with a realistic one (1,000 customers, 500 articles,
+# this year's index of 10,000 invoices with their files, the last invoice 50 lines). The runs
+# are interleaved, RUNS of each (default 9); the medians and their ratios are printed.
 # Usage: bench/tempo_avvio.sh BUILD_DIR [RUNS]
 set -euo pipefail
 
@@ -34,10 +35,11 @@ source "$WORK/vuota/finestra.sh"
 casa "$WORK/vuota/home"
 avvia_wm "$WORK/openbox.log"
 
-misura() { # LABEL PROGRAM: one run, its time to the first drawing appended to WORK/LABEL
-  local t
-  t=$("$BUILD_DIR/bench/velbora_attesa_finestra" "$2") || { echo "FAIL: $1"; exit 1; }
-  echo "${t#* }" >>"$WORK/$1"
+misura() { # LABEL PROGRAM [ARGUMENTS]: one run, its time to the first drawing appended to WORK/LABEL
+  local etichetta=$1 t
+  shift
+  t=$("$BUILD_DIR/bench/velbora_attesa_finestra" "$@") || { echo "FAIL: $etichetta"; exit 1; }
+  echo "${t#* }" >>"$WORK/$etichetta"
 }
 # A first run of each, not counted: the libraries and files come into the page cache, the
 # settings are created.
@@ -46,10 +48,10 @@ for d in vuota realistica; do
 done
 misura scarto "$WORK/velbora_finestra_minima"
 for ((i = 0; i < RUNS; i++)); do
-  for d in vuota realistica; do
-    misura "minima_$d" "$WORK/velbora_finestra_minima"
-    misura "velbora_$d" "$WORK/$d/prog/velbora"
-  done
+  misura minima "$WORK/velbora_finestra_minima"
+  misura velbora_vuota "$WORK/vuota/prog/velbora"
+  misura nuda "$WORK/velbora_finestra_minima" --vuota
+  misura velbora_realistica "$WORK/realistica/prog/velbora"
 done
 INSIDE
 
@@ -72,13 +74,16 @@ fi
 
 mediana() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo "load: $(uptime | sed 's/.*load average: //')"
-printf '%-12s %14s %14s %8s %6s\n' "data folder" "velbora (ms)" "minimal (ms)" "ratio" "goal"
+m=$(mediana "$WORK/minima") n=$(mediana "$WORK/nuda")
+echo "minimal window: $m ms ($(sort -n "$WORK/minima" | tr '\n' ' '))"
+echo "empty window:   $n ms ($(sort -n "$WORK/nuda" | tr '\n' ' '))"
+printf '%-12s %13s %18s %6s %18s\n' "data folder" "velbora (ms)" "/ minimal window" "goal" "/ empty window"
 for d in vuota realistica; do
-  v=$(mediana "$WORK/velbora_$d") m=$(mediana "$WORK/minima_$d")
+  v=$(mediana "$WORK/velbora_$d")
   r=$(awk -v v="$v" -v m="$m" 'BEGIN { printf "%.2f", v / m }')
+  rn=$(awk -v v="$v" -v n="$n" 'BEGIN { printf "%.2f", v / n }')
   esito=$(awk -v r="$r" 'BEGIN { print (r <= 1.3) ? "met" : "MISSED" }')
   nome=$([ $d = vuota ] && echo empty || echo realistic)
-  printf '%-12s %14s %14s %8s %6s %s\n' "$nome" "$v" "$m" "$r" "<= 1.3" "$esito"
-  echo "  velbora: $(sort -n "$WORK/velbora_$d" | tr '\n' ' ')"
-  echo "  minimal: $(sort -n "$WORK/minima_$d" | tr '\n' ' ')"
+  printf '%-12s %13s %11s %6s %-6s %11s\n' "$nome" "$v" "$r" "<= 1.3" "$esito" "$rn"
+  echo "  runs: $(sort -n "$WORK/velbora_$d" | tr '\n' ' ')"
 done

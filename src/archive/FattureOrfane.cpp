@@ -4,9 +4,9 @@
 #include "data/TDC.h"
 #include "data/Table.h"
 #include "data/TableFile.h"
+#include "platform/ElencoFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -71,14 +71,11 @@ bool leggiNome(QStringView file, QStringView &numero, QStringView &anno)
 
 QStringList sposta(const QString &cartella, Table &indice, int anno, int numero)
 {
-    // One unsorted pass over the folder: it holds two files for every invoice of every year.
     const QDir fatture(cartella + QStringLiteral("Fatture"));
     QStringList candidate;
     QHash<QString, bool> conAft; // the pairs seen, and whether their .aft file was among them
-    QDirIterator it(fatture.path(), QDir::Files);
-    while (it.hasNext()) {
-        it.next();
-        const QString file = it.fileName();
+    const QString prefisso = numero > 0 ? QStringLiteral("Fattura%1 - ").arg(numero) : QStringLiteral("Fattura");
+    for (const QString &file : ElencoFile::nomi(fatture.path(), prefisso)) {
         QStringView testoNumero, testoAnno;
         if (!leggiNome(file, testoNumero, testoAnno) || testoAnno.toInt() != anno ||
             (numero > 0 && testoNumero.toInt() != numero))

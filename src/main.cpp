@@ -1,4 +1,5 @@
 #include "app/Velbora.h"
+#include "platform/BloccoCartella.h"
 #include "platform/CartellaDati.h"
 #include "platform/Interazione.h"
 #include "platform/Registro.h"
@@ -30,9 +31,18 @@ int main(int argc, char **argv)
     RegistroQt registro;
     InterazioneQt interazione;
     const QDir programma(QCoreApplication::applicationDirPath());
-    const CartellaDati::Cartelle cartelle =
-        CartellaDati::scegli(programma.path() + u'/', QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                             programma.filePath(QStringLiteral(VELBORA_MODELLI_INSTALLATI)), registro);
-    Velbora velbora(cartelle, registro, interazione);
-    return app.exec();
+    // Once more after the data has been moved: the folders are decided again.
+    for (;;) {
+        const CartellaDati::Cartelle cartelle = CartellaDati::scegli(
+            programma.path() + u'/', QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+            programma.filePath(QStringLiteral(VELBORA_MODELLI_INSTALLATI)), registro);
+        // Held until this run of the program ends, after the program object is gone.
+        BloccoCartella blocco(cartelle.dati);
+        if (!blocco.prendiOAvvisa(interazione))
+            return 1;
+        Velbora velbora(cartelle, registro, interazione);
+        const int esito = app.exec();
+        if (!velbora.Riavvio)
+            return esito;
+    }
 }

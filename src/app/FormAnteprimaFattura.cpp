@@ -446,7 +446,14 @@ void TFormAnteprimaFattura::CartellaDatiClick()
         auto dialogo = std::make_unique<TFormCartellaDati>(m_programma.interazione, m_programma.registro,
                                                            m_programma.CartellaProgramma,
                                                            m_programma.CartellaDatiPredefinita, this);
+        // The registers reach their files before these are copied.
+        dialogo->salvaPrimaDiSpostare = [this] { return m_programma.chiudiFinestre(); };
         m_programma.interazione.esegui(dialogo.get());
+        if (dialogo->DatiSpostati) {
+            // Nothing more goes into the old folder: the program starts again on the new one.
+            m_programma.Riavvio = true;
+            close();
+        }
     });
 }
 
@@ -569,7 +576,7 @@ bool TFormAnteprimaFattura::confermaUscita()
 
 void TFormAnteprimaFattura::closeEvent(QCloseEvent *event)
 {
-    if (confermaUscita())
+    if (m_programma.Riavvio || confermaUscita())
         event->accept();
     else
         event->ignore();

@@ -2,6 +2,7 @@
 
 #include "archive/EliminazioneFattura.h"
 #include "archive/FattureOrfane.h"
+#include "archive/RipristinoArchivio.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -11,7 +12,9 @@ namespace RecuperoAvvio
 
 void esegui(const QString &cartellaDati, QStringList &rapporto)
 {
-    // A deletion first: until it is finished, its renamed files have no row.
+    // An interrupted restore first: it decides which data the rest works on.
+    RipristinoArchivio::recupera(cartellaDati, rapporto);
+    // Then a deletion: until it is finished, its renamed files have no row.
     const int annoEliminazione = EliminazioneFattura::recupera(cartellaDati, rapporto);
     // One that could not be finished keeps its files where its journal expects them.
     if (QFileInfo::exists(EliminazioneFattura::percorsoGiornale(cartellaDati)))

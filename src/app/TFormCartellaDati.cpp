@@ -5,6 +5,7 @@
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
+#include "platform/Riservatezza.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +22,8 @@ using namespace MasterData;
 
 TFormCartellaDati::TFormCartellaDati(Interazione &ui, Registro &reg, const QString &inUso,
                                      const QString &predefinita, QWidget *parent)
-    : QDialog(parent), m_ui(ui), m_registro(reg), m_predefinita(CartellaDati::normalizzata(predefinita))
+    : QDialog(parent), m_ui(ui), m_registro(reg), m_inUso(CartellaDati::normalizzata(inUso)),
+      m_predefinita(CartellaDati::normalizzata(predefinita))
 {
     setObjectName(QStringLiteral("FormCartellaDati"));
     setWindowTitle(QStringLiteral("Cartella dati"));
@@ -29,9 +31,10 @@ TFormCartellaDati::TFormCartellaDati(Interazione &ui, Registro &reg, const QStri
     Aiuto = creaAiuto(this, {QStringLiteral(" La cartella dati contiene le cartelle Data e Fatture, "),
                              QStringLiteral(" il testo delle e-mail e il PDF da inviare. "),
                              QStringLiteral(" Per usare i dati di un'altra copia di Velbora, "),
-                             QStringLiteral(" scegliere la sua cartella, che contiene Data. "),
-                             QString::fromUtf8(" La scelta avrà effetto al prossimo avvio.")});
-    Aiuto->setFixedHeight(Aiuto->fontMetrics().lineSpacing() * 5 + 12);
+                             QStringLiteral(" scegliere la sua cartella, che contiene Data: "),
+                             QString::fromUtf8(" la scelta avrà effetto al prossimo avvio. "),
+                             QStringLiteral(" In una cartella vuota si possono spostare i dati.")});
+    Aiuto->setFixedHeight(Aiuto->fontMetrics().lineSpacing() * 6 + 12);
 
     auto *gruppo = new QGroupBox(QStringLiteral("Cartella dati"), this);
     EditCartellaInUso = creaEdit(gruppo, QStringLiteral("EditCartellaInUso"));
@@ -111,16 +114,28 @@ void TFormCartellaDati::PulsanteConfermaClick()
         accept(); // nothing changes
         return;
     }
-    // The default folder is filled as the program goes; any other must hold the data to use.
+    // The default folder is filled as the program goes; any other must hold the data to use,
+    // or be empty to receive the data of this run.
     if (nuova != m_predefinita) {
-        if (!QFileInfo(nuova + QStringLiteral("Data")).isDir()) {
-            attenzione(QStringLiteral("La cartella scelta non contiene la cartella Data:\n%1")
+        const bool conDati = QFileInfo(nuova + QStringLiteral("Data")).isDir();
+        if (!conDati && !CartellaDati::vuota(nuova)) {
+            attenzione(QString::fromUtf8("La cartella scelta non contiene la cartella Data e non è vuota:\n%1")
                            .arg(QDir::toNativeSeparators(nuova)));
             return;
         }
-        if (!CartellaDati::scrivibile(nuova)) {
+        if (!conDati && (Riservatezza::dentro(nuova, m_inUso + QStringLiteral("Data")) ||
+                         Riservatezza::dentro(nuova, m_inUso + QStringLiteral("Fatture")))) {
+            attenzione(QStringLiteral("La cartella scelta si trova dentro i dati da spostare:\n%1")
+                           .arg(QDir::toNativeSeparators(nuova)));
+            return;
+        }
+        if (!CartellaDati::datiScrivibili(nuova)) {
             attenzione(QString::fromUtf8("Non è possibile scrivere nella cartella scelta:\n%1")
                            .arg(QDir::toNativeSeparators(nuova)));
+            return;
+        }
+        if (!conDati) {
+            spostaDati(nuova);
             return;
         }
     }
@@ -139,5 +154,44 @@ void TFormCartellaDati::PulsanteConfermaClick()
                        QMessageBox::Critical, QMessageBox::Ok);
         return;
     }
+    accept();
+}
+
+void TFormCartellaDati::spostaDati(const QString &nuova)
+{
+    if (m_ui.messaggio(this, QStringLiteral("Conferma"), QStringLiteral("Spostare i dati in questa cartella?"),
+                       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    if (salvaPrimaDiSpostare && !salvaPrimaDiSpostare())
+        return;
+    QString errore;
+    if (!CartellaDati::copiaDati(m_inUso, nuova, &errore)) {
+        m_ui.messaggio(this, QStringLiteral("Errore"),
+                       QStringLiteral("%1.\nI dati non sono stati spostati: Velbora continua a usare la cartella:\n%2")
+                           .arg(errore, QDir::toNativeSeparators(m_inUso)),
+                       QMessageBox::Critical, QMessageBox::Ok);
+        return;
+    }
+    if (!Impostazioni::scriviGenerale(m_registro, CartellaDati::kImpostazione, nuova)) {
+        // A copy that would not be used is not left behind.
+        CartellaDati::rimuoviCopia(nuova);
+        m_ui.messaggio(this, QStringLiteral("Errore"),
+                       QStringLiteral("Impossibile memorizzare la cartella dati nelle impostazioni."),
+                       QMessageBox::Critical, QMessageBox::Ok);
+        return;
+    }
+    // The old folder keeps everything; only a note says where the data went.
+    const bool nota = CartellaDati::scriviNota(m_inUso, nuova);
+    m_ui.messaggio(
+        this, QStringLiteral("Cartella dati"),
+        QString::fromUtf8("I dati sono stati spostati nella cartella:\n%1\nVelbora riparte ora usando questa "
+                          "cartella.\nLa cartella precedente è rimasta com'era%2.")
+            .arg(QDir::toNativeSeparators(nuova),
+                 nota ? QStringLiteral(": il file \"%1\" in essa indica dove sono andati i dati")
+                            .arg(CartellaDati::kNotaSpostamento)
+                      : QString()),
+        QMessageBox::Information, QMessageBox::Ok);
+    DatiSpostati = true;
     accept();
 }

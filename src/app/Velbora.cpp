@@ -11,12 +11,13 @@
 #include "platform/FiltroCp1252.h"
 #include "platform/Interazione.h"
 #include "platform/RapportoErrori.h"
+#include "platform/Riservatezza.h"
 #include "platform/Registro.h"
 
 #include <QDir>
 
 Velbora::Velbora(const QString &cartellaProgramma, Registro &reg, Interazione &ui)
-    : Velbora(CartellaDati::Cartelle{cartellaProgramma, cartellaProgramma, cartellaProgramma, {}}, reg, ui)
+    : Velbora(CartellaDati::Cartelle{cartellaProgramma, cartellaProgramma, cartellaProgramma, {}, {}}, reg, ui)
 {
 }
 
@@ -36,10 +37,19 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
                                   .arg(QDir::toNativeSeparators(cartelle.sceltaMancante),
                                        QDir::toNativeSeparators(cartelle.dati)),
                               QMessageBox::Warning, QMessageBox::Ok);
+    if (!cartelle.sceltaNonScrivibile.isEmpty())
+        interazione.messaggio(nullptr, QStringLiteral("Attenzione"),
+                              QString::fromUtf8("Non è possibile scrivere nella cartella dati scelta:\n%1\n"
+                                                "Velbora usa per ora la cartella:\n%2")
+                                  .arg(QDir::toNativeSeparators(cartelle.sceltaNonScrivibile),
+                                       QDir::toNativeSeparators(cartelle.dati)),
+                              QMessageBox::Warning, QMessageBox::Ok);
 
     // An interrupted deletion, restore or commit is finished before any file is read.
     QStringList rapportoAvvio;
     passo([&] { RecuperoAvvio::esegui(CartellaProgramma, rapportoAvvio); });
+    // What an older version left readable by every user of the computer is closed.
+    Riservatezza::proteggiDati(CartellaProgramma);
 
     passo([this] { DC.DataModuleCreate(); });
 

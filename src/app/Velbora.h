@@ -48,6 +48,9 @@ class Velbora
     // The application title (task bar, general error report). Kept here rather than as
     // Qt's display name, which Qt would append to every window caption.
     const QString TitoloApplicazione;
+    // Set when the data has been moved to another folder: the main window has closed without
+    // asking, and the caller starts the program again, which then uses the new folder.
+    bool Riavvio = false;
 
     TDC DC;
     std::unique_ptr<TFormAnteprimaFattura> FormAnteprimaFattura;

@@ -1,7 +1,9 @@
 #include "archive/ArchivioZip.h"
 
+#include "platform/BloccoCartella.h"
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"
+#include "platform/Riservatezza.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -106,6 +108,8 @@ zip_int64_t sorgenteFile(void *dati, void *buffer, zip_uint64_t lunghezza, zip_s
     }
     case ZIP_SOURCE_CLOSE:
         s->file.close();
+        if (puntoCritico)
+            puntoCritico("esportato");
         return 0;
     case ZIP_SOURCE_STAT: {
         auto *st = static_cast<zip_stat_t *>(buffer);
@@ -141,7 +145,12 @@ QStringList fileDaArchiviare(const QString &base, const QString &archivio)
             // An archive saved inside the archived folders does not go into itself.
             if (!escluso.isEmpty() && QFileInfo(percorso).canonicalFilePath() == escluso)
                 continue;
-            voci << QDir(base).relativeFilePath(percorso);
+            const QString relativo = QDir(base).relativeFilePath(percorso);
+            // The lock belongs to the copy running now, not to the data.
+            if (cartella == kCartelle.first() && !relativo.mid(cartella.size() + 1).contains(u'/') &&
+                BloccoCartella::fileDelBlocco(QFileInfo(percorso).fileName()))
+                continue;
+            voci << relativo;
         }
         voci.sort();
         tutti << voci;
@@ -150,10 +159,10 @@ QStringList fileDaArchiviare(const QString &base, const QString &archivio)
 }
 
 // An archive without entries, which libzip would not write at all.
-void scriviArchivioVuoto(const QString &archivio)
+void scriviArchivioVuoto(const QString &archivio, FileAtomico::Accesso accesso)
 {
     static const char fine[22] = {'P', 'K', 5, 6};
-    FileAtomico f(archivio);
+    FileAtomico f(archivio, accesso);
     if (!f.apri() || f.write(fine, sizeof fine) != qint64(sizeof fine) || !f.conferma())
         throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(archivio)));
 }
@@ -164,10 +173,20 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
 {
     const QString base = QDir(cartellaProgramma).absolutePath() + u'/';
     const QStringList voci = fileDaArchiviare(base, archivio);
-    const bool esisteva = QFileInfo::exists(archivio);
 
+    // An archive saved in the data folder is as private as the data it holds.
+    const FileAtomico::Accesso accesso = FileAtomico::accessoIn(archivio, cartellaProgramma);
     int codice = 0;
-    Zip za = apri(archivio, ZIP_CREATE, &codice);
+    // Only an archive is ever replaced: a file of another kind under that name stays.
+    if (QFileInfo::exists(archivio) && !apri(archivio, ZIP_CREATE, &codice))
+        throw Errore(testoErrore(codice));
+    if (voci.isEmpty()) {
+        scriviArchivioVuoto(archivio, accesso);
+        return;
+    }
+    // A new archive every time: an entry kept from an older one could hold a file under a
+    // name that now belongs to another (invoices renumbered after a deletion).
+    Zip za = apri(archivio, ZIP_CREATE | ZIP_TRUNCATE, &codice);
     if (!za)
         throw Errore(testoErrore(codice));
     auto fallito = [&] { return Errore(QString::fromUtf8(zip_strerror(za.get()))); };
@@ -176,15 +195,6 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
         const QFileInfo info(base + voce);
         const time_t modifica = time_t(info.lastModified().toSecsSinceEpoch());
         const QByteArray nome = voce.toUtf8();
-        zip_int64_t indice = zip_name_locate(za.get(), nome.constData(), 0);
-        if (indice >= 0) {
-            // The archive keeps times to two seconds: a copy stored from this very file
-            // must not look older than it.
-            zip_stat_t st;
-            if (zip_stat_index(za.get(), zip_uint64_t(indice), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME) &&
-                st.mtime >= modifica - (modifica & 1))
-                continue;
-        }
         auto *dati = new SorgenteFile(info.filePath(), modifica);
         zip_error_t errore;
         zip_error_init(&errore);
@@ -196,7 +206,7 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
             throw Errore(testo);
         }
         zip_error_fini(&errore);
-        indice = zip_file_add(za.get(), nome.constData(), sorgente, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        const zip_int64_t indice = zip_file_add(za.get(), nome.constData(), sorgente, ZIP_FL_ENC_UTF_8);
         if (indice < 0) {
             zip_source_free(sorgente);
             throw fallito();
@@ -207,16 +217,13 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
             throw fallito();
     }
 
-    if (zip_get_num_entries(za.get(), 0) == 0) {
-        if (!esisteva)
-            scriviArchivioVuoto(archivio);
-        return;
-    }
     // libzip writes a temporary file beside the archive and renames it over the old one
     // only when everything was written.
     if (zip_close(za.get()) < 0)
         throw fallito();
     za.release();
+    if (accesso == FileAtomico::Accesso::Riservato)
+        Riservatezza::rendiRiservato(archivio);
 }
 
 std::optional<QString> voceAmmessa(const QString &nome)
@@ -238,6 +245,9 @@ std::optional<QString> voceAmmessa(const QString &nome)
             if (c.unicode() < 32 || c.unicode() == 127 || QStringView(u"<>\"|?*").contains(c))
                 return std::nullopt;
     }
+    if (parti.size() == 2 && parti.first().compare(kCartelle.first(), Qt::CaseInsensitive) == 0 &&
+        BloccoCartella::fileDelBlocco(parti.last()))
+        return std::nullopt;
     bool ammessa = false;
     for (const QString &cartella : kCartelle)
         if (parti.first().compare(cartella, Qt::CaseInsensitive) == 0) {
@@ -284,7 +294,7 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
             continue;
 
         const QString destinazione = base + *relativo;
-        if (!QDir().mkpath(QFileInfo(destinazione).absolutePath()))
+        if (!Riservatezza::creaCartella(QFileInfo(destinazione).absolutePath()))
             throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(destinazione)));
         std::unique_ptr<zip_file_t, ChiudiVoce> voce(zip_fopen_index(za.get(), indice, 0));
         if (!voce) {
@@ -318,14 +328,15 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
             throw Errore(out.scritturaFallita() ? QStringLiteral("Stream write error")
                                                 : QStringLiteral("Cannot create file %1").arg(nativo(destinazione)));
 
-        // The stored time comes back, so that the next export to the same archive sees the
-        // file as unchanged.
+        // The stored time comes back with the file.
         zip_stat_t st;
         if (zip_stat_index(za.get(), indice, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
             QFile f(destinazione);
             if (f.open(QIODevice::Append))
                 f.setFileTime(QDateTime::fromSecsSinceEpoch(qint64(st.mtime)), QFileDevice::FileModificationTime);
         }
+        if (puntoCritico)
+            puntoCritico("estratto");
     }
     return esito;
 }

@@ -7,12 +7,15 @@
 // The backup archive: a standard ZIP file holding Data/ and Fatture/ of the program folder.
 namespace ArchivioZip {
 
-// Adds every file below Data/ and Fatture/ of `cartellaProgramma` to `archivio` under its
-// relative path ("Data/Ditta.DAT"), deflated at level 9. An existing archive is updated:
-// a file goes in only when the archive lacks its entry or holds an older copy, and entries
-// of files that no longer exist stay. The archive is replaced whole only when everything
-// was written. Throws Errore on any failure (an existing file that is not a ZIP archive
-// is left alone).
+// Called at the points where a killed run must leave every file whole, so that tests can
+// kill a run there. The program leaves it null.
+inline void (*puntoCritico)(const char *punto) = nullptr;
+
+// Writes a new archive of every file below Data/ and Fatture/ of `cartellaProgramma` (the
+// lock file aside), each under its relative path ("Data/Ditta.DAT"), deflated at level 9.
+// An existing archive is replaced whole, and only when everything was written: nothing of
+// its old entries stays. Throws Errore on any failure (an existing file that is not a ZIP
+// archive is left alone).
 void esporta(const QString &cartellaProgramma, const QString &archivio);
 
 struct Estrazione
@@ -30,7 +33,8 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio);
 
 // The path relative to the program folder where an entry may be extracted, or nothing
 // when the entry would land anywhere else than a file below Data/ or Fatture/: absolute
-// paths, drive letters, "..", folders, names a file system would read otherwise.
+// paths, drive letters, "..", folders, names a file system would read otherwise, and the
+// lock file of Data/.
 std::optional<QString> voceAmmessa(const QString &nome);
 
 } // namespace ArchivioZip

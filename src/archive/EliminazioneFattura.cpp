@@ -3,6 +3,7 @@
 #include "archive/IndiceAnno.h"
 #include "platform/FileAtomico.h"
 #include "platform/PuntoCritico.h"
+#include "platform/Riservatezza.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -149,7 +150,7 @@ bool avanti(const QString &cartella, Giornale &g)
         PuntoCritico::raggiunto("rinomina");
     }
     PuntoCritico::raggiunto("prima del salvataggio");
-    QDir().mkpath(cartella + QStringLiteral("Data"));
+    Riservatezza::creaCartella(cartella + QStringLiteral("Data"));
     if (!scriviFile(IndiceAnno::percorsoIndice(cartella, QString::number(g.piano.anno)), g.piano.indice))
         return false;
     PuntoCritico::raggiunto("dopo il salvataggio");
@@ -197,7 +198,7 @@ Esito esegui(const QString &cartella, const Piano &piano)
     if (esiste(percorsoGiornale(cartella)))
         return Esito::Annullata;
     Giornale g{piano, QStringLiteral("~eliminazione-%1-").arg(QDateTime::currentMSecsSinceEpoch(), 0, 36), 1};
-    QDir().mkpath(cartella + QStringLiteral("Data"));
+    Riservatezza::creaCartella(cartella + QStringLiteral("Data"));
     if (!scrivi(cartella, g))
         return Esito::Annullata;
     PuntoCritico::raggiunto("giornale");

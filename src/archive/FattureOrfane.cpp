@@ -5,6 +5,7 @@
 #include "data/Table.h"
 #include "data/TableFile.h"
 #include "platform/ElencoFile.h"
+#include "platform/Riservatezza.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +121,7 @@ QStringList sposta(const QString &cartella, Table &indice, int anno, int numero)
                      [&chiave](const QString &a, const QString &b) { return chiave(a) < chiave(b); });
 
     const QString destinazione = cartellaRecuperate(cartella);
-    QDir().mkpath(destinazione);
+    Riservatezza::creaCartella(destinazione);
     QStringList spostate;
     for (const QString &base : orfane) {
         // Both files of a pair keep one name; an earlier recovered pair of that name stays.

@@ -27,8 +27,11 @@ public:
     std::unique_ptr<TFormCaricaFattura> FormCaricaFattura;
 
 private:
-    // The three master tables from their files, each only when its file exists.
-    void ricaricaTabelle();
+    // The three master tables from their files, each only when its file exists; after the
+    // data was replaced (`sostituiti`) a table whose file is gone is emptied.
+    void ricaricaTabelle(bool sostituiti);
+    // Reads the prepared master tables; throws Errore when one is damaged.
+    void controllaTabelle();
     void errore(const QString &testo);
 
     Velbora &m_programma;

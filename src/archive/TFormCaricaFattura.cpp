@@ -12,6 +12,7 @@
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
+#include "platform/Riservatezza.h"
 #include "platform/TextForms.h"
 #include "wizard/FileFattura.h"
 

@@ -24,7 +24,7 @@ bool DocumentoFattura::haEstensione(const QString &nomeFile)
 }
 
 DocumentoFattura::DocumentoFattura(TDC &dc, Interazione &ui, QWidget *finestra)
-    : QObject(finestra), m_ui(ui), m_finestra(finestra), m_anteprima(new AnteprimaReport)
+    : QObject(finestra), m_ui(ui), m_finestra(finestra), m_cartellaDati(dc.cartellaProgramma()), m_anteprima(new AnteprimaReport)
 {
     m_anteprima->setObjectName(QStringLiteral("ReportPreview"));
     Report.titolo = kTitolo;
@@ -114,7 +114,7 @@ QString DocumentoFattura::esporta(const QString &cartella, const QString &nomeFa
     const Report::Prepared p = prepara();
     progresso.setValue(1);
     QString errore;
-    const bool ok = Report::esporta(formato, p, nome, &errore);
+    const bool ok = Report::esporta(formato, p, nome, &errore, FileAtomico::accessoIn(nome, m_cartellaDati));
     progresso.setValue(2);
     if (!ok)
         throw Errore(errore);

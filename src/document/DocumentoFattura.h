@@ -62,5 +62,6 @@ public:
 private:
     Interazione &m_ui;
     QWidget *m_finestra;
+    const QString m_cartellaDati;
     AnteprimaReport *m_anteprima;
 };

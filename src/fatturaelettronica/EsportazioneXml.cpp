@@ -4,13 +4,13 @@
 #include "app/Velbora.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "platform/Errore.h"
+#include "platform/FileAtomico.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
 #include "wizard/ModuloAutocomposizione.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace FatturaElettronica {
 
@@ -30,11 +30,11 @@ QString elencoProblemi(const QStringList &problemi)
            problemi.join(QStringLiteral("\n- "));
 }
 
-// Atomic, like every file the program writes.
-void scrivi(const QString &percorso, const QByteArray &byte)
+// Atomic, like every file the program writes; private in the data folder.
+void scrivi(const QString &percorso, const QByteArray &byte, const QString &cartellaDati)
 {
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(byte) != byte.size() || !f.commit())
+    FileAtomico f(percorso, FileAtomico::accessoIn(percorso, cartellaDati));
+    if (!f.open(QIODevice::WriteOnly) || f.write(byte) != byte.size() || !f.conferma())
         throw Errore(QStringLiteral("Impossibile scrivere il file %1: %2")
                          .arg(QDir::toNativeSeparators(percorso), f.errorString()));
 }
@@ -64,6 +64,16 @@ void esporta(Velbora &programma, QWidget *finestra)
         ui.messaggio(finestra, kDidascalia, elencoProblemi(p), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
+    // Nothing is cut without the user knowing it, before the file exists.
+    if (const QStringList a = accorciati(dc); !a.isEmpty()) {
+        if (ui.messaggio(finestra, kDidascalia,
+                         QStringLiteral("Nella fattura elettronica alcuni testi saranno accorciati:\n\n- ") +
+                             a.join(QStringLiteral("\n- ")) +
+                             QStringLiteral("\n\nCreare comunque la fattura elettronica?"),
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
     const QString progressivo = progressivoNuovo(programma);
     QString cartella = Impostazioni::leggiGenerale(programma.registro, kCartellaXml);
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
@@ -75,7 +85,7 @@ void esporta(Velbora &programma, QWidget *finestra)
         return;
     if (QFileInfo(nome).suffix().isEmpty())
         nome += QStringLiteral(".xml");
-    scrivi(nome, xml(dc, progressivo));
+    scrivi(nome, xml(dc, progressivo), programma.CartellaProgramma);
     Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
     Impostazioni::scriviGenerale(programma.registro, kCartellaXml, QFileInfo(nome).absolutePath());
 }
@@ -87,7 +97,7 @@ QString scriviIn(Velbora &programma, const QString &cartella)
         throw Errore(elencoProblemi(p));
     const QString progressivo = progressivoNuovo(programma);
     const QString percorso = QDir(cartella).filePath(nomeFile(dc, progressivo));
-    scrivi(percorso, xml(dc, progressivo));
+    scrivi(percorso, xml(dc, progressivo), programma.CartellaProgramma);
     Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
     return percorso;
 }

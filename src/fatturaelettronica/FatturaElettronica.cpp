@@ -5,6 +5,7 @@
 #include "platform/TextForms.h"
 #include "wizard/Importi.h"
 
+#include <limits>
 #include <QBuffer>
 #include <QDate>
 #include <QHash>
@@ -447,6 +448,32 @@ const QStringList &causaliPagamento()
 }
 
 } // namespace
+
+QStringList accorciati(TDC &dc)
+{
+    const Fattura f = leggi(dc);
+    QStringList out;
+    auto controlla = [&](const QString &testo, int massimo, const QString &cosa) {
+        const qsizetype n = latino(testo, std::numeric_limits<int>::max()).size();
+        if (n > massimo)
+            out << QStringLiteral("%1 ha %2 caratteri: nel file ne vanno al massimo %3, gli altri non saranno "
+                                  "trasmessi")
+                       .arg(cosa)
+                       .arg(n)
+                       .arg(massimo);
+    };
+    if (f.dittaPresente) {
+        controlla(f.ditta.denominazione, 80, QStringLiteral("La denominazione della ditta"));
+        controlla(f.ditta.indirizzo, 60, QStringLiteral("L'indirizzo della ditta"));
+        controlla(f.ditta.comune, 60, QStringLiteral("La città della ditta"));
+    }
+    if (f.testataPresente) {
+        controlla(f.cliente.denominazione, 80, QStringLiteral("La denominazione del cliente"));
+        controlla(f.cliente.indirizzo, 60, QStringLiteral("L'indirizzo del cliente"));
+        controlla(f.cliente.comune, 60, QStringLiteral("La città del cliente"));
+    }
+    return out;
+}
 
 QStringList problemi(TDC &dc)
 {

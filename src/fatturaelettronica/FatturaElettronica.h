@@ -15,6 +15,10 @@ namespace FatturaElettronica {
 // the user's words; empty when the file can be written.
 QStringList problemi(TDC &dc);
 
+// The texts the file holds shorter than the invoice stores them (a name keeps 80 characters
+// there, an address 60), one line each in the user's words; empty when none.
+QStringList accorciati(TDC &dc);
+
 // The file's bytes (UTF-8) for the current invoice with the given progressive. The same
 // invoice and progressive always give the same bytes. Call only when problemi() is empty.
 QByteArray xml(TDC &dc, const QString &progressivo);

@@ -220,7 +220,8 @@ void ModuloMail::inviaFattura()
 
     const QString pdf = finestra.percorsoPdfMail();
     QString errore;
-    if (!Report::esporta(Report::FormatoEsportazione::Pdf, finestra.Documento->prepara(), pdf, &errore))
+    if (!Report::esporta(Report::FormatoEsportazione::Pdf, finestra.Documento->prepara(), pdf, &errore,
+                         FileAtomico::Accesso::Riservato))
         throw Errore(errore);
     // Read now: Nuova or Carica during the send delete the file, and the message goes out
     // whole or not at all.

@@ -1,6 +1,10 @@
 #include "masterdata/Comuni.h"
 
 #include "data/TDC.h"
+#include "platform/FiltroCp1252.h"
+#include "platform/Riservatezza.h"
+
+#include <QComboBox>
 
 #include <algorithm>
 #include <QDir>
@@ -65,6 +69,22 @@ QLineEdit *creaEdit(QWidget *parent, const QString &nome, int lunghezzaMassima)
     return e;
 }
 
+void limitaAlCampo(QWidget *campo, const QList<FieldDef> &campi, const QString &nome)
+{
+    int massimo = 0;
+    for (const FieldDef &d : campi)
+        if (d.name == nome && d.type == FieldType::String)
+            massimo = d.size;
+    if (massimo <= 0)
+        return;
+    if (auto *c = qobject_cast<QComboBox *>(campo))
+        campo = c->lineEdit();
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        e->setMaxLength(massimo);
+    else if (campo)
+        FiltroCp1252::limita(campo, massimo);
+}
+
 QLabel *creaEtichetta(QWidget *parent, const QString &testo, QWidget *compagno)
 {
     auto *l = new QLabel(testo, parent);
@@ -94,7 +114,7 @@ QString cartellaDati(const TDC &dc)
 {
     const QString cartella = dc.cartellaProgramma() + QStringLiteral("Data");
     if (!QDir(cartella).exists())
-        QDir().mkdir(cartella);
+        Riservatezza::creaCartella(cartella);
     return cartella;
 }
 

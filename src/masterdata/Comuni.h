@@ -11,6 +11,7 @@ class QPushButton;
 class QTableView;
 class QWidget;
 class TDC;
+struct FieldDef;
 
 // Pieces the master-data dialogs share.
 namespace MasterData {
@@ -27,13 +28,16 @@ void adattaAlTesto(QPlainTextEdit *pannello);
 QPushButton *creaPulsante(QWidget *parent, const QString &nome, const QString &testo);
 
 QLineEdit *creaEdit(QWidget *parent, const QString &nome, int lunghezzaMassima = 0);
+// Keeps a text field (line edit, editable combo box, multi-line field) to the characters of
+// the stored text field `nome` of `campi`.
+void limitaAlCampo(QWidget *campo, const QList<FieldDef> &campi, const QString &nome);
 QLabel *creaEtichetta(QWidget *parent, const QString &testo, QWidget *compagno);
 
 // The list Griglia over `modello`: whole rows, one at a time, read-only, columns the
 // user can resize, no row numbers.
 QTableView *creaGriglia(QWidget *parent, QAbstractItemModel *modello);
 
-// CartellaProgramma + "Data", made (one level) when missing. A failure to make it is not
+// CartellaProgramma + "Data", made (one level, private) when missing. A failure to make it is not
 // reported here: it shows up as the error of the save that follows.
 QString cartellaDati(const TDC &dc);
 

@@ -4,11 +4,14 @@
 #include "data/TDC.h"
 #include "masterdata/Comuni.h"
 #include "platform/Interazione.h"
+#include "platform/NotaCampo.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 #include "platform/TextForms.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +31,24 @@
 #include <limits>
 
 using namespace MasterData;
+
+namespace {
+
+// The table layer speaks English; the user reads these in Italian. Anything else keeps
+// its own words.
+QString inItaliano(const QString &messaggio)
+{
+    static const QRegularExpression numero(
+        QStringLiteral("^'(.*)' is not a valid (?:floating point|integer) value for field '(.*)'$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    if (const auto m = numero.match(messaggio); m.hasMatch())
+        return QStringLiteral("«%1» non è un numero valido per il campo «%2».").arg(m.captured(1), m.captured(2));
+    if (messaggio.startsWith(QLatin1String("Cannot perform this operation on an empty dataset")))
+        return QStringLiteral("L'archivio è vuoto: non c'è nulla da eliminare.");
+    return messaggio;
+}
+
+} // namespace
 
 ColonneGriglia::ColonneGriglia(QList<Colonna> colonne, QObject *parent)
     : QIdentityProxyModel(parent), m_colonne(std::move(colonne))
@@ -196,21 +217,27 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
     connect(m_filtro, &QAbstractItemModel::modelReset, this, [this] {
         applicaLarghezze();
         selezionaCorrente();
+        // Rows written, removed or loaded: the fields' row may now be another one.
+        seguiSelezione(true);
         aggiornaPulsanti();
     });
     // A new sort order keeps the current row in view.
-    connect(m_filtro, &QAbstractItemModel::layoutChanged, this, [this] { selezionaCorrente(); });
+    connect(m_filtro, &QAbstractItemModel::layoutChanged, this, [this] {
+        selezionaCorrente();
+        seguiSelezione(false);
+    });
     connect(Griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &corrente) {
                 if (m_sincronizzando || !corrente.isValid())
                     return;
-                m_source.setCurrentRow(m_filtro->rigaTabella(corrente.row()));
                 // Moving with the keys picks a row as a click does: Aggiorna must not write
                 // the fields of the row left behind over the one now selected.
-                RapportoErrori::protetto(m_ui, this, [this] { riempiCampi(); });
+                m_source.setCurrentRow(m_filtro->rigaTabella(corrente.row()));
+                seguiSelezione(false);
             });
     connect(&m_source, &DataSource::currentRowChanged, this, [this] {
         selezionaCorrente();
+        seguiSelezione(false);
         aggiornaPulsanti();
         if (m_colonne->rowCount() > 0)
             emit m_colonne->headerDataChanged(Qt::Vertical, 0, m_colonne->rowCount() - 1);
@@ -222,6 +249,14 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
 
     new Posizionamento(this, reg, sottochiave);
     applicaLarghezze();
+}
+
+DialogoArchivio::~DialogoArchivio()
+{
+    // The fields are the derived dialog's, and gone by now: nothing may fill them any more.
+    disconnect(&m_source, nullptr, this, nullptr);
+    disconnect(m_filtro, nullptr, this, nullptr);
+    disconnect(Griglia->selectionModel(), nullptr, this, nullptr);
 }
 
 void DialogoArchivio::componi(const QStringList &righeAiuto, QWidget *gruppo)
@@ -293,19 +328,64 @@ void DialogoArchivio::selezionaCorrente()
     m_sincronizzando = false;
 }
 
+QString DialogoArchivio::testoCampo(const QString &campo) const
+{
+    const int c = m_tabella.fieldIndex(campo);
+    if (m_rigaCampi < 0 || m_rigaCampi >= m_tabella.rowCount() || c < 0)
+        return {};
+    return valueText(m_tabella.fields()[c], m_tabella.rowAt(m_rigaCampi)[size_t(c)]);
+}
+
+void DialogoArchivio::seguiSelezione(bool sempre)
+{
+    const int corrente = m_source.currentRow();
+    const int riga = !m_tabella.isEmpty() && m_filtro->rigaVista(corrente) >= 0 ? corrente : -1;
+    if (!sempre && riga == m_rigaCampi)
+        return;
+    m_rigaCampi = riga;
+    protetto([this] { riempiCampi(); });
+}
+
+void DialogoArchivio::mostraErrore(const Errore &e)
+{
+    RapportoErrori::mostra(m_ui, this, Errore(inItaliano(e.messaggio()), e.silenzioso()));
+}
+
+bool DialogoArchivio::protetto(const std::function<void()> &azione)
+{
+    try {
+        azione();
+        return true;
+    } catch (const Errore &e) {
+        mostraErrore(e);
+    } catch (const std::exception &e) {
+        RapportoErrori::mostra(m_ui, this, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
 void DialogoArchivio::GrigliaCellClick(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
     m_source.setCurrentRow(m_filtro->rigaTabella(index.row()));
-    RapportoErrori::protetto(m_ui, this, [this] { riempiCampi(); });
+    // A click gives the row's stored values back, even over edits of the same row.
+    seguiSelezione(true);
 }
 
 void DialogoArchivio::scrivi(bool nuovaRiga)
 {
-    const bool scritta = RapportoErrori::protetto(m_ui, this, [&] {
-        // On an empty register edit starts a new row, so Aggiorna adds like Aggiungi.
-        nuovaRiga ? m_tabella.append() : m_tabella.edit();
+    if (!controllaCampi())
+        return;
+    // Aggiorna writes the row the fields came from and no other; with none (the filter hides
+    // it) there is nothing to update. On an empty register it adds, like Aggiungi.
+    if (!nuovaRiga && !m_tabella.isEmpty()) {
+        if (m_rigaCampi < 0 || m_rigaCampi >= m_tabella.rowCount())
+            return;
+        m_tabella.moveTo(m_rigaCampi);
+    }
+    const bool scritta = protetto([&] {
+        nuovaRiga || m_tabella.isEmpty() ? m_tabella.append() : m_tabella.edit();
         postFilled(m_tabella, [&] { scriviCampi(); }); // nothing of a refused row is kept
     });
     // Every confirmed change reaches the file at once: a crash or a backup taken meanwhile
@@ -324,13 +404,15 @@ void DialogoArchivio::EditCercaChange(const QString &testo)
     m_filtro->setTesto(testo);
     m_sincronizzando = false;
     selezionaCorrente();
+    seguiSelezione(false);
     aggiornaPulsanti();
 }
 
 void DialogoArchivio::aggiornaPulsanti()
 {
-    const bool mostrata = m_tabella.isEmpty() || m_filtro->rigaVista(m_source.currentRow()) >= 0;
-    PulsanteModifica->setEnabled(mostrata);
+    const bool mostrata = !m_tabella.isEmpty() && m_filtro->rigaVista(m_source.currentRow()) >= 0;
+    PulsanteModifica->setEnabled(mostrata || m_tabella.isEmpty());
+    // Nothing to delete on an empty register, nor when the filter hides the selection.
     PulsanteElimina->setEnabled(mostrata);
 }
 
@@ -344,19 +426,25 @@ void DialogoArchivio::PulsanteModificaClick()
 
 void DialogoArchivio::PulsanteEliminaClick()
 {
-    if (!PulsanteElimina->isEnabled())
+    if (!PulsanteElimina->isEnabled() || m_rigaCampi < 0 || m_rigaCampi >= m_tabella.rowCount())
         return;
-    if (RapportoErrori::protetto(m_ui, this, [this] { m_tabella.deleteRow(); }))
+    // The entry named is the one the fields show, and the one removed.
+    const int riga = m_rigaCampi;
+    const QString nome = testoCampo(m_colonne->campi().value(0));
+    if (m_ui.messaggio(this, QStringLiteral("Conferma"), domandaEliminazione(nome), QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (protetto([&] {
+            m_tabella.moveTo(riga);
+            m_tabella.deleteRow();
+        }))
         salvaArchivio();
 }
 
 void DialogoArchivio::chiediEliminazione()
 {
-    if (m_tabella.isEmpty() || !PulsanteElimina->isEnabled())
-        return;
-    if (m_ui.messaggio(this, QStringLiteral("Conferma"), QStringLiteral("Delete record?"), QMessageBox::Question,
-                       QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
-        PulsanteEliminaClick();
+    // Ctrl+Canc is Elimina from the list.
+    PulsanteEliminaClick();
 }
 
 bool DialogoArchivio::eventFilter(QObject *watched, QEvent *event)
@@ -377,19 +465,28 @@ void DialogoArchivio::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     selezionaCorrente();
-    RapportoErrori::protetto(m_ui, this, [this] { riempiCampi(); });
+    seguiSelezione(true);
+    aggiornaPulsanti();
     primoCampo()->setFocus();
 }
 
 bool DialogoArchivio::salvaArchivio()
 {
-    return RapportoErrori::protetto(m_ui, this, [this] {
+    QString nota;
+    const QString percorso = cartellaDati(m_dc) + u'/' + m_nomeFile;
+    try {
         // A file that could not be read at start-up is kept aside, not written over.
-        const QString nota = m_dc.salvaArchivio(m_tabella, cartellaDati(m_dc) + u'/' + m_nomeFile);
-        if (!nota.isEmpty())
-            m_ui.messaggio(this, RapportoErrori::kTitoloApplicazione, nota, QMessageBox::Information,
-                           QMessageBox::Ok);
-    });
+        nota = m_dc.salvaArchivio(m_tabella, percorso);
+    } catch (const std::exception &) {
+        // The file layer's own words name no cause a user can act on.
+        mostraErrore(Errore(QStringLiteral("Impossibile salvare il file %1: il disco potrebbe essere pieno o la "
+                                           "cartella protetta dalla scrittura.")
+                                .arg(QDir::toNativeSeparators(percorso))));
+        return false;
+    }
+    if (!nota.isEmpty())
+        m_ui.messaggio(this, RapportoErrori::kTitoloApplicazione, nota, QMessageBox::Information, QMessageBox::Ok);
+    return true;
 }
 
 bool DialogoArchivio::chiudi()
@@ -401,9 +498,20 @@ bool DialogoArchivio::chiudi()
     return true;
 }
 
-void DialogoArchivio::closeEvent(QCloseEvent *event)
+bool DialogoArchivio::chiusuraConsentita()
 {
     if (salvaArchivio())
+        return true;
+    // On a full disk every save fails: the user must still be able to leave. What is not
+    // saved stays in memory, and the next close or the end of the program tries again.
+    return m_ui.messaggio(this, QStringLiteral("Attenzione"), QStringLiteral("Chiudere senza salvare le modifiche?"),
+                          QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No) == QMessageBox::Yes;
+}
+
+void DialogoArchivio::closeEvent(QCloseEvent *event)
+{
+    if (chiusuraConsentita())
         event->accept();
     else
         event->ignore();
@@ -412,5 +520,6 @@ void DialogoArchivio::closeEvent(QCloseEvent *event)
 void DialogoArchivio::reject()
 {
     // Esc takes the same way as the window frame.
-    chiudi();
+    if (chiusuraConsentita())
+        hide();
 }

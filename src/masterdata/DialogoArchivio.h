@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Table.h"
+#include "platform/Errore.h"
 
 #include <QDialog>
 #include <QHash>
@@ -80,6 +81,7 @@ class DialogoArchivio : public QDialog
 {
     Q_OBJECT
 public:
+    ~DialogoArchivio() override;
     // The close step: creates Data/ when missing, saves the register, hides. On a save
     // failure the error is shown, the dialog stays as it was and the result is false.
     bool chiudi();
@@ -111,16 +113,24 @@ protected:
                     const QString &nomeFile, const QString &sottochiave, QList<ColonneGriglia::Colonna> colonne,
                     QWidget *parent);
 
-    // The fields from the current row (all empty on an empty register).
+    // The fields from the row they belong to, through testoCampo() (all empty when none).
     virtual void riempiCampi() = 0;
     // The pending row from the fields; may throw Errore.
     virtual void scriviCampi() = 0;
+    // Before a row is written: false, with a note beside the field at fault, when a field
+    // holds what its stored field cannot take.
+    virtual bool controllaCampi() { return true; }
+    // "Eliminare il cliente «Rossi Srl» dall'archivio?"
+    virtual QString domandaEliminazione(const QString &nome) const = 0;
     // Where the focus goes at every showing: the first field of the entry area, so that
     // typing goes into the fields and never presses a button.
     virtual QWidget *primoCampo() const = 0;
 
     // Puts help, list, the given group and the status bar one under the other.
     void componi(const QStringList &righeAiuto, QWidget *gruppo);
+    // The stored text of a field of the row the fields belong to; empty when they belong
+    // to none.
+    QString testoCampo(const QString &campo) const;
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -132,6 +142,15 @@ protected:
 
 private:
     void scrivi(bool nuovaRiga);
+    // The fields follow the row selected in the list, or are empty when none is (the
+    // filter hides it, or the register is empty). `sempre`: fill them again even from the
+    // same row, after its content may have changed.
+    void seguiSelezione(bool sempre);
+    // True when the user may close: the register is saved, or they chose to close without.
+    bool chiusuraConsentita();
+    // The register's errors in the user's words.
+    void mostraErrore(const Errore &e);
+    bool protetto(const std::function<void()> &azione);
     void GrigliaCellClick(const QModelIndex &index);
     void selezionaCorrente();
     // Aggiorna and Elimina act on the current row: only while the list shows it.
@@ -147,4 +166,5 @@ private:
     QList<FieldDef> m_campi; // the program's own fields, which a damaged file never takes away
     QHash<QString, int> m_larghezze; // by field name
     bool m_sincronizzando = false;
+    int m_rigaCampi = -1; // the table row the fields were filled from; -1 for none
 };

@@ -2,6 +2,7 @@
 
 #include "data/TDC.h"
 #include "masterdata/Comuni.h"
+#include "platform/NotaCampo.h"
 #include "platform/TextForms.h"
 
 #include <algorithm>
@@ -53,6 +54,9 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
     Misura->setCurrentIndex(-1);
     Descrizione = creaEdit(gruppo, QStringLiteral("Descrizione"));
     Prezzo = creaEdit(gruppo, QStringLiteral("Prezzo"));
+    limitaAlCampo(Nome, TDC::campiArticoli(), QStringLiteral("Nome"));
+    limitaAlCampo(Descrizione, TDC::campiArticoli(), QStringLiteral("Descrizione"));
+    limitaAlCampo(Misura, TDC::campiArticoli(), QStringLiteral("Misura"));
     PulsanteConferma->setParent(gruppo);
     PulsanteModifica->setParent(gruppo);
     PulsanteElimina->setParent(gruppo);
@@ -92,11 +96,30 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
 
 void TFormDatiArticoli::riempiCampi()
 {
-    Nome->setText(m_tabella.fieldByName(QStringLiteral("Nome")).asString());
-    Descrizione->setText(m_tabella.fieldByName(QStringLiteral("Descrizione")).asString());
-    Misura->setCurrentText(m_tabella.fieldByName(QStringLiteral("Misura")).asString());
+    Nome->setText(testoCampo(QStringLiteral("Nome")));
+    Descrizione->setText(testoCampo(QStringLiteral("Descrizione")));
+    Misura->setCurrentText(testoCampo(QStringLiteral("Misura")));
     // An empty price reads as 0 here, while the list leaves it blank.
-    Prezzo->setText(TextForms::formatFloat(m_tabella.fieldByName(QStringLiteral("Prezzo")).asFloat()));
+    const QString prezzo = testoCampo(QStringLiteral("Prezzo"));
+    Prezzo->setText(prezzo.isEmpty() ? QStringLiteral("0") : prezzo);
+}
+
+bool TFormDatiArticoli::controllaCampi()
+{
+    // Empty clears the price; any other text must be a number in the user's notation.
+    const QString prezzo = Prezzo->text();
+    if (prezzo.isEmpty() || TextForms::parseFloat(prezzo))
+        return true;
+    NotaCampo::mostra(Prezzo, notaPrezzo(prezzo));
+    Prezzo->setFocus();
+    return false;
+}
+
+QString TFormDatiArticoli::notaPrezzo(const QString &testo)
+{
+    return QStringLiteral("«%1» non è un prezzo valido: scrivere il numero senza separatore delle migliaia, "
+                          "ad esempio %2")
+        .arg(testo, TextForms::formatFloat(1234.56));
 }
 
 void TFormDatiArticoli::scriviCampi()
@@ -104,9 +127,12 @@ void TFormDatiArticoli::scriviCampi()
     m_tabella.fieldByName(QStringLiteral("Nome")).setAsString(Nome->text());
     m_tabella.fieldByName(QStringLiteral("Descrizione")).setAsString(Descrizione->text());
     m_tabella.fieldByName(QStringLiteral("Misura")).setAsString(Misura->currentText());
-    // Empty clears the price; any other text must be a number in the user's notation,
-    // and the field's own message names the text and the field when it is not.
     m_tabella.fieldByName(QStringLiteral("Prezzo")).setAsString(Prezzo->text());
 }
 
 QWidget *TFormDatiArticoli::primoCampo() const { return Nome; }
+
+QString TFormDatiArticoli::domandaEliminazione(const QString &nome) const
+{
+    return QStringLiteral("Eliminare l'articolo «%1» dall'archivio?").arg(nome);
+}

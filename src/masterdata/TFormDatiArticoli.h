@@ -19,8 +19,13 @@ public:
     QLineEdit *Descrizione;
     QLineEdit *Prezzo;
 
+    // The note beside Prezzo for a text that is no number.
+    static QString notaPrezzo(const QString &testo);
+
 protected:
     void riempiCampi() override;
     void scriviCampi() override;
+    bool controllaCampi() override;
     QWidget *primoCampo() const override;
+    QString domandaEliminazione(const QString &nome) const override;
 };

@@ -56,6 +56,11 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
     EditPEC = creaEdit(gruppo, QStringLiteral("EditPEC"), 128);
     EditNazione = creaEdit(gruppo, QStringLiteral("EditNazione"), 2);
     EditNazione->setValidator(new ValidatoreMaiuscole(EditNazione));
+    {
+        const QList<QLineEdit *> edit = campi();
+        for (qsizetype i = 0; i < edit.size(); ++i)
+            limitaAlCampo(edit[i], TDC::campiClienti(), kCampi[i]);
+    }
     auto italia = [this] { return nazioneItalia(EditNazione); };
     AvvisoCodiceFiscale = new AvvisoCampo(EditCodiceFiscale, QStringLiteral("Codice fiscale non valido"),
                                           Identificativi::problemaCodiceFiscale, italia);
@@ -141,7 +146,7 @@ void TFormDatiClienti::riempiCampi()
 {
     const QList<QLineEdit *> edit = campi();
     for (qsizetype i = 0; i < edit.size(); ++i)
-        edit[i]->setText(m_tabella.fieldByName(kCampi[i]).asString());
+        edit[i]->setText(testoCampo(kCampi[i]));
     if (EditNazione->text().isEmpty())
         EditNazione->setText(QStringLiteral("IT"));
 }
@@ -154,3 +159,8 @@ void TFormDatiClienti::scriviCampi()
 }
 
 QWidget *TFormDatiClienti::primoCampo() const { return EditDenominazione; }
+
+QString TFormDatiClienti::domandaEliminazione(const QString &nome) const
+{
+    return QStringLiteral("Eliminare il cliente «%1» dall'archivio?").arg(nome);
+}

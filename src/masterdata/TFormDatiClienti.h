@@ -38,6 +38,7 @@ protected:
     void riempiCampi() override;
     void scriviCampi() override;
     QWidget *primoCampo() const override;
+    QString domandaEliminazione(const QString &nome) const override;
 
 private:
     QList<QLineEdit *> campi() const;

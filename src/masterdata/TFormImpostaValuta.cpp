@@ -1,5 +1,6 @@
 #include "masterdata/TFormImpostaValuta.h"
 
+#include "data/TDC.h"
 #include "masterdata/Comuni.h"
 #include "platform/Impostazioni.h"
 #include "platform/Posizionamento.h"
@@ -35,6 +36,8 @@ TFormImpostaValuta::TFormImpostaValuta(QString &valutaPredefinita, Registro &reg
     Valuta->setEditable(true);
     Valuta->setInsertPolicy(QComboBox::NoInsert);
     Valuta->addItems({QStringLiteral("$."), QStringLiteral("€."), QStringLiteral("£.")});
+    // Every invoice line keeps the currency in a field of its own.
+    limitaAlCampo(Valuta, TDC::campiArticoliInFattura(), QStringLiteral("Valuta"));
     PulsanteAnnulla = creaPulsante(gruppo, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
     PulsanteConferma = creaPulsante(gruppo, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
 

@@ -99,6 +99,12 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
                                         FatturaElettronica::modalitaPagamento(), QStringLiteral("Non indicata"));
     EditGiorniPagamento = creaEdit(elettronica, QStringLiteral("EditGiorniPagamento"), 3);
     EditGiorniPagamento->setValidator(new QIntValidator(0, 999, EditGiorniPagamento));
+    {
+        const QList<QLineEdit *> edit = campi();
+        for (qsizetype i = 0; i < edit.size(); ++i)
+            limitaAlCampo(edit[i], TDC::campiDitta(), kCampi[i]);
+        limitaAlCampo(EditIBAN, TDC::campiDitta(), QStringLiteral("IBAN"));
+    }
 
     auto italia = [this] { return nazioneItalia(EditNazione); };
     AvvisoCodiceFiscale = new AvvisoCampo(EditCodiceFiscale, QStringLiteral("Codice fiscale non valido"),

@@ -1,5 +1,6 @@
 #include "platform/CampoData.h"
 
+#include "platform/NotaCampo.h"
 #include "platform/TextForms.h"
 
 #include <QAction>
@@ -77,11 +78,19 @@ void CampoData::setDateRange(const QDate &minima, const QDate &massima)
         setDate(massima);
 }
 
+QString CampoData::notaDataNonValida(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    return t.isEmpty() ? QStringLiteral("Data non valida: inserire una data") : QStringLiteral("Data non valida: %1").arg(t);
+}
+
 bool CampoData::leggiTesto()
 {
     const auto letta = TextForms::parseTypedDate(text());
     if (!letta || *letta < m_minima || *letta > m_massima) {
-        setText(TextForms::formatDate(m_data));
+        // The text stays for the user to mend: putting the last date back would let a
+        // command go on with a date nobody typed.
+        NotaCampo::mostra(this, notaDataNonValida(text()));
         return false;
     }
     setDate(*letta);
@@ -106,6 +115,14 @@ void CampoData::focusOutEvent(QFocusEvent *event)
     if (event->reason() != Qt::PopupFocusReason)
         leggiTesto();
     QLineEdit::focusOutEvent(event);
+}
+
+bool CampoData::focusNextPrevChild(bool next)
+{
+    // Tab leaves only a readable date behind.
+    if (!leggiTesto())
+        return true;
+    return QLineEdit::focusNextPrevChild(next);
 }
 
 void CampoData::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,23 @@
 #include "platform/FileAtomico.h"
 
+#include "platform/Riservatezza.h"
+
+FileAtomico::Accesso FileAtomico::accessoIn(const QString &percorso, const QString &cartellaDati)
+{
+    return Riservatezza::dentro(percorso, cartellaDati) ? Accesso::Riservato : Accesso::Comune;
+}
+
+bool FileAtomico::open(OpenMode modo)
+{
+    if (!QSaveFile::open(modo | QIODevice::Unbuffered))
+        return false;
+    // Before the first byte, and over what a replaced file had: the temporary file is the
+    // one that becomes the file.
+    if (m_accesso == Accesso::Riservato)
+        Riservatezza::rendiRiservato(*this);
+    return true;
+}
+
 qint64 FileAtomico::writeData(const char *dati, qint64 lunghezza)
 {
     if (m_fallita)

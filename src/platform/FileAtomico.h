@@ -10,11 +10,26 @@
 class FileAtomico : public QSaveFile
 {
 public:
-    explicit FileAtomico(const QString &percorso) : QSaveFile(percorso) {}
+    // Who may read the file written.
+    enum class Accesso {
+        // The user alone (Riservatezza): every file of the data folder.
+        Riservato,
+        // As the system makes new files; a file replaced keeps its own permissions. For files
+        // the user saves where they choose, outside the data folder.
+        Comune,
+    };
+
+    explicit FileAtomico(const QString &percorso, Accesso accesso = Accesso::Riservato)
+        : QSaveFile(percorso), m_accesso(accesso)
+    {
+    }
+
+    // Riservato for a file that lies in the data folder, else Comune.
+    static Accesso accessoIn(const QString &percorso, const QString &cartellaDati);
 
     // Opens for writing (always unbuffered); false when the file cannot be created.
     bool apri() { return open(QIODevice::WriteOnly); }
-    bool open(OpenMode modo) override { return QSaveFile::open(modo | QIODevice::Unbuffered); }
+    bool open(OpenMode modo) override;
 
     // Renames the written file over the old one only when every write succeeded. After a
     // failure the temporary file is removed and the old file stays; scritturaFallita() tells
@@ -26,5 +41,6 @@ protected:
     qint64 writeData(const char *dati, qint64 lunghezza) override;
 
 private:
+    Accesso m_accesso;
     bool m_fallita = false;
 };

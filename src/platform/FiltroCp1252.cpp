@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 QString g_ultimaNota;
@@ -53,6 +55,17 @@ QWidget *campoDi(QObject *oggetto)
         return viewport ? campoDi(padre) : nullptr;
     }
     return w->property(FiltroCp1252::kTestoLibero).toBool() ? nullptr : w;
+}
+
+// The limit of a field: a line edit's maximum length (Qt's default means none), or the one
+// given with limita(); -1 for none.
+int massimoDi(const QWidget *campo)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(campo))
+        return e->maxLength() < 32767 ? e->maxLength() : -1;
+    bool ok = false;
+    const int m = campo->property(FiltroCp1252::kMassimo).toInt(&ok);
+    return ok && m > 0 ? m : -1;
 }
 
 QString testoAppunti(QClipboard::Mode modo)
@@ -117,15 +130,102 @@ QString FiltroCp1252::ultimaNota()
     return g_ultimaNota;
 }
 
+void FiltroCp1252::mostraNota(QWidget *campo, const QString &testo)
+{
+    g_ultimaNota = testo;
+    // A balloon below the field: the user reads it and types on.
+    QToolTip::showText(campo->mapToGlobal(QPoint(0, campo->height())), g_ultimaNota, campo);
+}
+
 bool FiltroCp1252::ammesso(QWidget *campo, const QString &testo)
 {
     const QString carattere = Cp1252::firstUnencodable(testo);
-    if (carattere.isEmpty())
+    if (!carattere.isEmpty()) {
+        mostraNota(campo, nota(carattere));
+        return false;
+    }
+    const int resta = spazio(campo);
+    if (resta < 0 || lunghezza(campo, testo) <= resta)
         return true;
-    g_ultimaNota = nota(carattere);
-    // A balloon below the field: the user reads it and types on.
-    QToolTip::showText(campo->mapToGlobal(QPoint(0, campo->height())), g_ultimaNota, campo);
+    mostraNota(campo, notaLunghezza(massimoDi(campo)));
     return false;
+}
+
+QString FiltroCp1252::notaLunghezza(int massimo, int tenuti)
+{
+    const QString testo = QStringLiteral("Il testo può avere al massimo %1 caratteri").arg(massimo);
+    if (tenuti < 0)
+        return testo;
+    return testo + QStringLiteral(": incollati solo i primi %1.").arg(tenuti);
+}
+
+void FiltroCp1252::limita(QWidget *campo, int massimo)
+{
+    campo->setProperty(kMassimo, massimo);
+}
+
+int FiltroCp1252::lunghezza(const QWidget *campo, const QString &testo)
+{
+    if (!qobject_cast<const QPlainTextEdit *>(campo) && !qobject_cast<const QTextEdit *>(campo))
+        return int(testo.size());
+    // The file keeps a line break as carriage return and line feed.
+    int n = 0;
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo[i];
+        if (c == u'\r' && i + 1 < testo.size() && testo[i + 1] == u'\n')
+            continue;
+        n += c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? 2 : 1;
+    }
+    return n;
+}
+
+int FiltroCp1252::spazio(QWidget *campo)
+{
+    const int massimo = massimoDi(campo);
+    if (massimo < 0)
+        return -1;
+    int occupati = 0;
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        occupati = lunghezza(campo, e->text()) - lunghezza(campo, e->selectedText());
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(campo))
+        occupati = lunghezza(campo, p->toPlainText()) - lunghezza(campo, p->textCursor().selectedText());
+    else if (auto *t = qobject_cast<QTextEdit *>(campo))
+        occupati = lunghezza(campo, t->toPlainText()) - lunghezza(campo, t->textCursor().selectedText());
+    return std::max(0, massimo - occupati);
+}
+
+bool FiltroCp1252::incollaQuantoEntra(QWidget *campo, const QString &testo)
+{
+    if (!Cp1252::firstUnencodable(testo).isEmpty())
+        return !ammesso(campo, testo);
+    const int resta = spazio(campo);
+    if (resta < 0 || lunghezza(campo, testo) <= resta)
+        return false; // the field's own paste
+    // The part that fits, whole characters and whole line breaks.
+    QString righe = testo;
+    if (!qobject_cast<QLineEdit *>(campo))
+        righe.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QString parte;
+    int n = 0;
+    for (const QChar c : righe) {
+        const int l = lunghezza(campo, QString(c));
+        if (n + l > resta)
+            break;
+        parte += c;
+        n += l;
+    }
+    if (parte.isEmpty()) {
+        mostraNota(campo, notaLunghezza(massimoDi(campo)));
+        return true;
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        e->insert(parte);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(campo))
+        p->insertPlainText(parte);
+    else if (auto *t = qobject_cast<QTextEdit *>(campo))
+        t->insertPlainText(parte);
+    mostraNota(campo, notaLunghezza(massimoDi(campo), lunghezza(campo, parte)));
+    return true;
 }
 
 bool FiltroCp1252::menuContestuale(QWidget *campo, QObject *destinatario, QEvent *evento)
@@ -145,7 +245,7 @@ bool FiltroCp1252::menuContestuale(QWidget *campo, QObject *destinatario, QEvent
         incollaAzione->disconnect(SIGNAL(triggered(bool)));
         QPointer<QWidget> guardia(campo);
         QObject::connect(incollaAzione, &QAction::triggered, campo, [guardia] {
-            if (guardia && ammesso(guardia, testoAppunti(QClipboard::Clipboard)))
+            if (guardia && !incollaQuantoEntra(guardia, testoAppunti(QClipboard::Clipboard)))
                 incolla(guardia);
         });
     }
@@ -174,8 +274,13 @@ bool FiltroCp1252::eventFilter(QObject *oggetto, QEvent *evento)
     case QEvent::KeyPress: {
         const auto *k = static_cast<QKeyEvent *>(evento);
         if (k->matches(QKeySequence::Paste))
-            return !ammesso(campo, testoAppunti(QClipboard::Clipboard));
-        return !ammesso(campo, k->text());
+            return incollaQuantoEntra(campo, testoAppunti(QClipboard::Clipboard));
+        QString inserito = k->text();
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !qobject_cast<QLineEdit *>(campo))
+            inserito = QStringLiteral("\n"); // a new line in a multi-line field
+        else if (std::any_of(inserito.begin(), inserito.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return false; // Backspace, Delete and the like insert nothing
+        return !ammesso(campo, inserito);
     }
     case QEvent::InputMethod:
         return !ammesso(campo, static_cast<QInputMethodEvent *>(evento)->commitString());

@@ -12,11 +12,16 @@ class QWidget;
 // typed, pasted (keys, middle button, context menu) or dropped does not enter the field,
 // nothing else of the field changes, and a note beside the field names it without stopping
 // the typing. A field that may hold any text sets the property kTestoLibero to true.
+// It also keeps a field to the characters its stored field holds, counted as the file counts
+// them: a line edit's maxLength(), or the limit given to a multi-line field with limita(),
+// where a line break is stored as two characters. Typing beyond it is refused with a note;
+// a paste keeps the part that fits and the note says so.
 class FiltroCp1252 : public QObject
 {
     Q_OBJECT
 public:
     static constexpr const char *kTestoLibero = "velboraTestoLibero";
+    static constexpr const char *kMassimo = "velboraMassimo";
 
     // Installs the filter on the application (once; later calls do nothing).
     static void installa();
@@ -28,6 +33,14 @@ public:
     // The note last shown, and the field it was shown beside (for the status of a dialog).
     static QString ultimaNota();
 
+    // "Il testo può avere al massimo 254 caratteri"; when a paste kept the first `tenuti`,
+    // the note says so.
+    static QString notaLunghezza(int massimo, int tenuti = -1);
+    // At most `massimo` characters in a multi-line field, its line breaks counting two.
+    static void limita(QWidget *campo, int massimo);
+    // The characters `testo` takes in `campo`'s stored field.
+    static int lunghezza(const QWidget *campo, const QString &testo);
+
 protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
@@ -35,5 +48,10 @@ private:
     explicit FiltroCp1252(QObject *parent) : QObject(parent) {}
     // True when `testo` may enter `campo`; otherwise shows the note and gives false.
     static bool ammesso(QWidget *campo, const QString &testo);
+    // The characters that still fit once the selection is replaced; -1 for no limit.
+    static int spazio(QWidget *campo);
+    // The paste of `testo`, whole or the part that fits; true when the filter did it.
+    static bool incollaQuantoEntra(QWidget *campo, const QString &testo);
+    static void mostraNota(QWidget *campo, const QString &nota);
     static bool menuContestuale(QWidget *campo, QObject *destinatario, QEvent *evento);
 };

@@ -115,9 +115,10 @@ bool esporta(FormatoEsportazione formato, const Prepared &report, QIODevice *dev
     return true;
 }
 
-bool esporta(FormatoEsportazione formato, const Prepared &report, const QString &path, QString *error)
+bool esporta(FormatoEsportazione formato, const Prepared &report, const QString &path, QString *error,
+             FileAtomico::Accesso accesso)
 {
-    FileAtomico file(path);
+    FileAtomico file(path, accesso);
     if (path.isEmpty() || !file.apri()) {
         imposta(error, QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
         return false;

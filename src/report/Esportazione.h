@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileAtomico.h"
 #include "report/PreparedReport.h"
 
 #include <QByteArray>
@@ -20,7 +21,9 @@ enum class FormatoEsportazione { Pdf = 1, Rtf, Txt, Html, Csv };
 // ".pdf", ".rtf", ".txt", ".html", ".csv".
 QString estensione(FormatoEsportazione formato);
 
-bool esporta(FormatoEsportazione formato, const Prepared &report, const QString &path, QString *error);
+// `accesso`: Riservato for a file in the data folder (FileAtomico::accessoIn).
+bool esporta(FormatoEsportazione formato, const Prepared &report, const QString &path, QString *error,
+             FileAtomico::Accesso accesso = FileAtomico::Accesso::Comune);
 // The same content onto an open device (the file-name overload is a wrapper around it).
 bool esporta(FormatoEsportazione formato, const Prepared &report, QIODevice *device, QString *error);
 

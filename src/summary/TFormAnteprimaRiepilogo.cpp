@@ -201,7 +201,8 @@ void TFormAnteprimaRiepilogo::PulsanteEsportaClick()
             nome += Report::estensione(formato);
         }
         QString errore;
-        if (!Report::esporta(formato, pagine, nome, &errore))
+        if (!Report::esporta(formato, pagine, nome, &errore,
+                             FileAtomico::accessoIn(nome, m_dc.cartellaProgramma())))
             throw Errore(errore);
         Impostazioni::ricordaCartella(m_registro, Impostazioni::kCartellaEsportaRiepilogo, nome);
     });

@@ -151,6 +151,7 @@ void TFormSceltaRiepilogo::controllaData(CampoData *campo, bool inizio)
                    QStringLiteral("Selezionare una data compatibile con l'anno di riferimento"),
                    QMessageBox::Critical, QMessageBox::Ok);
     campo->setDate(inizio ? QDate(anno, 1, 1) : QDate(anno, 12, 31));
+    m_dataRipristinata = true;
 }
 
 void TFormSceltaRiepilogo::EditDaChange() { controllaData(EditDa, true); }
@@ -180,6 +181,15 @@ void TFormSceltaRiepilogo::showEvent(QShowEvent *event)
 
 void TFormSceltaRiepilogo::PulsanteRiepilogoClienteClick()
 {
+    // The period is the one the user sees: a date that cannot be read stays to be mended,
+    // and one just put back into the year is shown before it is used.
+    m_dataRipristinata = false;
+    for (CampoData *campo : {EditDa, EditA}) {
+        if (!campo->leggiTesto() || m_dataRipristinata) {
+            campo->setFocus();
+            return;
+        }
+    }
     RapportoErrori::protetto(m_ui, this, [this] {
         // Another command may have loaded another year since this one was chosen.
         IndiceAnno::ProssimoNumeroFattura(m_dc, EditAnno->anno());

@@ -66,4 +66,5 @@ private:
     Interazione &m_ui;
     QString m_cartellaModelli;
     TFormAnteprimaRiepilogo &m_anteprima;
+    bool m_dataRipristinata = false; // a period date was just put back into the year
 };

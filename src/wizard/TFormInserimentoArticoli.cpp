@@ -4,6 +4,8 @@
 #include "app/Velbora.h"
 #include "data/TDC.h"
 #include "masterdata/Comuni.h"
+#include "platform/FiltroCp1252.h"
+#include "platform/NotaCampo.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
@@ -72,6 +74,11 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *
                       QStringLiteral("gr."), QStringLiteral("Kg."), QStringLiteral("Ql.")});
     Prezzo = creaEdit(gruppo, QStringLiteral("Prezzo"));
     Importo = creaEdit(gruppo, QStringLiteral("Importo"));
+    const std::pair<QWidget *, QString> limiti[] = {{Nome, QStringLiteral("Nome")},
+                                                    {Descrizione, QStringLiteral("Descrizione")},
+                                                    {Misura, QStringLiteral("Misura")}};
+    for (const auto &[campo, nome] : limiti)
+        limitaAlCampo(campo, TDC::campiArticoliInFattura(), nome);
     Importo->setReadOnly(true);
     Importo->setEnabled(false);
     PulsanteIndietro = creaPulsante(this, QStringLiteral("PulsanteIndietro"), QStringLiteral("&Indietro"));
@@ -180,7 +187,13 @@ void TFormInserimentoArticoli::NomeChange(const QString &testo)
     if (m_mostrando)
         return;
     const Table &articoli = m_programma.DC.TabellaArticoli;
-    const int riga = Passi::primaRigaUguale(articoli, QStringLiteral("Nome"), testo);
+    int riga = Passi::primaRigaUguale(articoli, QStringLiteral("Nome"), testo);
+    // A register name longer than the line's field arrives here cut to the field.
+    const int massimoNome = Nome->lineEdit()->maxLength();
+    const QStringList nomi = Passi::testiCampo(articoli, QStringLiteral("Nome"));
+    for (int r = 0; riga < 0 && testo.size() == massimoNome && r < nomi.size(); ++r)
+        if (nomi[r].size() > massimoNome && nomi[r].left(massimoNome) == testo)
+            riga = r;
     if (riga < 0)
         return;
     QString testoPrezzo = Passi::testoCampo(articoli, riga, QStringLiteral("Prezzo"));
@@ -195,6 +208,14 @@ void TFormInserimentoArticoli::NomeChange(const QString &testo)
         Prezzo->setText(testoPrezzo);
     Descrizione->setText(descrizione);
     Misura->setEditText(misura);
+    // The line keeps fewer characters than the register: the user sees what was cut.
+    const auto avvisa = [](QLineEdit *campo, const QString &intero, const QString &cosa) {
+        if (intero.size() > campo->maxLength())
+            NotaCampo::mostra(campo, FiltroCp1252::notaLunghezza(campo->maxLength()) +
+                                         QStringLiteral(": %1 dell'articolo è stato accorciato.").arg(cosa));
+    };
+    avvisa(Nome->lineEdit(), nomi.value(riga), QStringLiteral("il nome"));
+    avvisa(Descrizione, descrizione, QStringLiteral("il testo della descrizione"));
 }
 
 void TFormInserimentoArticoli::PrezzoChange()

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 using namespace MasterData;
 
@@ -74,6 +75,12 @@ TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *pa
     PEC = creaEdit(gruppo, QStringLiteral("PEC"), 128);
     Nazione = creaEdit(gruppo, QStringLiteral("Nazione"), 2);
     Nazione->setValidator(new ValidatoreMaiuscole(Nazione));
+    const std::pair<QWidget *, QString> limiti[] = {{Denominazione, QStringLiteral("Denominazione")},
+                                                    {Indirizzo, QStringLiteral("Indirizzo")},
+                                                    {City, QStringLiteral("Città")},
+                                                    {Mail, QStringLiteral("IndirizzoMail")}};
+    for (const auto &[campo, nome] : limiti)
+        limitaAlCampo(campo, TDC::campiClienteInFattura(), nome);
     auto italia = [this] { return nazioneItalia(Nazione); };
     AvvisoCodiceFiscale = new AvvisoCampo(CodiceFiscale, QStringLiteral("Codice fiscale non valido"),
                                           Identificativi::problemaCodiceFiscale, italia);

@@ -8,6 +8,7 @@
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "masterdata/Comuni.h"
 #include "platform/FileAtomico.h"
+#include "platform/Riservatezza.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
@@ -172,6 +173,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     EditCommenti = new QPlainTextEdit(gruppo);
     EditCommenti->setObjectName(QStringLiteral("EditCommenti"));
     EditCommenti->setTabChangesFocus(true);
+    limitaAlCampo(EditCommenti, TDC::campiClienteInFattura(), QStringLiteral("Commenti"));
     PulsanteIndietro = creaPulsante(this, QStringLiteral("PulsanteIndietro"), QStringLiteral("&Indietro"));
     PulsanteFatto = creaPulsante(this, QStringLiteral("PulsanteFatto"), QStringLiteral("&Fatto"));
 
@@ -297,6 +299,7 @@ void TFormInserimentoIVA::EditDataChange()
         m_ripristinando = true;
         EditData->setDate(memorizzata);
         m_ripristinando = false;
+        m_dataRipristinata = true;
     });
 }
 
@@ -328,8 +331,14 @@ bool TFormInserimentoIVA::registra()
     Table &righe = dc.TabellaArticoliInFattura;
     Table &indice = dc.TabellaFatture;
 
-    // 1. The date of the invoice, with whatever has just been typed into it.
-    EditData->leggiTesto();
+    // 1. The date of the invoice, with whatever has just been typed into it. A date that
+    // cannot be read, or that the year lock has just put back, is one the user has not
+    // seen filed: they mend or confirm it first.
+    m_dataRipristinata = false;
+    if (!EditData->leggiTesto() || m_dataRipristinata) {
+        EditData->setFocus();
+        return false;
+    }
     const QDate data = EditData->date();
     const QString anno = QString::number(data.year());
 
@@ -464,7 +473,7 @@ bool TFormInserimentoIVA::registra()
 
     // 7. The invoice's two files first and the index row last, so that a failure anywhere
     // leaves the files and the index as they were: no numbered hole, no second filing.
-    QDir().mkpath(cartella + QStringLiteral("Fatture")); // a failure shows as the save's own error
+    Riservatezza::creaCartella(cartella + QStringLiteral("Fatture")); // a failure shows as the save's own error
     const QString base = FileFattura::percorsoBase(cartella, numero, denominazione, data);
     RipristinoFile ripristino;
     try {
@@ -472,7 +481,7 @@ bool TFormInserimentoIVA::registra()
         ripristino.salva(dc.SaveFormat, righe, base + QStringLiteral(".aft"));
 
         // 8. The year index.
-        QDir().mkpath(cartella + QStringLiteral("Data"));
+        Riservatezza::creaCartella(cartella + QStringLiteral("Data"));
         dc.SaveFormat.save(indice, IndiceAnno::percorsoIndice(cartella, anno));
     } catch (...) {
         ripristino.annulla();

@@ -69,6 +69,7 @@ class TFormInserimentoIVA : public Passi::Passo
     void mostraInAnteprima();
 
     bool m_ripristinando = false;
+    bool m_dataRipristinata = false; // the year lock put the stored date back
     bool m_bolloScelto = false; // the user, or the stored invoice, decided the stamp duty
     bool m_bolloProposto = false; // the taxable amount calls for it at 0 %
 };

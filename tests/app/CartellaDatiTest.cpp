@@ -10,8 +10,12 @@
 #include "summary/TFormAnteprimaRiepilogo.h"
 #include "summary/TFormSceltaRiepilogo.h"
 
+#include "support/LimiteFile.h"
+
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
+#include <QMap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +30,27 @@ QString conBarra(const QString &cartella) { return cartella.endsWith(u'/') ? car
 QStringList voci(const QString &cartella)
 {
     return QDir(cartella).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// Every file below `cartella` with its bytes ("/" for a folder), by relative path.
+QMap<QString, QByteArray> albero(const QString &cartella)
+{
+    QMap<QString, QByteArray> tutto;
+    QDirIterator it(cartella, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        QFile f(p);
+        tutto.insert(QDir(cartella).relativeFilePath(p),
+                     it.fileInfo().isDir() ? QByteArray("/") : (f.open(QIODevice::ReadOnly) ? f.readAll() : "?"));
+    }
+    return tutto;
+}
+
+bool privato(const QString &percorso)
+{
+    return (QFile::permissions(percorso) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)) == 0;
 }
 
 // A folder in which no file can be made, even by an administrator; empty when this
@@ -151,6 +176,38 @@ TEST_F(SceltaCartelle, UnaCartellaDelProgrammaNonScrivibileLasciaIDatiAllUtente)
     EXPECT_TRUE(voci(utente).isEmpty());
 }
 
+#ifdef Q_OS_UNIX
+TEST_F(SceltaCartelle, LaCartellaDellUtenteEDelSoloUtente)
+{
+    // Made private; made open by an older version, closed at the next start.
+    EXPECT_EQ(scegli(programma).dati, conBarra(utente));
+    EXPECT_TRUE(privato(utente));
+    QFile::setPermissions(utente, QFile::permissions(utente) | QFile::ReadGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::ExeOther);
+    scegli(programma);
+    EXPECT_TRUE(privato(utente));
+}
+
+// A chosen folder that holds Data/ but takes no file: this run goes on in the default folder
+// and the caller is told, rather than the first save failing.
+TEST_F(SceltaCartelle, UnaSceltaSenzaScritturaNonSiUsa)
+{
+    const QString chiusa = cartellaNonScrivibile(base);
+    if (chiusa.isEmpty())
+        GTEST_SKIP() << "no folder here refuses an administrator";
+    QDir().mkpath(programma + QStringLiteral("Report"));
+    const QString scelta = base.filePath(QStringLiteral("chiavetta/"));
+    QDir().mkpath(scelta);
+    ASSERT_TRUE(QFile::link(chiusa, scelta + QStringLiteral("Data")));
+    scegliCartella(scelta);
+
+    const CartellaDati::Cartelle c = scegli(programma);
+    EXPECT_EQ(c.dati, programma);
+    EXPECT_EQ(c.sceltaNonScrivibile, scelta);
+    EXPECT_TRUE(c.sceltaMancante.isEmpty());
+}
+#endif
+
 TEST_F(SceltaCartelle, LaSceltaDellUtenteValeSeContieneData)
 {
     QDir().mkpath(programma + QStringLiteral("Report"));
@@ -186,7 +243,7 @@ TEST_F(SceltaCartelle, LaSceltaDellUtenteValeSeContieneData)
 class ProgrammaInstallato : public ProgrammaTest
 {
   protected:
-    Velbora &avviaInstallato(const QString &sceltaMancante = {})
+    Velbora &avviaInstallato(const QString &sceltaMancante = {}, const QString &sceltaNonScrivibile = {})
     {
         QDir().mkpath(modelli.filePath(QStringLiteral("Report")));
         const QDir sorgente(QStringLiteral(VELBORA_SOURCE_DIR "/resources/Report"));
@@ -197,6 +254,7 @@ class ProgrammaInstallato : public ProgrammaTest
         c.modelli = modelli.path() + u'/';
         c.predefinita = cartella();
         c.sceltaMancante = sceltaMancante;
+        c.sceltaNonScrivibile = sceltaNonScrivibile;
         programma = std::make_unique<Velbora>(c, reg, ui);
         return *programma;
     }
@@ -245,6 +303,45 @@ TEST_F(ProgrammaInstallato, UnaCartellaSceltaCheNonCeAvvisaAllAvvio)
     EXPECT_EQ(programma->CartellaProgramma, cartella());
 }
 
+TEST_F(ProgrammaInstallato, UnaCartellaSceltaSenzaScritturaAvvisaAllAvvio)
+{
+    ui.attendiMessaggio(QString::fromUtf8("Non è possibile scrivere nella cartella dati scelta:\n%1\n"
+                                          "Velbora usa per ora la cartella:\n%2")
+                            .arg(QDir::toNativeSeparators(QStringLiteral("/media/chiavetta/Velbora/")),
+                                 QDir::toNativeSeparators(cartella())));
+    avviaInstallato({}, QStringLiteral("/media/chiavetta/Velbora/"));
+    ui.verifica();
+    ASSERT_EQ(ui.messaggi.size(), 1);
+    EXPECT_EQ(ui.messaggi[0].didascalia, QStringLiteral("Attenzione"));
+    EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Warning);
+}
+
+#ifdef Q_OS_UNIX
+// The files of an older version, open to every user, are closed at start; what the
+// program writes afterwards is private from the first byte.
+TEST_F(ProgrammaTest, IDatiSonoDelSoloUtente)
+{
+    scriviFile(QStringLiteral("Data/Elenco2001.DAT"));
+    scriviFile(QStringLiteral("Fatture/Fattura1 - Rossi (01-02-2001).cft"));
+    scriviFile(QStringLiteral("MailText.txt"));
+    const auto aperto = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const char *f : {"Data/Elenco2001.DAT", "Fatture/Fattura1 - Rossi (01-02-2001).cft", "MailText.txt"})
+        QFile::setPermissions(percorso(QString::fromLatin1(f)), aperto);
+    for (const char *c : {"Data", "Fatture"})
+        QFile::setPermissions(percorso(QString::fromLatin1(c)), aperto | QFile::ExeOwner | QFile::ExeGroup |
+                                                                    QFile::ExeOther);
+    avvia();
+    for (const char *f : {"Data", "Fatture", "Data/Elenco2001.DAT", "Fatture/Fattura1 - Rossi (01-02-2001).cft",
+                          "MailText.txt"})
+        EXPECT_TRUE(privato(percorso(QString::fromLatin1(f)))) << f;
+
+    rispondiUscita(QMessageBox::Yes);
+    finestra().close();
+    for (const char *f : {"Data/Articoli.DAT", "Data/Clienti.DAT"})
+        EXPECT_TRUE(privato(percorso(QString::fromLatin1(f)))) << f;
+}
+#endif
+
 TEST_F(ProgrammaTest, AboutBoxMostraLaCartellaDati)
 {
     avvia();
@@ -284,6 +381,7 @@ class SceltaCartellaDati : public ProgrammaTest
 
     QTemporaryDir altra;
     QString portatile;
+    const QString kSpostare = QStringLiteral("Spostare i dati in questa cartella?");
 };
 
 TEST_F(SceltaCartellaDati, MostraLaCartellaInUsoEAnnullaNonCambiaNulla)
@@ -303,14 +401,26 @@ TEST_F(SceltaCartellaDati, MostraLaCartellaInUsoEAnnullaNonCambiaNulla)
 
 TEST_F(SceltaCartellaDati, UnaCartellaSenzaDataERifiutata)
 {
+    QFile altro(portatile + QStringLiteral("appunti.txt"));
+    ASSERT_TRUE(altro.open(QIODevice::WriteOnly));
+    altro.close();
+    // An empty folder inside the data it would receive.
+    const QString dentro = percorso(QStringLiteral("Data/vuota/"));
+    QDir().mkpath(dentro);
     apri([&](TFormCartellaDati *d) {
         ui.attendiCartella(portatile);
         d->PulsanteSfoglia->click();
         EXPECT_EQ(s(d->EditCartella->text()), s(QDir::toNativeSeparators(portatile)));
-        ui.attendiMessaggio(QStringLiteral("La cartella scelta non contiene la cartella Data:\n%1")
+        ui.attendiMessaggio(QString::fromUtf8("La cartella scelta non contiene la cartella Data e non è vuota:\n%1")
                                 .arg(QDir::toNativeSeparators(portatile)));
         d->PulsanteConferma->click();
         EXPECT_TRUE(d->isVisible()) << "the user may choose again";
+
+        d->EditCartella->setText(dentro);
+        ui.attendiMessaggio(QStringLiteral("La cartella scelta si trova dentro i dati da spostare:\n%1")
+                                .arg(QDir::toNativeSeparators(dentro)));
+        d->PulsanteConferma->click();
+        d->EditCartella->setText(portatile);
 
         ui.attendiCartella(QString()); // cancelled: the field stays as it was
         d->PulsanteSfoglia->click();
@@ -318,6 +428,7 @@ TEST_F(SceltaCartellaDati, UnaCartellaSenzaDataERifiutata)
         d->PulsanteAnnulla->click();
     });
     EXPECT_EQ(ui.messaggi[0].didascalia, QStringLiteral("Attenzione"));
+    EXPECT_EQ(ui.messaggi[1].didascalia, QStringLiteral("Attenzione"));
     EXPECT_EQ(ui.fileDialoghi, (QStringList{"Cartella dati", "Cartella dati"}));
     EXPECT_EQ(s(ui.proposte[0]), s(QDir::toNativeSeparators(cartella())));
     EXPECT_TRUE(memorizzata().isEmpty());
@@ -357,14 +468,137 @@ TEST_F(SceltaCartellaDati, LaSceltaConfermataValeDalProssimoAvvio)
 
 TEST_F(SceltaCartellaDati, UnaSceltaCheNonSiPuoMemorizzareEDetta)
 {
-    QDir().mkpath(portatile + QStringLiteral("Data"));
     reg.softwareApribile = false;
     apri([&](TFormCartellaDati *d) {
+        // Moving: the copy is not left behind.
         d->EditCartella->setText(portatile);
+        ui.attendiMessaggio(kSpostare, QMessageBox::Yes);
+        ui.attendiMessaggio(QStringLiteral("Impossibile memorizzare la cartella dati nelle impostazioni."));
+        d->PulsanteConferma->click();
+        EXPECT_EQ(ui.messaggi.back().didascalia, QStringLiteral("Errore"));
+        EXPECT_TRUE(voci(portatile).isEmpty());
+
+        QDir().mkpath(portatile + QStringLiteral("Data"));
         ui.attendiMessaggio(domanda(portatile), QMessageBox::Yes);
         ui.attendiMessaggio(QStringLiteral("Impossibile memorizzare la cartella dati nelle impostazioni."));
         d->PulsanteConferma->click();
         EXPECT_EQ(ui.messaggi.back().didascalia, QStringLiteral("Errore"));
         d->PulsanteAnnulla->click();
     });
+    EXPECT_FALSE(programma->Riavvio);
 }
+
+// Moving the data into an empty folder: everything of the data is copied and checked, the
+// program goes on there, and the old folder keeps what it had, with a note.
+TEST_F(SceltaCartellaDati, UnaCartellaVuotaRiceveIDati)
+{
+    // A customer still only in memory goes with the data.
+    TDC &dc = programma->DC;
+    dc.TabellaClienti.append();
+    dc.TabellaClienti.fieldByName(QStringLiteral("Denominazione")).setAsString(QStringLiteral("Rossi"));
+    dc.TabellaClienti.post();
+    const QStringList copiati = {QStringLiteral("Data/Elenco2001.DAT"),
+                                 QStringLiteral("Fatture/Fattura1 - Rossi (01-02-2001).cft"),
+                                 QStringLiteral("Fatture/vecchie/Fattura1 - Bianchi (01-02-2000).aft"),
+                                 QStringLiteral("MailText.txt")};
+    for (const QString &f : copiati)
+        scriviFile(f, f.toUtf8() + QByteArray(1000, '\xE0'));
+    // The lock of this run, the e-mail PDF and what is no data stay behind.
+    for (const char *f : {"Data/velbora.lock", "ExpFattura1 - Rossi (01-02-2001).pdf", "appunti.txt"})
+        scriviFile(QString::fromLatin1(f));
+    const QDateTime ieri = QDateTime::currentDateTime().addDays(-1).addMSecs(-123);
+    {
+        QFile f(percorso(copiati[0]));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_TRUE(f.setFileTime(ieri, QFileDevice::FileModificationTime));
+    }
+    const QMap<QString, QByteArray> prima = albero(cartella());
+
+    apri([&](TFormCartellaDati *d) {
+        d->EditCartella->setText(QDir::toNativeSeparators(portatile));
+        ui.attendiMessaggio(kSpostare, QMessageBox::No);
+        d->PulsanteConferma->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(voci(portatile).isEmpty()) << "not confirmed, nothing copied";
+
+        ui.attendiMessaggio(kSpostare, QMessageBox::Yes);
+        ui.attendiMessaggio(
+            QString::fromUtf8("I dati sono stati spostati nella cartella:\n%1\nVelbora riparte ora usando questa "
+                              "cartella.\nLa cartella precedente è rimasta com'era: il file \"Dati spostati.txt\" "
+                              "in essa indica dove sono andati i dati.")
+                .arg(QDir::toNativeSeparators(portatile)));
+        d->PulsanteConferma->click();
+    });
+    EXPECT_EQ(ui.messaggi[0].didascalia, QStringLiteral("Conferma"));
+    EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Question);
+    EXPECT_EQ(ui.messaggi.back().icona, QMessageBox::Information);
+    EXPECT_EQ(memorizzata(), portatile);
+    EXPECT_TRUE(programma->Riavvio);
+    EXPECT_FALSE(finestra().isVisible()) << "closed without the quit question";
+
+    // The new folder: the data and nothing else, byte for byte, with its times.
+    const QMap<QString, QByteArray> vecchia = albero(cartella());
+    const QMap<QString, QByteArray> nuova = albero(portatile);
+    QStringList attesi = copiati;
+    attesi << QStringLiteral("Data") << QStringLiteral("Fatture") << QStringLiteral("Fatture/vecchie")
+           << QStringLiteral("Data/Clienti.DAT") << QStringLiteral("Data/Articoli.DAT");
+    attesi.sort();
+    EXPECT_EQ(nuova.keys(), attesi);
+    for (const QString &f : nuova.keys())
+        EXPECT_EQ(nuova[f], vecchia[f]) << s(f);
+    EXPECT_EQ(QFileInfo(portatile + copiati[0]).lastModified().toSecsSinceEpoch(), ieri.toSecsSinceEpoch());
+#ifdef Q_OS_UNIX
+    for (const QString &f : nuova.keys())
+        EXPECT_TRUE(privato(portatile + f)) << s(f);
+#endif
+
+    // The old folder: as it was, the registers saved, and the note.
+    QMap<QString, QByteArray> restata = vecchia;
+    const QByteArray nota = restata.take(CartellaDati::kNotaSpostamento);
+    restata.remove(QStringLiteral("Data/Clienti.DAT"));
+    restata.remove(QStringLiteral("Data/Articoli.DAT"));
+    EXPECT_EQ(restata, prima);
+    EXPECT_TRUE(nota.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(QString::fromUtf8(nota).contains(QDir::toNativeSeparators(portatile))) << nota.toStdString();
+
+    // The next run decides on the new folder and finds the customer there.
+    programma.reset();
+    const CartellaDati::Cartelle c = CartellaDati::scegli(cartella(), QString(), QString(), reg);
+    EXPECT_EQ(c.dati, portatile);
+    programma = std::make_unique<Velbora>(c, reg, ui);
+    ASSERT_EQ(programma->DC.TabellaClienti.rowCount(), 1);
+    programma->DC.TabellaClienti.first();
+    EXPECT_EQ(s(programma->DC.TabellaClienti.fieldByName(QStringLiteral("Denominazione")).asString()), "Rossi");
+}
+
+#ifdef Q_OS_UNIX
+// A copy that fails half way (the disk fills up) leaves the new folder empty again, the
+// choice unchanged, and the program where it was.
+TEST_F(SceltaCartellaDati, UnaCopiaNonRiuscitaNonSpostaNulla)
+{
+    scriviFile(QStringLiteral("Data/Elenco2001.DAT"));
+    scriviFile(QStringLiteral("Fatture/grande.cft"), QByteArray(50000, 'x'));
+    const QMap<QString, QByteArray> prima = albero(cartella());
+    apri([&](TFormCartellaDati *d) {
+        d->EditCartella->setText(portatile);
+        LimiteFile pieno(20000);
+        ui.attendiMessaggio(kSpostare, QMessageBox::Yes);
+        ui.attendiMessaggio(QStringLiteral("Impossibile scrivere il file %1.\nI dati non sono stati spostati: Velbora "
+                                           "continua a usare la cartella:\n%2")
+                                .arg(QDir::toNativeSeparators(portatile + QStringLiteral("Fatture/grande.cft")),
+                                     QDir::toNativeSeparators(cartella())));
+        d->PulsanteConferma->click();
+        EXPECT_EQ(ui.messaggi.back().didascalia, QStringLiteral("Errore"));
+        EXPECT_TRUE(d->isVisible());
+        d->PulsanteAnnulla->click();
+    });
+    EXPECT_TRUE(voci(portatile).isEmpty());
+    EXPECT_TRUE(memorizzata().isEmpty());
+    EXPECT_FALSE(programma->Riavvio);
+    EXPECT_TRUE(finestra().isVisible());
+    QMap<QString, QByteArray> dopo = albero(cartella());
+    dopo.remove(QStringLiteral("Data/Clienti.DAT"));
+    dopo.remove(QStringLiteral("Data/Articoli.DAT"));
+    EXPECT_EQ(dopo, prima);
+}
+#endif

@@ -159,7 +159,8 @@ TEST_F(ProgrammaTest, RegistroNonScrivibileFermaLUscita)
     scriviFile(QStringLiteral("ExpF1.pdf"));
 
     rispondiUscita(QMessageBox::Yes);
-    ui.attendiMessaggio(QStringLiteral("Cannot create file %1.")
+    ui.attendiMessaggio(QStringLiteral("Impossibile salvare il file %1: il disco potrebbe essere pieno o la "
+                                       "cartella protetta dalla scrittura.")
                             .arg(QDir::toNativeSeparators(percorso(QStringLiteral("Data/Articoli.DAT")))));
     w.Esci->click();
     ui.verifica();

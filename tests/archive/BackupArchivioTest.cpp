@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -48,6 +50,20 @@ QByteArray python(const char *script, const QStringList &argomenti, const QByteA
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+// Runs the real unzip; its output in UTF-8 whatever the machine's locale.
+QByteArray unzip(const QStringList &argomenti, int *uscita = nullptr)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("unzip"), argomenti);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    if (uscita)
+        *uscita = p.exitCode();
     return p.readAllStandardOutput();
 }
 
@@ -186,11 +202,15 @@ protected:
         finestra().findChild<QAction *>(QStringLiteral("PopupEsportaArchivio"))->trigger();
         ui.verifica();
     }
+    // Without `atteso` the import must succeed and say so (naming the copy of the replaced data).
     void importa(const QString &archivio, const QString &atteso = {})
     {
         ui.attendiFileDaAprire(archivio);
         if (!atteso.isEmpty())
             ui.attendiMessaggio(atteso);
+        else
+            ui.attendiMessaggioCome(QString::fromUtf8("Archivio importato\\.( I dati sostituiti sono conservati nella "
+                                                      "cartella:\n.*\nSi può eliminarla quando non serve più\\.)?"));
         finestra().findChild<QAction *>(QStringLiteral("PopupImportaArchivio"))->trigger();
         ui.verifica();
     }
@@ -233,46 +253,44 @@ TEST_F(BackupTest, TheExportHoldsExactlyTheFilesOfDataAndFatture)
     }
 }
 
-TEST_F(BackupTest, ASecondExportUpdatesOnlyWhatChangedAndKeepsWhatWasDeleted)
+TEST_F(BackupTest, EveryExportIsTheFolderAsItIsNow)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip missing";
     avvia();
     datiCompleti();
+    // Two invoices of one customer and day: renumbering gives the second the first's name.
+    const QDate giorno(2025, 5, 2);
+    scriviAnno(2025, {{1, QStringLiteral("Alfa snc"), giorno}, {2, QStringLiteral("Alfa snc"), giorno}});
     const QString archivio = fuori.filePath(QStringLiteral("backup.aft"));
     esporta(archivio);
-    const QByteArray clientiPrima = leggi(QStringLiteral("Data/Clienti.DAT"));
-    const QByteArray articoliPrima = leggi(QStringLiteral("Data/Articoli.DAT"));
 
-    // Invoice 1 deleted through the load dialog, without renumbering.
-    apriCarica([&](TFormCaricaFattura *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
-        programma->DC.TabellaFatture.first();
-        ui.attendiMessaggio(
-            QStringLiteral("Eliminare definitivamente la fattura 1 del 05/03/2024 intestata a Alfa snc?"),
-            QMessageBox::Yes);
-        ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?\nRinumerare fatture già "
-                                           "emesse è ammesso solo se non sono ancora state inviate al cliente né "
-                                           "al Sistema di Interscambio."),
-                            QMessageBox::No);
-        d->PulsanteElimina->click();
-        d->PulsanteAnnulla->click();
-    });
-    ASSERT_FALSE(QFileInfo::exists(percorso("Fatture/Fattura1 - Alfa snc (5-3-2024).cft")));
-    // A register change, saved by its dialog; the archive keeps times to two seconds.
-    riga(programma->DC.TabellaClienti, {{"Denominazione", "Gamma spa"}});
-    ASSERT_TRUE(programma->FormDatiClienti->chiudi());
-    cambiaOra(percorso("Data/Clienti.DAT"), QDateTime::currentDateTime().addSecs(10));
-    ASSERT_NE(leggi(QStringLiteral("Data/Clienti.DAT")), clientiPrima);
-    // A file not newer than its entry is left as archived, even with another content.
+    // Invoice 1 deleted and invoice 2 renumbered as 1: a rename keeps the file's old time.
+    for (const char *estensione : {".cft", ".aft"}) {
+        const QString e = QString::fromLatin1(estensione);
+        ASSERT_TRUE(QFile::remove(base(1, QStringLiteral("Alfa snc"), giorno) + e));
+        ASSERT_TRUE(QFile::rename(base(2, QStringLiteral("Alfa snc"), giorno) + e,
+                                  base(1, QStringLiteral("Alfa snc"), giorno) + e));
+    }
+    scriviIndice(2025, {{1, QStringLiteral("Alfa snc"), giorno}});
+    // A file changed with a time older than its entry, and one gone.
     scriviFile(QStringLiteral("Data/Articoli.DAT"), "altro");
     cambiaOra(percorso("Data/Articoli.DAT"), QDateTime(QDate(2001, 1, 1), QTime(12, 0)));
+    ASSERT_TRUE(QFile::remove(percorso("Data/Sotto/nota.txt")));
+    // The lock of the copy running is not data.
+    scriviFile(QStringLiteral("Data/Velbora.lock"), "123");
 
     esporta(archivio);
-    const QList<VoceZip> v = voci(archivio);
-    EXPECT_EQ(nomi(v).size(), 10);
-    EXPECT_TRUE(nomi(v).contains(QStringLiteral("Fatture/Fattura1 - Alfa snc (5-3-2024).cft")));
-    EXPECT_TRUE(nomi(v).contains(QStringLiteral("Fatture/Fattura1 - Alfa snc (5-3-2024).aft")));
-    EXPECT_EQ(dati(v, QStringLiteral("Data/Clienti.DAT")), leggi(QStringLiteral("Data/Clienti.DAT")));
-    EXPECT_EQ(dati(v, QStringLiteral("Data/Articoli.DAT")), articoliPrima);
+    int uscita = -1;
+    unzip({QStringLiteral("-tq"), archivio}, &uscita);
+    EXPECT_EQ(uscita, 0) << "unzip finds the archive damaged";
+    QStringList nomiZip = QString::fromUtf8(unzip({QStringLiteral("-Z1"), archivio})).split(u'\n', Qt::SkipEmptyParts);
+    nomiZip.sort();
+    QStringList attesi = fileDati();
+    attesi.removeAll(QStringLiteral("Data/Velbora.lock"));
+    EXPECT_EQ(nomiZip, attesi);
+    for (const QString &nome : attesi)
+        EXPECT_EQ(unzip({QStringLiteral("-p"), archivio, nome}), leggi(nome)) << s(nome);
 }
 
 TEST_F(BackupTest, ImportIntoAnEmptyFolderBringsBackFilesRegistersAndCompanyData)
@@ -313,22 +331,40 @@ TEST_F(BackupTest, ImportIntoAnEmptyFolderBringsBackFilesRegistersAndCompanyData
     EXPECT_EQ(s(finestra().NomeFattura), "Fattura2 - Città & Co. (6-4-2024)");
 }
 
-TEST_F(BackupTest, ImportOverwritesWhatTheArchiveHoldsAndKeepsTheRest)
+TEST_F(BackupTest, ImportReplacesDataAndFattureWholeAndKeepsTheOldAsADatedCopy)
 {
     avvia();
     TDC &dc = programma->DC;
     riga(dc.TabellaDitta, {{"Denominazione", "Ditta in memoria"}});
     scriviFile(QStringLiteral("Data/Clienti.DAT"), tabellaClienti(QStringLiteral("Vecchio")));
+    scriviFile(QStringLiteral("Data/Velbora.lock"), "123");
     scriviFile(QStringLiteral("Fatture/Vecchia.cft"), "vecchia");
+    scriviFile(QStringLiteral("MailText.txt"), "testo");
     const QString archivio = fuori.filePath(QStringLiteral("senza ditta.aft"));
     creaZip(archivio, {{QStringLiteral("Data/Clienti.DAT"), tabellaClienti(QStringLiteral("Importato"))},
                        {QStringLiteral("Fatture/Nuova.cft"), "nuova"}});
 
     importa(archivio);
-    EXPECT_EQ(contenuto(), (QStringList{"Data", "Data/Clienti.DAT", "Fatture", "Fatture/Nuova.cft", "Fatture/Vecchia.cft"}));
+    const QStringList copie = QDir(cartella()).entryList({QStringLiteral("Dati sostituiti *")}, QDir::Dirs);
+    ASSERT_EQ(copie.size(), 1);
+    const QString copia = copie.first();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Dati sostituiti \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d$"))
+                    .match(copia)
+                    .hasMatch())
+        << s(copia);
+    // Nothing of the old data is left among the new, and nothing of it is lost; the lock stays.
+    EXPECT_EQ(contenuto(), (QStringList{"Data", "Data/Clienti.DAT", "Data/Velbora.lock", copia, copia + "/Data",
+                                        copia + "/Data/Clienti.DAT", copia + "/Fatture", copia + "/Fatture/Vecchia.cft",
+                                        "Fatture", "Fatture/Nuova.cft", "MailText.txt"}));
+    EXPECT_EQ(leggi(copia + QStringLiteral("/Data/Clienti.DAT")), tabellaClienti(QStringLiteral("Vecchio")));
+    EXPECT_TRUE(ui.messaggi.last().testo.contains(QDir::toNativeSeparators(percorso(copia))))
+        << s(ui.messaggi.last().testo);
+    EXPECT_EQ(s(ui.messaggi.last().didascalia), "Attenzione");
+    EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Information);
     EXPECT_EQ(leggi(QStringLiteral("Data/Clienti.DAT")), tabellaClienti(QStringLiteral("Importato")));
     EXPECT_EQ(s(primoNome(dc.TabellaClienti)), "Importato");
-    EXPECT_EQ(s(primoNome(dc.TabellaDitta)), "Ditta in memoria");
+    // The company data has no file in the new data: the old rows would be saved into it.
+    EXPECT_TRUE(dc.TabellaDitta.isEmpty());
     // The stored time comes back with the file.
     EXPECT_EQ(QFileInfo(percorso("Data/Clienti.DAT")).lastModified(), QDateTime(QDate(2023, 6, 1), QTime(12, 0)));
 }
@@ -376,7 +412,11 @@ TEST_F(BackupTest, EntriesThatWouldLandOutsideDataAndFattureAreSkipped)
                 {"Data/x:flusso", nullptr},
                 {"Data/a\nb", nullptr},
                 {"Report/Fattura_Semplice.frf", nullptr},
-                {"Dati/x", nullptr}};
+                {"Dati/x", nullptr},
+                // The lock of the copy running stays its own.
+                {"Data/Velbora.lock", nullptr},
+                {"data/velbora.lock.rmlock", nullptr},
+                {"Fatture/Velbora.lock", "Fatture/Velbora.lock"}};
     for (const auto &c : casi) {
         const auto r = ArchivioZip::voceAmmessa(QString::fromLatin1(c.voce));
         EXPECT_EQ(r ? s(*r) : std::string("(rifiutata)"), c.ammessa ? c.ammessa : "(rifiutata)") << c.voce;
@@ -418,8 +458,10 @@ TEST_F(BackupTest, AnArchiveThatCannotBeReadIsToldAndTheTablesAreReloadedAnyway)
         {percorso("Fatture/Fattura1 - A (1-1-2024).aft"),
          QString::fromUtf8("Il file selezionato non è un archivio valido o è danneggiato.\n") +
              QDir::toNativeSeparators(percorso("Fatture/Fattura1 - A (1-1-2024).aft"))},
-        {guasto, QStringLiteral("Impossibile estrarre dall'archivio i file seguenti, che potrebbero essere "
-                                "danneggiati:\nData/Clienti.DAT")},
+        // One damaged entry and nothing is imported, not even the entries that could be read.
+        {guasto, QString::fromUtf8("Impossibile estrarre dall'archivio i file seguenti, che potrebbero essere "
+                                   "danneggiati:\nData/Clienti.DAT\nL'archivio non è stato importato: i dati sono "
+                                   "quelli di prima.")},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(s(c.archivio));
@@ -433,8 +475,10 @@ TEST_F(BackupTest, AnArchiveThatCannotBeReadIsToldAndTheTablesAreReloadedAnyway)
         // The damaged entry did not replace the file, written whole or not at all.
         EXPECT_EQ(leggi(QStringLiteral("Data/Clienti.DAT")), tabellaClienti(QStringLiteral("Su disco")));
         EXPECT_EQ(s(primoNome(dc.TabellaClienti)), "Su disco");
+        EXPECT_EQ(contenuto(), (QStringList{"Data", "Data/Clienti.DAT", "Fatture",
+                                            "Fatture/Fattura1 - A (1-1-2024).aft"}))
+            << "nothing extracted, nothing left aside";
     }
-    EXPECT_EQ(leggi(QStringLiteral("Fatture/integra.cft")), "integra");
 }
 
 TEST_F(BackupTest, FailuresEndWithTheProgramsOwnMessages)
@@ -449,13 +493,16 @@ TEST_F(BackupTest, FailuresEndWithTheProgramsOwnMessages)
     EXPECT_EQ(s(ui.messaggi.last().didascalia), "Errore");
     EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Critical);
 
-    // A register in the archive that cannot be read: files extracted stay, the reload stops.
+    // A register in the archive that cannot be read: the archive is refused whole.
     TDC &dc = programma->DC;
+    const QStringList prima = contenuto();
+    const QByteArray clienti = leggi(QStringLiteral("Data/Clienti.DAT"));
     const QString archivio = fuori.filePath(QStringLiteral("registro guasto.aft"));
     creaZip(archivio, {{QStringLiteral("Data/Articoli.DAT"), "TPF0 guasto"},
                        {QStringLiteral("Data/Clienti.DAT"), tabellaClienti(QStringLiteral("Importato"))}});
     importa(archivio, QStringLiteral("Impossibile importare l'archivio."));
-    EXPECT_EQ(leggi(QStringLiteral("Data/Clienti.DAT")), tabellaClienti(QStringLiteral("Importato")));
+    EXPECT_EQ(leggi(QStringLiteral("Data/Clienti.DAT")), clienti);
+    EXPECT_EQ(contenuto(), prima);
     EXPECT_EQ(s(primoNome(dc.TabellaClienti)), "Alfa snc");
 }
 

@@ -18,11 +18,11 @@ class EsportazioneXml : public AmbienteWizard
 {
 protected:
     // A company with what the format needs, and an invoice to a business with a code.
-    void fatturaCompleta(double iva = 22)
+    void fatturaCompleta(double iva = 22, const QString &cliente = QStringLiteral("Alfa srl"))
     {
         Riempimento::ditta(dc(), dittaTipica());
-        attendiPasso1([](TFormInserimentoCliente *d) {
-            d->Denominazione->setEditText(QStringLiteral("Alfa srl"));
+        attendiPasso1([cliente](TFormInserimentoCliente *d) {
+            d->Denominazione->setEditText(cliente);
             d->IVA->setText(QStringLiteral("12345678903"));
             d->Indirizzo->setText(QStringLiteral("Corso Italia 10"));
             d->City->setText(QStringLiteral("Torino"));
@@ -143,6 +143,29 @@ TEST_F(EsportazioneXml, IProblemiSonoElencatiInUnMessaggioESenzaFile)
     EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Warning);
     EXPECT_TRUE(ui.fileDialoghi.isEmpty());
     EXPECT_TRUE(progressivo().isEmpty());
+}
+
+// A name longer than the file allows is not cut unseen: the export says so and asks first.
+TEST_F(EsportazioneXml, UnNomeTroppoLungoPerIlFileSiDicePrimaDiScrivere)
+{
+    const QString nome = QStringLiteral("Alfa ") + QString(90, u'x');
+    fatturaCompleta(22, nome);
+    const QString domanda = QStringLiteral("Nella fattura elettronica alcuni testi saranno accorciati:\n\n"
+                                           "- La denominazione del cliente ha 95 caratteri: nel file ne vanno al "
+                                           "massimo 80, gli altri non saranno trasmessi\n\n"
+                                           "Creare comunque la fattura elettronica?");
+    ui.attendiMessaggio(domanda, QMessageBox::No);
+    finestra().FatturaElettronicaClick();
+    EXPECT_TRUE(ui.fileDialoghi.isEmpty());
+    EXPECT_TRUE(progressivo().isEmpty());
+    EXPECT_EQ(ui.messaggi.last().predefinito, QMessageBox::No);
+
+    ui.attendiMessaggio(domanda, QMessageBox::Yes);
+    ui.attendiFileDaSalvare(percorso(QStringLiteral("a.xml")));
+    finestra().FatturaElettronicaClick();
+    ASSERT_TRUE(ui.vuota());
+    const QStringList nomi = valori(byte(QStringLiteral("a.xml")), QStringLiteral("Denominazione"));
+    EXPECT_TRUE(nomi.contains(nome.left(80))) << s(nomi.join(u'|'));
 }
 
 // What the template prints and what the file says agree, roundings included (225,555).

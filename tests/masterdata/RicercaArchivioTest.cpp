@@ -36,9 +36,12 @@ TEST_F(RicercaArchivio, IlFiltroMostraLeRigheCheContengonoIlNomeEIlFileNonCambia
         EXPECT_EQ(d->windowTitle().toStdString(), "Dati clienti");
         const int nome = colonnaDi(d->Griglia, dc.TabellaClienti, QStringLiteral("Denominazione"));
         clicca(d->Griglia, 0, nome);
-        // The current customer is filtered out of sight: nothing acts on it.
+        // The current customer is filtered out of sight: nothing acts on it, and the fields
+        // belong to no row.
         digita(d->EditCerca, QStringLiteral("bianchi"));
         EXPECT_EQ(mostrati(d->Griglia, nome), QStringList({"Bianchi srl"}));
+        EXPECT_EQ(d->EditDenominazione->text().toStdString(), "");
+        EXPECT_EQ(d->EditCodiceFiscale->text().toStdString(), "");
         EXPECT_FALSE(d->PulsanteElimina->isEnabled());
         EXPECT_FALSE(d->PulsanteModifica->isEnabled());
         d->PulsanteElimina->click();
@@ -47,6 +50,7 @@ TEST_F(RicercaArchivio, IlFiltroMostraLeRigheCheContengonoIlNomeEIlFileNonCambia
         digita(d->EditCerca, QStringLiteral("rossi"));
         EXPECT_EQ(mostrati(d->Griglia, nome), QStringList({"Rossi Mario", "Verdi e ROSSI snc"}));
         EXPECT_TRUE(d->PulsanteElimina->isEnabled());
+        EXPECT_EQ(d->EditDenominazione->text().toStdString(), "Rossi Mario");
 
         clicca(d->Griglia, 1, nome);
         EXPECT_EQ(d->EditDenominazione->text().toStdString(), "Verdi e ROSSI snc");
@@ -58,6 +62,8 @@ TEST_F(RicercaArchivio, IlFiltroMostraLeRigheCheContengonoIlNomeEIlFileNonCambia
         // Sorted by name, descending: the list only.
         d->Griglia->sortByColumn(nome, Qt::DescendingOrder);
         EXPECT_EQ(mostrati(d->Griglia, nome), QStringList({"Verdi e ROSSI snc", "Rossi Mario"}));
+        EXPECT_EQ(d->Griglia->currentIndex().row(), 0);
+        EXPECT_EQ(d->EditCodiceFiscale->text().toStdString(), "CF3B");
         d->EditCerca->clear();
         EXPECT_EQ(mostrati(d->Griglia, nome),
                   QStringList({"Verdi e ROSSI snc", "Rossi Mario", "Bianchi srl", "Alfa"}));
@@ -102,15 +108,21 @@ TEST_F(RicercaArchivio, LeFrecceDellElencoRiempionoICampiComeUnClic)
         d->PulsanteModifica->click();
         QTest::keyClick(d->Griglia, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(d->EditDenominazione->text().toStdString(), "Verdi snc");
-        // Elimina leaves the fields as they were, as before.
+        // After Elimina the fields are those of the row selected next, and Aggiorna
+        // writes them back into that row only.
+        ui.attendiMessaggio(QStringLiteral("Eliminare il cliente «Verdi snc» dall'archivio?"), QMessageBox::Yes);
         d->PulsanteElimina->click();
-        EXPECT_EQ(d->EditDenominazione->text().toStdString(), "Verdi snc");
+        EXPECT_EQ(d->Griglia->currentIndex().row(), 1);
+        EXPECT_EQ(d->EditDenominazione->text().toStdString(), "Bianchi srl");
+        EXPECT_EQ(d->EditCodiceFiscale->text().toStdString(), "CF2B");
+        d->PulsanteModifica->click();
         d->close();
     });
     ui.esegui(&form);
 
     auto t = leggi(kClienti, TDC::campiClienti());
     ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("Denominazione")).toStdString(), "Rossi Mario");
     EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("CodiceFiscale")).toStdString(), "CF1");
     EXPECT_EQ(testoRiga(*t, 1, QStringLiteral("Denominazione")).toStdString(), "Bianchi srl");
     EXPECT_EQ(testoRiga(*t, 1, QStringLiteral("CodiceFiscale")).toStdString(), "CF2B");
@@ -150,6 +162,57 @@ TEST_F(RicercaArchivio, GliAiutiSiLeggonoRigaPerRigaInteri)
         EXPECT_GE(aiuto->viewport()->height(), int(righe.size()) * fm.lineSpacing());
         aiuto->window()->hide();
     }
+}
+
+} // namespace
+
+#include "masterdata/TFormImpostaValuta.h"
+#include "masterdata/TFormInserimentoDitta.h"
+#include "platform/FiltroCp1252.h"
+
+#include <QComboBox>
+
+namespace {
+
+// Every text field of the master-data dialogs takes at most what its stored field holds;
+// beyond it the typing is refused with a note, so nothing is cut unseen.
+TEST_F(RicercaArchivio, OgniCampoDiTestoPrendeQuantoIlCampoMemorizzato)
+{
+    FiltroCp1252::installa();
+    TFormDatiClienti clienti(dc, ui, reg);
+    TFormDatiArticoli articoli(dc, ui, reg);
+    TFormInserimentoDitta ditta(dc, ui, reg);
+    QString valuta = QStringLiteral("€.");
+    TFormImpostaValuta formValuta(valuta, reg);
+    const struct
+    {
+        QWidget *dialogo;
+        const char *campo;
+        int massimo;
+    } casi[] = {
+        {&clienti, "EditDenominazione", 128}, {&clienti, "EditIndirizzo", 128}, {&clienti, "EditCitta", 32},
+        {&clienti, "EditCAP", 5},             {&clienti, "EditIndirizzoMail", 64}, {&clienti, "EditPEC", 128},
+        {&articoli, "Nome", 32},              {&articoli, "Descrizione", 256},    {&articoli, "Misura", 4},
+        {&ditta, "EditDenominazione", 192},   {&ditta, "EditIndirizzo", 128},    {&ditta, "EditCitta", 32},
+        {&ditta, "EditNumeroTelefono", 16},   {&ditta, "EditNumeroFax", 16},     {&ditta, "EditIndirizzoMail", 64},
+        {&formValuta, "Valuta", 4},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.campo);
+        QWidget *w = c.dialogo->findChild<QWidget *>(QString::fromLatin1(c.campo));
+        ASSERT_TRUE(w);
+        auto *e = qobject_cast<QLineEdit *>(w);
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            e = combo->lineEdit();
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->maxLength(), c.massimo);
+    }
+    clienti.show();
+    clienti.EditDenominazione->setFocus();
+    digita(clienti.EditDenominazione, QString(129, u'r'));
+    EXPECT_EQ(clienti.EditDenominazione->text().size(), 128);
+    EXPECT_EQ(FiltroCp1252::ultimaNota().toStdString(), "Il testo può avere al massimo 128 caratteri");
+    clienti.hide();
 }
 
 } // namespace

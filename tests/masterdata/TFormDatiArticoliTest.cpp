@@ -1,5 +1,6 @@
 #include "masterdata/AmbienteMasterData.h"
 #include "masterdata/TFormDatiArticoli.h"
+#include "platform/NotaCampo.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,17 +43,25 @@ TEST_P(Prezzo, ScrittoDalTestoDelCampo)
     TFormDatiArticoli form(dc, ui, reg);
     form.FormCreate();
     mostra(form, [&](TFormDatiArticoli *d) {
-        d->Nome->setText(QStringLiteral("Posa"));
-        d->Descrizione->setText(QStringLiteral("Posa in opera"));
-        d->Misura->setEditText(QStringLiteral("ore "));
-        d->Prezzo->setText(caso.testo);
-        if (!caso.errore.isEmpty())
-            ui.attendiMessaggio(caso.errore);
-        d->PulsanteConferma->click();
+        auto scrivi = [&](QPushButton *pulsante) {
+            d->Nome->setText(QStringLiteral("Posa"));
+            d->Descrizione->setText(QStringLiteral("Posa in opera"));
+            d->Misura->setEditText(QStringLiteral("ore "));
+            d->Prezzo->setText(caso.testo);
+            pulsante->click();
+            // A refused price is said beside its field, in Italian, and stays as typed.
+            EXPECT_EQ(NotaCampo::testo(d->Prezzo).toStdString(), caso.errore.toStdString());
+            if (!caso.errore.isEmpty())
+                EXPECT_EQ(d->Prezzo->text(), caso.testo);
+        };
+        scrivi(d->PulsanteConferma);
         dc.TabellaArticoli.first();
-        if (!caso.errore.isEmpty())
-            ui.attendiMessaggio(caso.errore);
-        d->PulsanteModifica->click();
+        scrivi(d->PulsanteModifica);
+        if (!caso.errore.isEmpty()) {
+            // Mending the text takes the note away.
+            d->Prezzo->setText(QStringLiteral("1"));
+            EXPECT_EQ(NotaCampo::testo(d->Prezzo), QString());
+        }
         d->close();
     });
     auto t = leggi(kArticoli, TDC::campiArticoli());
@@ -61,8 +70,7 @@ TEST_P(Prezzo, ScrittoDalTestoDelCampo)
         ASSERT_EQ(t->rowCount(), 1);
         EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("Nome")), QStringLiteral("Vite"));
         EXPECT_EQ(t->fieldByName(QStringLiteral("Prezzo")).asFloat(), 0.1);
-        ASSERT_EQ(ui.messaggi.size(), 2);
-        EXPECT_EQ(ui.messaggi[0].didascalia, QStringLiteral("Velbora 2.2"));
+        EXPECT_TRUE(ui.messaggi.isEmpty());
         return;
     }
     ASSERT_EQ(t->rowCount(), 2);
@@ -83,9 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPrezzo{"SpaziAttorno", QStringLiteral(" 7 "), 7.0, {}},
         CasoPrezzo{"Vuoto", QString(), std::nullopt, {}},
         CasoPrezzo{"PuntoDecimaleRifiutato", QStringLiteral("12.5"), std::nullopt,
-                   QStringLiteral("'12.5' is not a valid floating point value for field 'Prezzo'")},
+                   QStringLiteral("«12.5» non è un prezzo valido: scrivere il numero senza separatore delle "
+                                  "migliaia, ad esempio 1234,56")},
+        CasoPrezzo{"MigliaiaRifiutate", QStringLiteral("1.234,56"), std::nullopt,
+                   QStringLiteral("«1.234,56» non è un prezzo valido: scrivere il numero senza separatore delle "
+                                  "migliaia, ad esempio 1234,56")},
         CasoPrezzo{"SoloSpaziRifiutato", QStringLiteral("  "), std::nullopt,
-                   QStringLiteral("'  ' is not a valid floating point value for field 'Prezzo'")}),
+                   QStringLiteral("«  » non è un prezzo valido: scrivere il numero senza separatore delle "
+                                  "migliaia, ad esempio 1234,56")}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(FormDatiArticoli, PrezzoVuotoNienteNellElencoEZeroNelCampo)
@@ -151,6 +164,23 @@ INSTANTIATE_TEST_SUITE_P(, Misura,
                                            CasoMisura{"Digitata", -1, QStringLiteral("metri"),
                                                       QStringLiteral("metr")}),
                          [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(FormDatiArticoli, EliminaChiedeNominandoLArticolo)
+{
+    preparaFile(kArticoli, TDC::campiArticoli(),
+                {{QStringLiteral("Vite")}, {QStringLiteral("Dado"), QStringLiteral("Dado M4")}});
+    TFormDatiArticoli form(dc, ui, reg);
+    form.FormCreate();
+    mostra(form, [this](TFormDatiArticoli *d) {
+        ui.attendiMessaggio(QStringLiteral("Eliminare l'articolo «Vite» dall'archivio?"), QMessageBox::Yes);
+        d->PulsanteElimina->click();
+        EXPECT_EQ(d->Nome->text(), QStringLiteral("Dado"));
+        EXPECT_EQ(d->Descrizione->text(), QStringLiteral("Dado M4"));
+        d->close();
+    });
+    ASSERT_EQ(dc.TabellaArticoli.rowCount(), 1);
+    EXPECT_EQ(ui.messaggi[0].predefinito, QMessageBox::No);
+}
 
 TEST_F(FormDatiArticoli, VociDellUnitaDiMisura)
 {

@@ -107,18 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoScrittura{"AggiornaSuRegistroVuoto", {&TFormDatiClienti::PulsanteModifica}, 1}),
     [](const auto &info) { return std::string(info.param.nome); });
 
-TEST_F(FormDatiClienti, EliminaSuRegistroVuotoMostraLErroreDellaTabella)
+TEST_F(FormDatiClienti, SuRegistroVuotoNonCeNullaDaEliminare)
 {
     TFormDatiClienti form(dc, ui, reg);
     form.FormCreate();
-    mostra(form, [this](TFormDatiClienti *d) {
-        ui.attendiMessaggio(QStringLiteral("Cannot perform this operation on an empty dataset."));
+    mostra(form, [](TFormDatiClienti *d) {
+        EXPECT_FALSE(d->PulsanteElimina->isEnabled());
         d->PulsanteElimina->click();
+        premi(d->Griglia, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_TRUE(d->isVisible());
         d->close();
     });
-    ASSERT_EQ(ui.messaggi.size(), 1);
-    EXPECT_EQ(ui.messaggi[0].didascalia, QStringLiteral("Velbora 2.2"));
+    EXPECT_TRUE(ui.messaggi.isEmpty());
     EXPECT_EQ(dc.TabellaClienti.rowCount(), 0);
 }
 
@@ -193,53 +193,67 @@ TEST_F(FormDatiClienti, AperturaEChiusuraSenzaModificheRiscrivonoLeStesseRighe)
     EXPECT_EQ(f.readAll(), prima);
 }
 
-struct CasoCtrlCanc
+struct CasoEliminazione
 {
     const char *nome;
-    int righe;
-    QMessageBox::StandardButton risposta; // NoButton: no question expected
+    bool conTasti; // Ctrl+Canc in the list instead of the button
+    QMessageBox::StandardButton risposta;
     QStringList restano;
+    QString mostrato; // the name in the fields afterwards
 };
-void PrintTo(const CasoCtrlCanc &caso, std::ostream *os) { *os << caso.nome; }
+void PrintTo(const CasoEliminazione &caso, std::ostream *os) { *os << caso.nome; }
 
-class CtrlCanc : public FormDatiClienti, public ::testing::WithParamInterface<CasoCtrlCanc>
+class Eliminazione : public FormDatiClienti, public ::testing::WithParamInterface<CasoEliminazione>
 {
 };
 
-TEST_P(CtrlCanc, ChiedeEEliminaSoloSuOk)
+// Elimina and Ctrl+Canc ask first, naming the entry; afterwards the fields are those of the
+// row then selected, so Aggiorna writes that row with its own data, never the deleted one's.
+TEST_P(Eliminazione, ChiedeNominandoLaVoceEICampiSeguonoLaSelezione)
 {
-    const CasoCtrlCanc &caso = GetParam();
-    const QStringList nomi = {QStringLiteral("Alfa"), QStringLiteral("Beta")};
-    QList<QStringList> righe;
-    for (int r = 0; r < caso.righe; ++r)
-        righe << QStringList{nomi[r]};
-    if (caso.righe > 0)
-        preparaFile(kClienti, TDC::campiClienti(), righe);
+    const CasoEliminazione &caso = GetParam();
+    preparaFile(kClienti, TDC::campiClienti(),
+                {{QStringLiteral("Alfa"), QStringLiteral("CFA")},
+                 {QStringLiteral("Rossi Srl"), QStringLiteral("CFR")},
+                 {QStringLiteral("Gamma"), QStringLiteral("CFG")}});
     TFormDatiClienti form(dc, ui, reg);
     form.FormCreate();
     mostra(form, [&](TFormDatiClienti *d) {
-        if (caso.righe > 0)
-            clicca(d->Griglia, 0, 0);
-        if (caso.risposta != QMessageBox::NoButton)
-            ui.attendiMessaggio(QStringLiteral("Delete record?"), caso.risposta);
-        premi(d->Griglia, Qt::Key_Delete, Qt::ControlModifier);
+        clicca(d->Griglia, 1, 0);
+        ui.attendiMessaggio(QStringLiteral("Eliminare il cliente «Rossi Srl» dall'archivio?"), caso.risposta);
+        if (caso.conTasti)
+            premi(d->Griglia, Qt::Key_Delete, Qt::ControlModifier);
+        else
+            d->PulsanteElimina->click();
+        ui.verifica();
+        EXPECT_EQ(d->EditDenominazione->text(), caso.mostrato);
+        EXPECT_EQ(d->Griglia->currentIndex().row(), 1);
+        d->EditCitta->setText(QStringLiteral("Napoli"));
+        d->PulsanteModifica->click();
         d->close();
     });
+    ASSERT_EQ(ui.messaggi.size(), 1);
+    EXPECT_EQ(ui.messaggi[0].didascalia, QStringLiteral("Conferma"));
+    EXPECT_EQ(ui.messaggi[0].pulsanti, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(ui.messaggi[0].predefinito, QMessageBox::No);
+    auto t = leggi(kClienti, TDC::campiClienti());
     QStringList restano;
-    for (int r = 0; r < dc.TabellaClienti.rowCount(); ++r)
-        restano << testoRiga(dc.TabellaClienti, r, QStringLiteral("Denominazione"));
-    EXPECT_EQ(restano, caso.restano);
-    if (caso.risposta != QMessageBox::NoButton) {
-        ASSERT_EQ(ui.messaggi.size(), 1);
-        EXPECT_EQ(ui.messaggi[0].pulsanti, QMessageBox::Ok | QMessageBox::Cancel);
+    for (int r = 0; r < t->rowCount(); ++r) {
+        QStringList v = riga(*t, r);
+        restano << v[0] + u'/' + v[1] + u'/' + v[4];
     }
+    EXPECT_EQ(restano, caso.restano);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , CtrlCanc,
-    ::testing::Values(CasoCtrlCanc{"Annulla", 2, QMessageBox::Cancel, {"Alfa", "Beta"}},
-                      CasoCtrlCanc{"Ok", 2, QMessageBox::Ok, {"Beta"}},
-                      CasoCtrlCanc{"RegistroVuoto", 0, QMessageBox::NoButton, {}}),
+    , Eliminazione,
+    ::testing::Values(
+        CasoEliminazione{"PulsanteSi", false, QMessageBox::Yes, {"Alfa/CFA/", "Gamma/CFG/Napoli"}, "Gamma"},
+        CasoEliminazione{"CtrlCancSi", true, QMessageBox::Yes, {"Alfa/CFA/", "Gamma/CFG/Napoli"}, "Gamma"},
+        CasoEliminazione{"PulsanteNo", false, QMessageBox::No,
+                         {"Alfa/CFA/", "Rossi Srl/CFR/Napoli", "Gamma/CFG/"}, "Rossi Srl"},
+        CasoEliminazione{"CtrlCancNo", true, QMessageBox::No,
+                         {"Alfa/CFA/", "Rossi Srl/CFR/Napoli", "Gamma/CFG/"}, "Rossi Srl"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(FormDatiClienti, ChiusuraConSalvataggioFallitoMostraLErroreERestaAperta)
@@ -247,23 +261,47 @@ TEST_F(FormDatiClienti, ChiusuraConSalvataggioFallitoMostraLErroreERestaAperta)
     TFormDatiClienti form(dc, ui, reg);
     form.FormCreate();
     bloccaCartellaData();
-    const QString errore = QStringLiteral("Cannot create file %1.")
+    const QString errore = QStringLiteral("Impossibile salvare il file %1: il disco potrebbe essere pieno o la "
+                                          "cartella protetta dalla scrittura.")
                                .arg(QDir::toNativeSeparators(percorso(QStringLiteral("Data/Clienti.DAT"))));
+    const QString domanda = QStringLiteral("Chiudere senza salvare le modifiche?");
     mostra(form, [&](TFormDatiClienti *d) {
         d->EditDenominazione->setText(QStringLiteral("Delta"));
         // The change is kept in memory when its own save fails, and saved at the close.
         ui.attendiMessaggio(errore);
         d->PulsanteConferma->click();
         EXPECT_EQ(d->Griglia->model()->rowCount(), 1);
-        ui.attendiMessaggio(errore);
+        // Neither the frame nor Esc keeps the user in for ever: both ask, No stays.
+        ui.attendiMessaggio(errore).attendiMessaggio(domanda, QMessageBox::No);
         d->close();
         EXPECT_TRUE(d->isVisible());
+        ui.attendiMessaggio(errore).attendiMessaggio(domanda, QMessageBox::No);
+        premi(d, Qt::Key_Escape);
+        EXPECT_TRUE(d->isVisible());
+        ui.verifica();
+        EXPECT_EQ(ui.messaggi.last().predefinito, QMessageBox::No);
         // Once the folder can be made, the same close goes through.
         ASSERT_TRUE(QFile::remove(percorso(QStringLiteral("Data"))));
         d->close();
         EXPECT_FALSE(d->isVisible());
     });
     EXPECT_EQ(leggi(kClienti, TDC::campiClienti())->rowCount(), 1);
+
+    // Yes leaves the dialog; what was not saved stays in memory for the next save.
+    ASSERT_TRUE(QDir(percorso(QStringLiteral("Data"))).removeRecursively());
+    bloccaCartellaData();
+    mostra(form, [&](TFormDatiClienti *d) {
+        d->EditDenominazione->setText(QStringLiteral("Epsilon"));
+        ui.attendiMessaggio(errore);
+        d->PulsanteConferma->click();
+        ui.attendiMessaggio(errore).attendiMessaggio(domanda, QMessageBox::Yes);
+        premi(d, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(dc.TabellaClienti.rowCount(), 2);
+    ASSERT_TRUE(QFile::remove(percorso(QStringLiteral("Data"))));
+    EXPECT_TRUE(form.chiudi());
+    EXPECT_EQ(leggi(kClienti, TDC::campiClienti())->rowCount(), 2);
 
     // The quit path closes the hidden dialog the same way.
     QFile::remove(percorso(kClienti));
@@ -273,7 +311,7 @@ TEST_F(FormDatiClienti, ChiusuraConSalvataggioFallitoMostraLErroreERestaAperta)
     EXPECT_FALSE(form.chiudi());
     ASSERT_TRUE(QFile::remove(percorso(QStringLiteral("Data"))));
     EXPECT_TRUE(form.chiudi());
-    EXPECT_EQ(leggi(kClienti, TDC::campiClienti())->rowCount(), 1);
+    EXPECT_EQ(leggi(kClienti, TDC::campiClienti())->rowCount(), 2);
 }
 
 TEST_F(FormDatiClienti, FileIlleggibileAllaCreazionePropagaLErrore)
@@ -309,9 +347,10 @@ TEST_F(FormDatiClienti, OgniModificaConfermataRaggiungeSubitoIlFile)
         d->EditDenominazione->setText(QStringLiteral("Beta bis"));
         d->PulsanteModifica->click();
         EXPECT_EQ(nomi(), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta bis")}));
+        ui.attendiMessaggio(QStringLiteral("Eliminare il cliente «Beta bis» dall'archivio?"), QMessageBox::Yes);
         d->PulsanteElimina->click();
         EXPECT_EQ(nomi(), QStringList{QStringLiteral("Alfa")});
-        ui.attendiMessaggio(QStringLiteral("Delete record?"), QMessageBox::Ok);
+        ui.attendiMessaggio(QStringLiteral("Eliminare il cliente «Alfa» dall'archivio?"), QMessageBox::Yes);
         QKeyEvent canc(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
         QCoreApplication::sendEvent(d->Griglia, &canc);
         EXPECT_EQ(nomi(), QStringList());

@@ -1,5 +1,6 @@
 #include "masterdata/AmbienteMasterData.h"
 #include "masterdata/TFormInserimentoDitta.h"
+#include "platform/FiltroCp1252.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,12 +67,16 @@ TEST_F(FormInserimentoDitta, DueShowingTengonoUnaRigaConIValoriDelSecondo)
     EXPECT_EQ(dc.TabellaDitta.rowCount(), 1);
 }
 
-TEST_F(FormInserimentoDitta, TestiLunghiTagliatiAllaLarghezzaDelCampo)
+// A text longer than its field cannot be typed: what is stored is what the user sees.
+TEST_F(FormInserimentoDitta, TestiLunghiFermatiAllaLarghezzaDelCampo)
 {
+    FiltroCp1252::installa();
     const QString nome = QString(192, u'A') + QString(8, u'B');
     mostra([&](TFormInserimentoDitta *d) {
-        d->EditDenominazione->setText(nome);
-        EXPECT_EQ(d->EditDenominazione->text().size(), 200); // no input limit on the name
+        d->EditDenominazione->setFocus();
+        digita(d->EditDenominazione, nome);
+        EXPECT_EQ(d->EditDenominazione->text(), QString(192, u'A'));
+        EXPECT_EQ(FiltroCp1252::ultimaNota(), QStringLiteral("Il testo può avere al massimo 192 caratteri"));
         digita(d->EditCap, QStringLiteral("3310099"));
         d->PulsanteAvanti->click();
     });

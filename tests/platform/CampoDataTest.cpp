@@ -1,5 +1,6 @@
 // The date field: whole dates typed in the usual ways, read when the field is left.
 #include "platform/CampoData.h"
+#include "platform/NotaCampo.h"
 #include "platform/TextForms.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ TEST_F(CampoDataTest, LeDateDigitateNeiModiUsuali)
               QDate(anno - 40, 1, 1));
 }
 
-TEST_F(CampoDataTest, IlTestoSiLeggeLasciandoIlCampoEUnTestoSbagliatoRimetteLaData)
+TEST_F(CampoDataTest, IlTestoSiLeggeLasciandoIlCampoEUnTestoSbagliatoRestaConLaSuaNota)
 {
     CampoData campo;
     campo.setDate(QDate(2024, 3, 5));
@@ -78,8 +79,10 @@ TEST_F(CampoDataTest, IlTestoSiLeggeLasciandoIlCampoEUnTestoSbagliatoRimetteLaDa
     campo.setText(QStringLiteral("31/02/2025"));
     EXPECT_FALSE(campo.leggiTesto());
     EXPECT_EQ(campo.date(), QDate(2025, 4, 7));
-    EXPECT_EQ(campo.text().toStdString(), "07/04/2025");
+    EXPECT_EQ(campo.text().toStdString(), "31/02/2025"); // kept for the user to mend
+    EXPECT_EQ(NotaCampo::testo(&campo).toStdString(), "Data non valida: 31/02/2025");
     campo.setText(QStringLiteral("07/04/2025")); // the same date: no change told
+    EXPECT_EQ(NotaCampo::testo(&campo).toStdString(), "");
     EXPECT_TRUE(campo.leggiTesto());
     EXPECT_EQ(cambi.count(), 1);
 
@@ -107,6 +110,21 @@ TEST_F(CampoDataTest, TabLasciaIlCampoEIlCalendarioParlaItaliano)
     premi(campo, Qt::Key_Tab);
     EXPECT_TRUE(dopo->hasFocus()); // one Tab, out of the field
     EXPECT_EQ(campo->date(), QDate(2025, 3, 5));
+
+    // A date that cannot be read keeps Tab in the field until it is mended.
+    campo->setFocus();
+    campo->selectAll();
+    digita(campo, QStringLiteral("31/02/2026"));
+    premi(campo, Qt::Key_Tab);
+    EXPECT_TRUE(campo->hasFocus());
+    EXPECT_EQ(campo->text().toStdString(), "31/02/2026");
+    EXPECT_EQ(NotaCampo::testo(campo).toStdString(), "Data non valida: 31/02/2026");
+    campo->selectAll();
+    digita(campo, QStringLiteral("28/02/2026"));
+    EXPECT_EQ(NotaCampo::testo(campo).toStdString(), "");
+    premi(campo, Qt::Key_Tab);
+    EXPECT_TRUE(dopo->hasFocus());
+    EXPECT_EQ(campo->date(), QDate(2026, 2, 28));
 
     const QCalendarWidget *calendario = campo->calendarWidget();
     EXPECT_EQ(calendario->locale().language(), QLocale::Italian);

@@ -131,3 +131,50 @@ TEST(FiltroCp1252, OgniCampoDiTestoRifiutaCiòCheIFileNonPossonoTenere)
     digita(numero, QStringLiteral("12"));
     EXPECT_EQ(numero->value(), 12.0);
 }
+
+// A field keeps to what its stored field holds, counted as the file counts: typing beyond it
+// is refused with a note, a paste keeps the part that fits and says so, and a selection typed
+// or pasted over makes room.
+TEST(FiltroCp1252, IlTestoNonSuperaIlCampoMemorizzato)
+{
+    FiltroCp1252::installa();
+    QDialog dialogo;
+    auto *riga = new QLineEdit(&dialogo);
+    riga->setMaxLength(5);
+    auto *piano = new QPlainTextEdit(&dialogo);
+    FiltroCp1252::limita(piano, 6); // a line break is stored as two characters
+    auto *layout = new QVBoxLayout(&dialogo);
+    layout->addWidget(riga);
+    layout->addWidget(piano);
+    dialogo.show();
+
+    riga->setFocus();
+    digita(riga, QStringLiteral("abcdef"));
+    EXPECT_EQ(s(riga->text()), "abcde");
+    EXPECT_EQ(s(FiltroCp1252::ultimaNota()), "Il testo può avere al massimo 5 caratteri");
+    riga->setSelection(1, 2);
+    incolla(riga, QStringLiteral("XYZW"));
+    EXPECT_EQ(s(riga->text()), "aXYde");
+    EXPECT_EQ(s(FiltroCp1252::ultimaNota()), "Il testo può avere al massimo 5 caratteri: incollati solo i primi 2.");
+    riga->setText(QStringLiteral("ab"));
+    riga->setCursorPosition(2);
+    incolla(riga, QStringLiteral("cde"));
+    EXPECT_EQ(s(riga->text()), "abcde");
+    incolla(riga, QStringLiteral("f"));
+    EXPECT_EQ(s(riga->text()), "abcde");
+    EXPECT_EQ(s(FiltroCp1252::ultimaNota()), "Il testo può avere al massimo 5 caratteri");
+
+    piano->setFocus();
+    digita(piano, QStringLiteral("abc"));
+    QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(piano, &invio);
+    digita(piano, QStringLiteral("de"));
+    EXPECT_EQ(s(piano->toPlainText()), "abc\nd");
+    EXPECT_EQ(FiltroCp1252::lunghezza(piano, piano->toPlainText()), 6);
+    piano->clear();
+    incolla(piano, QStringLiteral("ab\r\ncd\nef"));
+    EXPECT_EQ(s(piano->toPlainText()), "ab\ncd");
+    EXPECT_EQ(s(FiltroCp1252::ultimaNota()), "Il testo può avere al massimo 6 caratteri: incollati solo i primi 6.");
+    QApplication::sendEvent(piano, &invio);
+    EXPECT_EQ(s(piano->toPlainText()), "ab\ncd");
+}

@@ -10,7 +10,7 @@ set -euo pipefail
 
 BUILD_DIR=${1:?build folder}
 source "$(dirname "$0")/lib/preparazione.sh"
-richiedi xvfb-run Xvfb openbox wmctrl xdotool
+richiedi Xvfb xauth mcookie openbox wmctrl xdotool
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -119,4 +119,4 @@ wait "$app"; rc=$?
 echo "OK"
 INSIDE
 
-timeout 110 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$WORK/inside.sh" "$WORK"
+sessione_x 110 1024x768x24 bash "$WORK/inside.sh" "$WORK"

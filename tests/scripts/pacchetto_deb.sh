@@ -11,7 +11,7 @@ set -euo pipefail
 BUILD_DIR=$(cd "${1:?build folder}" && pwd)
 SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate xvfb-run Xvfb openbox wmctrl xdotool xclip python3; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate Xvfb xauth mcookie openbox wmctrl xdotool xclip python3; do
   command -v "$tool" >/dev/null || fail "$tool not installed (scripts/install-deps.sh installs it)"
 done
 
@@ -90,6 +90,7 @@ chmod -R a-w "$ROOT"
 
 # Beside the inner part, readable by the user it runs as.
 install -m 644 "$SOURCE_DIR/tests/scripts/lib/finestra.sh" "$WORK/finestra.sh"
+install -m 644 "$SOURCE_DIR/tests/scripts/lib/sessione_x.sh" "$WORK/sessione_x.sh"
 cat >"$WORK/dentro.sh" <<'INSIDE'
 set -uo pipefail
 ROOT=$1 CASA=$2
@@ -163,7 +164,7 @@ esci
 echo "OK"
 INSIDE
 
-"${come_utente[@]}" timeout 150 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+"${come_utente[@]}" timeout 150 bash "$WORK/sessione_x.sh" 1024x768x24 \
   bash "$WORK/dentro.sh" "$ROOT" "$CASA" || fail "run from the unpacked package"
 
 ( cd "$ROOT" && find . -printf '%p %m %s %T@\n' | sort ) >"$WORK/dopo"

@@ -7,7 +7,7 @@ set -euo pipefail
 BUILD_DIR=${1:?build folder}
 TESTS="$BUILD_DIR/tests/velbora_tests"
 source "$(dirname "$0")/lib/preparazione.sh"
-richiedi xvfb-run Xvfb openbox wmctrl
+richiedi Xvfb xauth mcookie openbox wmctrl
 [ -x "$TESTS" ] || { echo "FAIL: $TESTS missing"; exit 1; }
 
 WORK=$(mktemp -d)
@@ -26,4 +26,4 @@ grep -q '\[  SKIPPED \]' "$WORK/out.log" && { echo "FAIL: the test did not run";
 exit $rc
 INSIDE
 
-timeout 100 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$WORK/inside.sh" "$WORK" "$TESTS"
+sessione_x 100 1024x768x24 bash "$WORK/inside.sh" "$WORK" "$TESTS"

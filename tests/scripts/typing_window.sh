@@ -10,7 +10,7 @@ set -euo pipefail
 BUILD_DIR=${1:?build folder}
 TOOL="$BUILD_DIR/velbora-tabella"
 source "$(dirname "$0")/lib/preparazione.sh"
-richiedi xvfb-run Xvfb openbox wmctrl xdotool
+richiedi Xvfb xauth mcookie openbox wmctrl xdotool
 [ -x "$TOOL" ] || { echo "FAIL: $TOOL missing"; exit 1; }
 
 WORK=$(mktemp -d)
@@ -79,7 +79,8 @@ keys "Dati clienti" ctrl+f
 text "Dati clienti" "alfa"
 keys "Dati clienti" Tab Down ctrl+Delete
 wait_for 10 has_title Conferma || fail "Ctrl+Delete on the list did not ask"
-keys Conferma Return
+# No is the default: Return would keep the customer; S answers Sì.
+keys Conferma s
 sleep 0.5
 keys "Dati clienti" Escape
 wait_for 10 bash -c "! wmctrl -l | grep -q 'Dati clienti'" || fail "the register did not close"
@@ -95,4 +96,4 @@ wait_for 15 gone || fail "the program did not end"
 echo "OK"
 INSIDE
 
-timeout 110 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$WORK/inside.sh" "$WORK" "$TOOL"
+sessione_x 110 1280x1024x24 bash "$WORK/inside.sh" "$WORK" "$TOOL"

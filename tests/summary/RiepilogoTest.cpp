@@ -1,3 +1,4 @@
+#include "platform/NotaCampo.h"
 #include "app/ProgrammaFixture.h"
 #include "archive/IndiceAnno.h"
 #include "platform/CampoData.h"
@@ -212,6 +213,30 @@ TEST_F(RiepilogoTest, APeriodDateOutsideTheYearIsReportedAndSetBack)
         d->PulsanteAnnulla->click();
     });
     EXPECT_EQ(ui.messaggi.size(), 5);
+}
+
+// A period date that cannot be read stays as typed with its note, and no summary is built
+// on a date the user did not see.
+TEST_F(RiepilogoTest, AnUnreadablePeriodDateStopsRiepilogoUntilMended)
+{
+    avviaConModelli();
+    scriviIndice(2024, {{1, QDate(2024, 2, 10), "Alfa", 100, 22, 0}, {2, QDate(2024, 6, 1), "Beta", 50, 22, 0}});
+    apriRiepilogo([&](TFormSceltaRiepilogo *d) {
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditDenominazione->setCurrentIndex(0);
+        for (const QString &testo : {QStringLiteral("31/02/2024"), QStringLiteral("abc")}) {
+            d->EditDa->setText(testo);
+            d->PulsanteRiepilogoCliente->click(); // no preview is asked for
+            EXPECT_EQ(s(d->EditDa->text()), s(testo));
+            EXPECT_EQ(s(NotaCampo::testo(d->EditDa)), s(QStringLiteral("Data non valida: ") + testo));
+        }
+        d->EditDa->setText(QStringLiteral("1/3/2024"));
+        EXPECT_EQ(s(NotaCampo::testo(d->EditDa)), "");
+        ui.attendiDialogo<TFormAnteprimaRiepilogo>([](TFormAnteprimaRiepilogo *p) { p->Esci->click(); });
+        d->PulsanteRiepilogoCliente->click();
+    });
+    EXPECT_EQ(righe(), QStringList{QStringLiteral("Beta 2")});
+    EXPECT_TRUE(ui.messaggi.isEmpty());
 }
 
 TEST_F(RiepilogoTest, ThePeriodIncludesItsFirstAndLastDay)

@@ -1,5 +1,7 @@
 #include "support/InterazioneScriptata.h"
 
+#include <QRegularExpression>
+
 InterazioneScriptata::~InterazioneScriptata() { verifica(); }
 
 void InterazioneScriptata::verifica()
@@ -32,6 +34,18 @@ InterazioneScriptata &InterazioneScriptata::attendiMessaggio(const QString &test
     a.tipo = Tipo::Messaggio;
     a.descrizione = QStringLiteral("message \"%1\"").arg(testo);
     a.testo = testo;
+    a.risposta = risposta;
+    m_attese.push_back(std::move(a));
+    return *this;
+}
+
+InterazioneScriptata &InterazioneScriptata::attendiMessaggioCome(const QString &modello,
+                                                                 QMessageBox::StandardButton risposta)
+{
+    Attesa a;
+    a.tipo = Tipo::Messaggio;
+    a.descrizione = QStringLiteral("message like \"%1\"").arg(modello);
+    a.modello = modello;
     a.risposta = risposta;
     m_attese.push_back(std::move(a));
     return *this;
@@ -97,16 +111,20 @@ InterazioneScriptata &InterazioneScriptata::attendiApri(const QUrl &url)
 QMessageBox::StandardButton InterazioneScriptata::messaggio(QWidget *, const QString &didascalia,
                                                             const QString &testo, QMessageBox::Icon icona,
                                                             QMessageBox::StandardButtons pulsanti,
-                                                            QMessageBox::StandardButton)
+                                                            QMessageBox::StandardButton predefinito)
 {
-    messaggi.append({didascalia, testo, icona, pulsanti});
+    messaggi.append({didascalia, testo, icona, pulsanti, predefinito});
     Attesa a;
     const QString chiesto = QStringLiteral("message \"%1\" (caption \"%2\")").arg(testo, didascalia);
     if (!prossima(Tipo::Messaggio, chiesto, &a))
         return pulsanti.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                : pulsanti.testFlag(QMessageBox::No)   ? QMessageBox::No
                                                       : QMessageBox::Ok;
-    EXPECT_EQ(testo.toStdString(), a.testo.toStdString()) << "caption \"" << didascalia.toStdString() << '"';
+    if (a.modello.isEmpty())
+        EXPECT_EQ(testo.toStdString(), a.testo.toStdString()) << "caption \"" << didascalia.toStdString() << '"';
+    else
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(a.modello)).match(testo).hasMatch())
+            << '"' << testo.toStdString() << "\" does not match \"" << a.modello.toStdString() << '"';
     EXPECT_TRUE(pulsanti.testFlag(a.risposta)) << "answer not among the buttons of \"" << testo.toStdString()
                                                << '"';
     return a.risposta;

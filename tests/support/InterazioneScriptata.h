@@ -25,12 +25,17 @@ public:
         QString testo;
         QMessageBox::Icon icona;
         QMessageBox::StandardButtons pulsanti;
+        QMessageBox::StandardButton predefinito = QMessageBox::NoButton;
     };
 
     ~InterazioneScriptata() override;
 
     // Expects a message box with exactly this text; answers with `risposta`.
     InterazioneScriptata &attendiMessaggio(const QString &testo, QMessageBox::StandardButton risposta = QMessageBox::Ok);
+    // Expects a message box whose whole text matches `modello` (a text naming a folder made
+    // at the moment, for instance).
+    InterazioneScriptata &attendiMessaggioCome(const QString &modello,
+                                               QMessageBox::StandardButton risposta = QMessageBox::Ok);
     // Expects a dialog of class T shown modally; `guida` fills it and presses its buttons.
     // The dialog's result after `guida` is what the program gets back.
     template <class T> InterazioneScriptata &attendiDialogo(std::function<void(T *)> guida)
@@ -89,6 +94,7 @@ private:
         Tipo tipo;
         QString descrizione;
         QString testo;
+        QString modello;
         QMessageBox::StandardButton risposta = QMessageBox::Ok;
         std::function<bool(QDialog *)> dialogo;
         QString percorso;

@@ -2,6 +2,9 @@
 // the questions of Avanti and Elimina.
 #include "wizard/AmbienteWizard.h"
 
+#include "platform/FiltroCp1252.h"
+#include "platform/NotaCampo.h"
+
 #include <QLabel>
 #include <QStatusBar>
 
@@ -342,6 +345,61 @@ TEST_F(PassoPerPasso, EliminaToglieLaRigaMostrata)
     EXPECT_EQ(s(campo(righe, 0, "Nome")), "A");
     EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Data"))));
     EXPECT_EQ(s(finestra().windowTitle()), "Velbora");
+}
+
+} // namespace
+
+namespace {
+
+int massimo(QWidget *campo)
+{
+    if (auto *c = qobject_cast<QComboBox *>(campo))
+        campo = c->lineEdit();
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        return e->maxLength();
+    return campo->property(FiltroCp1252::kMassimo).toInt();
+}
+
+// Each text field of the three steps takes at most what its stored field holds.
+TEST_F(PassoPerPasso, OgniCampoDiTestoPrendeQuantoIlCampoMemorizzato)
+{
+    // The register's article is longer than the line keeps: picked, it is cut in sight.
+    metti(dc().TabellaArticoli, {{"Nome", QString(32, u'N')}, {"Descrizione", QString(256, u'D')}, {"Prezzo", 1.0}});
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        const std::pair<QWidget *, int> campi[] = {{d->Denominazione, 128}, {d->CodiceFiscale, 16}, {d->IVA, 16},
+                                                   {d->Indirizzo, 128},     {d->City, 32},          {d->CAP, 5},
+                                                   {d->Provincia, 2},       {d->Mail, 64},          {d->PEC, 128}};
+        for (const auto &[campo, n] : campi)
+            EXPECT_EQ(massimo(campo), n) << s(campo->objectName());
+        d->Denominazione->setEditText(QStringLiteral("Alfa"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([](TFormInserimentoArticoli *d) {
+        EXPECT_EQ(massimo(d->Nome), 30);
+        EXPECT_EQ(massimo(d->Descrizione), 254);
+        EXPECT_EQ(massimo(d->Misura), 5);
+        d->Descrizione->setFocus();
+        digita(d->Descrizione, QString(255, u'x'));
+        EXPECT_EQ(d->Descrizione->text().size(), 254);
+        EXPECT_EQ(s(FiltroCp1252::ultimaNota()), "Il testo può avere al massimo 254 caratteri");
+
+        d->Nome->setCurrentIndex(0);
+        EXPECT_EQ(s(d->Prezzo->text()), "1");
+        EXPECT_EQ(d->Descrizione->text(), QString(254, u'D'));
+        EXPECT_EQ(s(NotaCampo::testo(d->Descrizione)),
+                  "Il testo può avere al massimo 254 caratteri: il testo della descrizione dell'articolo è stato "
+                  "accorciato.");
+        EXPECT_EQ(s(NotaCampo::testo(d->Nome)),
+                  "Il testo può avere al massimo 30 caratteri: il nome dell'articolo è stato accorciato.");
+        d->Quantita->setText(QStringLiteral("1"));
+        d->Misura->setEditText(QStringLiteral("pz."));
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([this](TFormInserimentoIVA *d) {
+        EXPECT_EQ(massimo(d->EditCommenti), 512);
+        annulla(d);
+    });
+    finestra().PulsanteNuovoClick();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The commit of an invoice, end to end: Nuova or Modifica in the main window, the three
 // steps driven through the seam, then the files read back.
+#include "platform/FiltroCp1252.h"
+#include "platform/NotaCampo.h"
 #include "platform/TextForms.h"
 #include "wizard/AmbienteWizard.h"
 
@@ -243,6 +245,51 @@ TEST_F(Registrazione, LaModificaRiscriveLaSuaRigaNellIndiceDelSuoAnno)
     EXPECT_EQ(s(campo(*testata, 0, "Commenti")), "Uno\r\nDue");
     EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura7 - Beta (6-3-2024)");
     EXPECT_TRUE(finestra().InModifica);
+}
+
+// A date that cannot be read is never replaced by another: it stays as typed with its note,
+// and Fatto files nothing until it is mended.
+TEST_F(Registrazione, UnaDataIlleggibileFermaFattoFinoAllaCorrezione)
+{
+    attendiPassi12(Fattura());
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        d->EditData->setDate(QDate(2024, 3, 5));
+        for (const QString &testo : {QStringLiteral("31/02/2026"), QStringLiteral("abc")}) {
+            d->EditData->setText(testo);
+            d->PulsanteFatto->click();
+            EXPECT_EQ(s(d->EditData->text()), s(testo));
+            EXPECT_EQ(s(NotaCampo::testo(d->EditData)), s(QStringLiteral("Data non valida: ") + testo));
+            EXPECT_EQ(contenuto().filter(QStringLiteral("Elenco")), QStringList());
+        }
+        d->EditData->setText(QStringLiteral("28/02/2026"));
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(contenuto().filter(QStringLiteral("Elenco")), QStringList{QStringLiteral("Data/Elenco2026.DAT")});
+    auto indice = leggi(QStringLiteral("Data/Elenco2026.DAT"));
+    ASSERT_EQ(indice->rowCount(), 1);
+    EXPECT_EQ(s(campo(*indice, 0, "Data")), "28/02/2026");
+}
+
+// Comments are kept to what their field stores, a line break counting two as in the file.
+TEST_F(Registrazione, ICommentiNonSuperanoIlCampoMemorizzato)
+{
+    attendiPassi12(Fattura());
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        d->EditData->setDate(QDate(2024, 3, 5));
+        d->EditCommenti->setFocus();
+        d->EditCommenti->setPlainText(QString(500, u'a') + u'\n' + QString(8, u'b'));
+        d->EditCommenti->moveCursor(QTextCursor::End);
+        digita(d->EditCommenti, QStringLiteral("cde")); // 510 in the file, then two more fit
+        EXPECT_EQ(d->EditCommenti->toPlainText().size(), 511);
+        EXPECT_EQ(s(FiltroCp1252::ultimaNota()), "Il testo può avere al massimo 512 caratteri");
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    const QString commenti = campo(*leggi(QStringLiteral("Fatture/Fattura1 - Alfa snc (5-3-2024).cft")), 0, "Commenti");
+    EXPECT_EQ(commenti, QString(500, u'a') + QStringLiteral("\r\n") + QString(8, u'b') + QStringLiteral("cd"));
 }
 
 TEST_F(Registrazione, IlBloccoDellAnnoRimetteLaDataMemorizzata)
@@ -765,3 +812,33 @@ TEST_F(ModificaDopoEliminazione, UnNomeFuoriDallaCodificaRestaRaggiungibile)
 }
 
 } // namespace
+
+#ifdef Q_OS_UNIX
+// An invoice names the customer and its tax code: its folders and files are the user's
+// alone, and so is an export saved in the data folder; one saved elsewhere is as any file.
+TEST_F(Registrazione, LaFatturaEDelSoloUtente)
+{
+    nuova(Fattura());
+    const auto privato = [](const QString &percorso) {
+        return (QFile::permissions(percorso) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)) == 0;
+    };
+    for (const QString &p : {QStringLiteral("Data"), QStringLiteral("Fatture"), QStringLiteral("Data/Elenco2024.DAT"),
+                             kFile + QStringLiteral(".cft"), kFile + QStringLiteral(".aft")})
+        EXPECT_TRUE(privato(percorso(p))) << s(p);
+
+    QTemporaryDir fuori;
+    ASSERT_TRUE(fuori.isValid());
+    for (const QString &destinazione : {percorso(QStringLiteral("copia.pdf")), fuori.filePath(QStringLiteral("copia.pdf"))}) {
+        ui.attendiFileDaSalvare(destinazione, QStringLiteral("File PDF (*.pdf)"));
+        finestra().EsportaFatturaClick();
+        ui.verifica();
+        ASSERT_TRUE(QFileInfo::exists(destinazione));
+    }
+    EXPECT_TRUE(privato(percorso(QStringLiteral("copia.pdf"))));
+    QFile libero(fuori.filePath(QStringLiteral("libero")));
+    ASSERT_TRUE(libero.open(QIODevice::WriteOnly));
+    EXPECT_EQ(QFile::permissions(fuori.filePath(QStringLiteral("copia.pdf"))), libero.permissions())
+        << "outside the data folder, as the system makes files";
+}
+#endif

@@ -25,5 +25,9 @@ casa() {
 avvia_wm() {
   openbox --sm-disable >"$1" 2>&1 &
   pids+=($!)
-  wait_for 15 wmctrl -m >/dev/null 2>&1 || { echo "FAIL: window manager did not start"; exit 1; }
+  wait_for 15 wmctrl -m >/dev/null 2>&1 || {
+    echo "FAIL: window manager did not start (display $DISPLAY); its log:"
+    cat "$1"
+    exit 1
+  }
 }

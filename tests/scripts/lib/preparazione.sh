@@ -19,3 +19,10 @@ programma_in() {
   cp "$2"/Report/*.frf "$1/prog/Report/"
   cp "$LIB_SCRIPT/finestra.sh" "$1/finestra.sh"
 }
+
+# sessione_x SECONDS SCREEN COMMAND...: the command inside a private X server (see
+# sessione_x.sh), all of it ended after SECONDS.
+sessione_x() {
+  local limite=$1 schermo=$2; shift 2
+  timeout "$limite" bash "$LIB_SCRIPT/sessione_x.sh" "$schermo" "$@"
+}

@@ -5,8 +5,11 @@
 #include "report/Painter.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Report {
 
@@ -37,11 +40,54 @@ QVariant valoreDi(const FieldDef &def, const Value &v)
 
 bool testuale(const QVariant &v) { return v.typeId() == QMetaType::QString; }
 
+// What a text measures: its text and font, and the width it wraps in (-1: one line).
+struct ChiaveMisura
+{
+    QString testo;
+    QString famiglia;
+    double corpo;
+    double larghezza;
+    bool grassetto;
+    bool corsivo;
+    bool operator==(const ChiaveMisura &o) const
+    {
+        return corpo == o.corpo && larghezza == o.larghezza && grassetto == o.grassetto && corsivo == o.corsivo &&
+               testo == o.testo && famiglia == o.famiglia;
+    }
+};
+
+size_t qHash(const ChiaveMisura &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.testo, k.famiglia, k.corpo, k.larghezza, k.grassetto, k.corsivo);
+}
+
+// What one preparation learns and its second pass (for the page count) reuses: text
+// measures, and the values of the template's variables row by row. Rows repeat the same
+// texts, and every total reads each row's variables again.
+struct Memoria
+{
+    QHash<ChiaveMisura, double> misure;
+    // By font (a key with no text): the advance of each printable ASCII character, -1
+    // until asked for.
+    struct Anticipi
+    {
+        explicit Anticipi(const QFont &font) : metriche(font) { std::fill(std::begin(punti), std::end(punti), -1.0); }
+        QFontMetricsF metriche;
+        double punti[128];
+    };
+    QHash<ChiaveMisura, std::shared_ptr<Anticipi>> anticipi;
+    // By variable: whether its value depends on the row alone (no aggregate, no page
+    // number), and then its value for each detail row once computed.
+    std::vector<signed char> soloRiga; // -1 not known yet, 0 no, 1 yes
+    std::vector<std::vector<QVariant>> valori;
+};
+
 class Preparatore
 {
 public:
-    Preparatore(const Modello &m, const QList<Sorgente> &s, const RichiestaValore &r, const QString &titolo)
-        : m_m(m), m_sorgenti(s), m_richiesta(r), m_titolo(titolo)
+    Preparatore(const Modello &m, const QList<Sorgente> &s, const RichiestaValore &r, const QString &titolo,
+                Memoria &memoria)
+        : m_m(m), m_sorgenti(s), m_richiesta(r), m_titolo(titolo), m_memoria(memoria)
     {
         if (m.dettaglio)
             m_dettaglio = tabella(m.dettaglio->sorgente);
@@ -125,15 +171,8 @@ private:
         switch (r.tipo) {
         case Risolto::Campo:
             return campo(r.tabella, r.indice);
-        case Risolto::Variabile: {
-            if (++m_profondita > 64) {
-                --m_profondita;
-                return QVariant(); // a variable that refers to itself
-            }
-            QVariant v = valuta(*m_m.variabili[size_t(r.indice)].espressione);
-            --m_profondita;
-            return v;
-        }
+        case Risolto::Variabile:
+            return variabile(size_t(r.indice));
         case Risolto::Pagina:
             return m_pagina;
         case Risolto::Pagine:
@@ -146,6 +185,71 @@ private:
             break;
         }
         return QVariant();
+    }
+
+    QVariant calcolaVariabile(size_t i)
+    {
+        if (++m_profondita > 64) {
+            --m_profondita;
+            return QVariant(); // a variable that refers to itself
+        }
+        QVariant v = valuta(*m_m.variabili[i].espressione);
+        --m_profondita;
+        return v;
+    }
+
+    // A variable that depends on its row alone is computed once per detail row, however
+    // many totals read it. The value handler is taken to answer the same during one
+    // preparation.
+    QVariant variabile(size_t i)
+    {
+        if (m_aggTabella || m_riga < 0 || m_riga >= m_righe || !soloRiga(i))
+            return calcolaVariabile(i);
+        std::vector<QVariant> &valori = m_memoria.valori[i];
+        if (valori.empty())
+            valori.resize(size_t(m_righe));
+        QVariant &v = valori[size_t(m_riga)];
+        if (!v.isValid())
+            v = calcolaVariabile(i);
+        return v;
+    }
+
+    bool soloRiga(size_t i)
+    {
+        if (m_memoria.soloRiga.size() != m_m.variabili.size()) {
+            m_memoria.soloRiga.assign(m_m.variabili.size(), -1);
+            m_memoria.valori.assign(m_m.variabili.size(), {});
+        }
+        if (m_memoria.soloRiga[i] < 0) {
+            m_memoria.soloRiga[i] = 0; // while it is looked at: a variable that refers to itself
+            m_memoria.soloRiga[i] = dipendeSoloDallaRiga(*m_m.variabili[i].espressione) ? 1 : 0;
+        }
+        return m_memoria.soloRiga[i] == 1;
+    }
+
+    bool dipendeSoloDallaRiga(const Nodo &radice)
+    {
+        bool si = true;
+        visita(radice, [&](const Nodo &n) {
+            if (!si)
+                return;
+            if (n.tipo == Nodo::Tipo::Funzione) {
+                const QString &f = n.nome;
+                if (f == u"SUM" || f == u"AVG" || f == u"COUNT" ||
+                    ((f == u"MIN" || f == u"MAX") && n.figli.size() < 2))
+                    si = false;
+            } else if (n.tipo == Nodo::Tipo::Nome) {
+                auto cache = m_nomi.find(&n);
+                if (cache == m_nomi.end())
+                    cache = m_nomi.insert(&n, risolvi(n));
+                const Risolto &r = cache.value();
+                if (r.tipo == Risolto::Pagina || r.tipo == Risolto::Pagine)
+                    si = false;
+                else if (r.tipo == Risolto::Variabile && m_memoria.soloRiga[size_t(r.indice)] != 1)
+                    si = m_memoria.soloRiga[size_t(r.indice)] < 0 && soloRiga(size_t(r.indice));
+            }
+        });
+        return si;
     }
 
     struct Risolto
@@ -379,37 +483,58 @@ private:
 
     // ----- measuring, cached: rows repeat the same texts --------------------------------
 
-    static QString chiaveMisura(const Item &it, double larghezza)
+    static ChiaveMisura chiaveMisura(const Item &it, double larghezza)
     {
-        QString k = it.text;
-        k += QChar(0);
-        k += it.fontFamily;
-        k += QStringLiteral("|%1|%2|%3|%4").arg(it.fontSize).arg(int(it.bold)).arg(int(it.italic)).arg(larghezza);
-        return k;
+        return {it.text, it.fontFamily, it.fontSize, larghezza, it.bold, it.italic};
     }
     double larghezzaTesto(const Item &it)
     {
-        const QString k = chiaveMisura(it, -1);
-        auto c = m_misure.constFind(k);
-        if (c != m_misure.cend())
+        const ChiaveMisura k = chiaveMisura(it, -1);
+        auto c = m_memoria.misure.constFind(k);
+        if (c != m_memoria.misure.cend())
             return c.value();
-        return m_misure.insert(k, textWidth(it, it.text)).value();
+        return m_memoria.misure.insert(k, textWidth(it, it.text)).value();
     }
     double altezzaTesto(const Item &it, double larghezza)
     {
-        const QString k = chiaveMisura(it, larghezza);
-        auto c = m_misure.constFind(k);
-        if (c != m_misure.cend())
+        const ChiaveMisura k = chiaveMisura(it, larghezza);
+        auto c = m_memoria.misure.constFind(k);
+        if (c != m_memoria.misure.cend())
             return c.value();
-        return m_misure.insert(k, wrappedTextHeight(it, larghezza)).value();
+        return m_memoria.misure.insert(k, wrappedTextHeight(it, larghezza)).value();
     }
 
     // A one-line text wider than its box is drawn whole: the font steps down in half points
     // to 7 points (or the item's own size, when smaller); when even that is too wide, the
     // box widens away from its alignment (a right-aligned amount grows to the left).
+    // True when the text is sure to fit `spazio` on one line without measuring it: its
+    // characters' advances, with a margin far beyond any kerning, leave room. Amounts and
+    // dates, most of a summary's cells, are printable ASCII and short.
+    bool entraDiSicuro(const Item &it, double spazio)
+    {
+        const ChiaveMisura chiaveFont{QString(), it.fontFamily, it.fontSize, -2, it.bold, it.italic};
+        auto a = m_memoria.anticipi.find(chiaveFont);
+        if (a == m_memoria.anticipi.end())
+            a = m_memoria.anticipi.insert(chiaveFont, std::make_shared<Memoria::Anticipi>(fontDi(it)));
+        Memoria::Anticipi &anticipi = **a;
+        double somma = 0;
+        for (const QChar c : it.text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u > 0x7E)
+                return false;
+            double &p = anticipi.punti[u];
+            if (p < 0)
+                p = anticipi.metriche.horizontalAdvance(c) / kUnitaPerPunto;
+            somma += p;
+        }
+        return somma * 1.2 + 0.5 <= spazio;
+    }
+
     void adatta(Item &it)
     {
         const double spazio = it.rect.width();
+        if (entraDiSicuro(it, spazio))
+            return;
         double w = larghezzaTesto(it);
         if (w <= spazio + 1e-6)
             return;
@@ -768,6 +893,7 @@ private:
     const QList<Sorgente> &m_sorgenti;
     const RichiestaValore &m_richiesta;
     QString m_titolo;
+    Memoria &m_memoria;
     Table *m_dettaglio = nullptr;
     int m_righe = 0;
 
@@ -782,7 +908,6 @@ private:
     int m_istanza = 0;
     double m_y = 0;
     double m_altezzaPiede = 0;
-    QHash<QString, double> m_misure;
     bool m_contenuto = false;
     bool m_inDettaglio = false;
     int m_primaRigaPagina = -1, m_ultimaRigaPagina = -1;
@@ -816,10 +941,11 @@ Prepared Motore::prepara() const
     if (!m_modello)
         return Prepared();
     const QString t = titolo.isEmpty() ? m_modello->titolo : titolo;
-    Preparatore p(*m_modello, m_sorgenti, m_richiesta, t);
+    Memoria memoria;
+    Preparatore p(*m_modello, m_sorgenti, m_richiesta, t, memoria);
     Prepared out = p.esegui(0);
     if (m_modello->usaTotalePagine) {
-        Preparatore seconda(*m_modello, m_sorgenti, m_richiesta, t);
+        Preparatore seconda(*m_modello, m_sorgenti, m_richiesta, t, memoria);
         out = seconda.esegui(int(out.pages.size()));
     }
     return out;

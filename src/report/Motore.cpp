@@ -94,8 +94,11 @@ public:
         m_righe = m_dettaglio ? m_dettaglio->rowCount() : 0;
     }
 
-    Prepared esegui(int totalePagine)
+    // With `soloPagine`, only what decides where pages break is worked out: the texts that
+    // stretch their band are, the others stay empty. That pass serves to count the pages.
+    Prepared esegui(int totalePagine, bool soloPagine = false)
     {
+        m_soloPagine = soloPagine;
         m_totalePagine = totalePagine;
         m_out = Prepared();
         m_out.title = m_titolo;
@@ -620,7 +623,7 @@ private:
                 it.penWidth = o.pen;
                 it.band = b.tipo;
                 it.bandInstance = istanza;
-                if (o.tipo == Item::Kind::Text) {
+                if (o.tipo == Item::Kind::Text && (!m_soloPagine || o.stretch)) {
                     for (const Segmento &s : o.testo)
                         it.text += s.espressione ? comeTesto(valuta(*s.espressione)) : s.testo;
                     if (o.stretch) {
@@ -743,6 +746,12 @@ private:
             chiudiPagina();
             nuovaPagina();
             ist = componi(b); // the page number may show in it
+        }
+        if (m_soloPagine && m_y + ist.altezza > limite() + 1e-6) {
+            // Where a band breaks over pages depends on the lines of all its texts.
+            m_soloPagine = false;
+            ist = componi(b);
+            m_soloPagine = true;
         }
         ++m_istanza;
         while (m_y + ist.altezza > limite() + 1e-6) {
@@ -910,6 +919,7 @@ private:
     double m_altezzaPiede = 0;
     bool m_contenuto = false;
     bool m_inDettaglio = false;
+    bool m_soloPagine = false;
     int m_primaRigaPagina = -1, m_ultimaRigaPagina = -1;
 };
 
@@ -943,12 +953,12 @@ Prepared Motore::prepara() const
     const QString t = titolo.isEmpty() ? m_modello->titolo : titolo;
     Memoria memoria;
     Preparatore p(*m_modello, m_sorgenti, m_richiesta, t, memoria);
-    Prepared out = p.esegui(0);
-    if (m_modello->usaTotalePagine) {
-        Preparatore seconda(*m_modello, m_sorgenti, m_richiesta, t, memoria);
-        out = seconda.esegui(int(out.pages.size()));
-    }
-    return out;
+    if (!m_modello->usaTotalePagine)
+        return p.esegui(0);
+    // The page count first, then the pages that show it.
+    const int pagine = int(p.esegui(0, true).pages.size());
+    Preparatore seconda(*m_modello, m_sorgenti, m_richiesta, t, memoria);
+    return seconda.esegui(pagine);
 }
 
 } // namespace Report

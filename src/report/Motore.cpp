@@ -76,6 +76,7 @@ struct Memoria
         double punti[128];
     };
     QHash<ChiaveMisura, std::shared_ptr<Anticipi>> anticipi;
+    QHash<ChiaveMisura, bool> cifreUniformi; // by font: see Preparatore::cifreUniformi
     // By variable: whether its value depends on the row alone (no aggregate, no page
     // number), and then its value for each detail row once computed.
     std::vector<signed char> soloRiga; // -1 not known yet, 0 no, 1 yes
@@ -490,8 +491,39 @@ private:
     {
         return {it.text, it.fontFamily, it.fontSize, larghezza, it.bold, it.italic};
     }
+    // Whether, in the item's font, every string of n digits is as wide as any other: the
+    // ten digits equally wide and no pair of them kerned. Tried once per font, by measuring.
+    bool cifreUniformi(const Item &it)
+    {
+        const ChiaveMisura chiaveFont{QString(), it.fontFamily, it.fontSize, -3, it.bold, it.italic};
+        auto c = m_memoria.cifreUniformi.constFind(chiaveFont);
+        if (c != m_memoria.cifreUniformi.cend())
+            return c.value();
+        const double una = textWidth(it, QStringLiteral("0")), due = textWidth(it, QStringLiteral("00"));
+        bool uniformi = una > 0;
+        for (char a = '0'; a <= '9' && uniformi; ++a) {
+            uniformi = textWidth(it, QString(QChar(a))) == una;
+            for (char b = '0'; b <= '9' && uniformi; ++b)
+                uniformi = textWidth(it, QString(QChar(a)) + QChar(b)) == due;
+        }
+        m_memoria.cifreUniformi.insert(chiaveFont, uniformi);
+        return uniformi;
+    }
+
     double larghezzaTesto(const Item &it)
     {
+        // Numbers (an invoice's, a count) are measured once per length.
+        if (!it.text.isEmpty() && it.text.size() <= 18 &&
+            std::all_of(it.text.cbegin(), it.text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }) &&
+            cifreUniformi(it)) {
+            Item zeri = it;
+            zeri.text = QString(it.text.size(), u'0');
+            const ChiaveMisura k = chiaveMisura(zeri, -1);
+            auto c = m_memoria.misure.constFind(k);
+            if (c != m_memoria.misure.cend())
+                return c.value();
+            return m_memoria.misure.insert(k, textWidth(zeri, zeri.text)).value();
+        }
         const ChiaveMisura k = chiaveMisura(it, -1);
         auto c = m_memoria.misure.constFind(k);
         if (c != m_memoria.misure.cend())

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -77,6 +78,7 @@ struct Memoria
     };
     QHash<ChiaveMisura, std::shared_ptr<Anticipi>> anticipi;
     QHash<ChiaveMisura, bool> cifreUniformi; // by font: see Preparatore::cifreUniformi
+    QSet<const Nodo *> nonRisposti;           // names the value handler does not answer
     // By variable: whether its value depends on the row alone (no aggregate, no page
     // number), and then its value for each detail row once computed.
     std::vector<signed char> soloRiga; // -1 not known yet, 0 no, 1 yes
@@ -162,11 +164,14 @@ private:
 
     QVariant nome(const Nodo &n)
     {
-        if (m_richiesta) {
+        // A name the value handler left once is left to the engine from then on: the
+        // handler answers the same during one preparation, and is asked for every row.
+        if (m_richiesta && !m_memoria.nonRisposti.contains(&n)) {
             QVariant v;
             m_richiesta(n.nome, v);
             if (v.isValid())
                 return v;
+            m_memoria.nonRisposti.insert(&n);
         }
         auto cache = m_nomi.find(&n);
         if (cache == m_nomi.end())

@@ -6,11 +6,14 @@
 
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
+#include "report/Painter.h"
 #include "summary/CostruzioneRiepilogo.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -107,6 +110,32 @@ void BM_RiepilogoTuttiIClienti(benchmark::State &state)
 }
 BENCHMARK(BM_RiepilogoTuttiIClienti)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// "Riepilogo" pressed, up to the first page of the preview drawn at natural size: what the
+// user waits for before seeing anything.
+void BM_RiepilogoPrimaPagina(benchmark::State &state)
+{
+    Anno anno(int(state.range(0)));
+    const QString modello = percorsoModello();
+    for (auto _ : state) {
+        IndiceAnno::ProssimoNumeroFattura(anno.dc, QStringLiteral("2024"));
+        Riepilogo::RiepilogoPeriodo(anno.dc, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        QString errore;
+        if (!anno.motore.caricaModello(modello, &errore)) {
+            state.SkipWithError(errore.toStdString().c_str());
+            return;
+        }
+        const Report::Prepared p = anno.motore.prepara();
+        const Report::Page &pagina = p.pages.first();
+        QImage immagine(pagina.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        immagine.fill(Qt::white);
+        QPainter painter(&immagine);
+        Report::paintPage(pagina, painter, QRectF(QPointF(0, 0), pagina.size));
+        painter.end();
+        benchmark::DoNotOptimize(immagine.constBits());
+    }
+}
+BENCHMARK(BM_RiepilogoPrimaPagina)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 // Only the filling of TabellaFattureReport under its order, up to the first read that puts
 // the rows in order.
 void BM_RiempiFattureReport(benchmark::State &state)
@@ -126,6 +155,12 @@ const bool registrato =
     BenchSummary::addRatio({"summary of a year, 50,000 / 1,000 invoices", "BM_RiepilogoTuttiIClienti/50000",
                             "BM_RiepilogoTuttiIClienti/1000", 70}) &&
     BenchSummary::addRatio({"filling the sorted summary table, 50,000 / 1,000", "BM_RiempiFattureReport/50000",
-                            "BM_RiempiFattureReport/1000", 150});
+                            "BM_RiempiFattureReport/1000", 150}) &&
+    // Preparing costs a small multiple of reading the rows, whatever the year's size.
+    BenchSummary::addRatio({"summary of 50,000 / reading 50,000 index rows", "BM_RiepilogoTuttiIClienti/50000",
+                            "BM_CaricaFattureELeggiTutto/50000", 150}) &&
+    // The first page costs the same whatever the year's size.
+    BenchSummary::addRatio({"first summary page, 50,000 / 1,000 invoices", "BM_RiepilogoPrimaPagina/50000",
+                            "BM_RiepilogoPrimaPagina/1000", 2});
 
 } // namespace

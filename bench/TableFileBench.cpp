@@ -255,7 +255,8 @@ void BM_LeggiByteArticoliInFattura(benchmark::State &state) { leggiByte(state, f
 BENCHMARK(BM_SalvaFatture)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaricaFatture)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaricaFattureInTabellaVuota)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaricaFattureELeggiTutto)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// 50,000 rows: the year the summary benchmarks prepare.
+BENCHMARK(BM_CaricaFattureELeggiTutto)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeggiByteFatture)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalvaArticoliInFattura)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaricaArticoliInFattura)->Arg(500)->Unit(benchmark::kMillisecond);

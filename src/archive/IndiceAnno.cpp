@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace IndiceAnno {
@@ -49,19 +50,35 @@ int righeConNumero(Table &indice, int numero)
 
 QString nomeFattura(int numero, const QString &denominazione, const QDate &data)
 {
-    // One pass: a name holding "%3" must not be taken for a place of the date.
-    return QStringLiteral("Fattura%1 - %2 (%3-%4-%5)")
-        .arg(QString::number(numero), denominazione, QString::number(data.day()), QString::number(data.month()),
-             QString::number(data.year()));
+    // Joined, not formatted: a name holding "%3" must not be taken for a place of the date.
+    return u"Fattura" % QString::number(numero) % u" - " % denominazione % u" (" % QString::number(data.day()) %
+           u'-' % QString::number(data.month()) % u'-' % QString::number(data.year()) % u')';
 }
+
+namespace {
+
+bool vietatoNeiNomi(QChar c)
+{
+    switch (c.unicode()) {
+    case u'/': case u'\\': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|': case 127:
+        return true;
+    default:
+        return c.unicode() < 32;
+    }
+}
+
+} // namespace
 
 QString nomeFileSicuro(const QString &denominazione)
 {
     if (denominazione == u"." || denominazione == u"..")
         return QString(denominazione.size(), u'_');
+    // Most names need no change, and are given back without a copy.
+    if (std::none_of(denominazione.cbegin(), denominazione.cend(), vietatoNeiNomi))
+        return denominazione;
     QString out = denominazione;
     for (QChar &c : out)
-        if (c.unicode() < 32 || c.unicode() == 127 || QStringView(u"/\\:*?\"<>|").contains(c))
+        if (vietatoNeiNomi(c))
             c = u'_';
     return out;
 }

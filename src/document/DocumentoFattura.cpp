@@ -79,7 +79,7 @@ void DocumentoFattura::stampa()
                             QStringLiteral("Impossibile stampare la fattura"));
 }
 
-void DocumentoFattura::impostaStampante() { m_ui.impostaStampante(m_finestra, &stampante); }
+void DocumentoFattura::impostaStampante() { m_ui.impostaStampante(m_finestra, &stampante.printer()); }
 
 QString DocumentoFattura::esporta(const QString &cartella, const QString &nomeFattura)
 {

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "report/Motore.h"
+#include "report/Stampa.h"
 
 #include <QObject>
-#include <QPrinter>
 #include <QString>
 
 class AnteprimaReport;
@@ -58,7 +58,7 @@ public:
     static bool haEstensione(const QString &nomeFile);
 
     Report::Motore Report;
-    QPrinter stampante;
+    Report::Stampante stampante;
 
 private:
     Interazione &m_ui;

@@ -52,14 +52,23 @@ ClientSmtp::ClientSmtp(QObject *parent) : QObject(parent)
     connect(&m_silenzio, &QTimer::timeout, this, [this] {
         if (m_fase == Fase::ChiusuraDopoErrore) {
             termina(m_erroreInSospeso, m_descrizioneInSospeso);
-            m_socket.abort();
+            presa().abort();
             return;
         }
         // Quit succeeds whatever the server does; the other operations fail.
         termina(m_richiesta == Richiesta::Quit ? 0 : kErroreSilenzio, QStringLiteral("No reply from the server"));
-        m_socket.abort();
+        presa().abort();
     });
-    connect(&m_socket, &QSslSocket::connected, this, [this] {
+}
+
+QSslSocket &ClientSmtp::presa()
+{
+    // Made with the first conversation: a TLS socket loads and sets up the TLS library,
+    // which nothing needs before mail is sent.
+    if (m_presa)
+        return *m_presa;
+    m_presa = std::make_unique<QSslSocket>();
+    connect(m_presa.get(), &QSslSocket::connected, this, [this] {
         if (m_inCorso && m_fase == Fase::Connessione) {
             m_fase = Fase::Saluto;
             m_silenzio.start(limiteSilenzio);
@@ -67,46 +76,51 @@ ClientSmtp::ClientSmtp(QObject *parent) : QObject(parent)
                 emit stadio(Stadio::Protezione);
         }
     });
-    connect(&m_socket, &QSslSocket::encrypted, this, [this] {
+    connect(m_presa.get(), &QSslSocket::encrypted, this, [this] {
         if (!m_inCorso)
             return;
         m_silenzio.start(limiteSilenzio);
         if (m_fase == Fase::Handshake) {
             m_fase = Fase::EhloProtetto;
-            invia("EHLO " + nomeSaluto(QHostInfo::localHostName(), m_socket.localAddress()).toLatin1());
+            invia("EHLO " + nomeSaluto(QHostInfo::localHostName(), m_presa->localAddress()).toLatin1());
         }
     });
-    connect(&m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errori) {
+    connect(m_presa.get(), &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errori) {
         // Not ignored: the socket ends the handshake, and connessioneChiusa reports why.
         m_erroriSsl = errori;
-        m_certificato = m_socket.peerCertificate();
+        QSslCertificate certificato = m_presa->peerCertificate();
         for (const QSslError &e : errori)
-            if (m_certificato.isNull())
-                m_certificato = e.certificate();
+            if (certificato.isNull())
+                certificato = e.certificate();
+        m_certificato = certificato;
     });
-    connect(&m_socket, &QSslSocket::readyRead, this, &ClientSmtp::leggi);
+    connect(m_presa.get(), &QSslSocket::readyRead, this, &ClientSmtp::leggi);
     const auto scritti = [this] {
         // A long message still going out is not silence.
         if (m_inCorso)
             m_silenzio.start(limiteSilenzio);
     };
-    connect(&m_socket, &QSslSocket::bytesWritten, this, scritti);
-    connect(&m_socket, &QSslSocket::encryptedBytesWritten, this, scritti);
-    connect(&m_socket, &QSslSocket::errorOccurred, this, [this] { connessioneChiusa(); });
-    connect(&m_socket, &QSslSocket::disconnected, this, [this] { connessioneChiusa(); });
+    connect(m_presa.get(), &QSslSocket::bytesWritten, this, scritti);
+    connect(m_presa.get(), &QSslSocket::encryptedBytesWritten, this, scritti);
+    connect(m_presa.get(), &QSslSocket::errorOccurred, this, [this] { connessioneChiusa(); });
+    connect(m_presa.get(), &QSslSocket::disconnected, this, [this] { connessioneChiusa(); });
+    return *m_presa;
 }
 
 ClientSmtp::~ClientSmtp()
 {
     // The socket's own destruction would otherwise call back into a half-destroyed client.
-    m_socket.disconnect(this);
-    m_socket.abort();
+    if (m_presa) {
+        m_presa->disconnect(this);
+        m_presa->abort();
+    }
     dimenticaPassword();
 }
 
 bool ClientSmtp::connesso() const
 {
-    return m_socket.state() == QAbstractSocket::ConnectedState || m_socket.state() == QAbstractSocket::ClosingState;
+    return m_presa && (m_presa->state() == QAbstractSocket::ConnectedState ||
+                       m_presa->state() == QAbstractSocket::ClosingState);
 }
 
 std::optional<quint16> ClientSmtp::portaServizio(const QString &testo)
@@ -193,16 +207,16 @@ void ClientSmtp::rifiuta(int errore, const QString &descrizione)
     // A reply code means the description is the server's reply.
     if (errore >= 100)
         m_risposta = senzaSegreti(descrizione);
-    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+    if (presa().state() != QAbstractSocket::ConnectedState) {
         termina(errore, descrizione);
-        m_socket.abort();
+        presa().abort();
         return;
     }
     // Ends the conversation now rather than leaving the server to drop it minutes later.
     m_fase = Fase::ChiusuraDopoErrore;
     m_erroreInSospeso = errore;
     m_descrizioneInSospeso = descrizione;
-    m_socket.write("QUIT\r\n");
+    presa().write("QUIT\r\n");
     m_silenzio.start(qMin(limiteSilenzio, kAttesaQuitDopoErrore));
 }
 
@@ -226,19 +240,19 @@ QString ClientSmtp::senzaSegreti(QString testo) const
 
 void ClientSmtp::invia(const QByteArray &comando)
 {
-    m_socket.write(comando + "\r\n");
+    presa().write(comando + "\r\n");
     m_silenzio.start(limiteSilenzio);
 }
 
 void ClientSmtp::Open()
 {
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+    if (presa().state() != QAbstractSocket::UnconnectedState)
         throw Errore(QStringLiteral("Una connessione al server SMTP è già in corso"));
     inizia(Richiesta::Open);
     m_ricevuti.clear();
     m_righe.clear();
     m_erroriSsl.clear();
-    m_certificato = QSslCertificate();
+    m_certificato.reset();
     m_offreStartTls = false;
     m_metodiAuth.clear();
     for (QString &v : m_segreti)
@@ -262,25 +276,25 @@ void ClientSmtp::Open()
     m_fase = Fase::Connessione;
     m_silenzio.start(limiteSilenzio);
     if (sicurezza == Sicurezza::Nessuna) {
-        m_socket.connectToHost(m_host, *porta);
+        presa().connectToHost(m_host, *porta);
         return;
     }
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     if (!AutoritaAggiuntive.isEmpty())
         conf.setCaCertificates(QSslConfiguration::systemCaCertificates() + AutoritaAggiuntive);
     conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    m_socket.setSslConfiguration(conf);
-    m_socket.setPeerVerifyName(m_host);
+    presa().setSslConfiguration(conf);
+    presa().setPeerVerifyName(m_host);
     if (sicurezza == Sicurezza::SslTls)
-        m_socket.connectToHostEncrypted(m_host, *porta);
+        presa().connectToHostEncrypted(m_host, *porta);
     else
-        m_socket.connectToHost(m_host, *porta);
+        presa().connectToHost(m_host, *porta);
 }
 
 void ClientSmtp::Mail()
 {
     inizia(Richiesta::Mail);
-    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+    if (presa().state() != QAbstractSocket::ConnectedState) {
         termina(kErroreStato, QStringLiteral("Not connected"));
         return;
     }
@@ -319,7 +333,7 @@ void ClientSmtp::Mail()
 void ClientSmtp::Quit()
 {
     inizia(Richiesta::Quit);
-    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+    if (presa().state() != QAbstractSocket::ConnectedState) {
         termina(0);
         return;
     }
@@ -340,7 +354,7 @@ void ClientSmtp::prossimoDestinatario()
 
 void ClientSmtp::leggi()
 {
-    m_ricevuti += m_socket.readAll();
+    m_ricevuti += presa().readAll();
     if (m_inCorso)
         m_silenzio.start(limiteSilenzio);
     qsizetype fine;
@@ -373,7 +387,7 @@ void ClientSmtp::rispostaRicevuta(int codice, const QList<QByteArray> &righe)
         return;
     const QString rifiuto = testoRisposta(righe);
     const int errore = codice > 0 ? codice : kErroreConnessione;
-    const QByteArray nome = nomeSaluto(QHostInfo::localHostName(), m_socket.localAddress()).toLatin1();
+    const QByteArray nome = nomeSaluto(QHostInfo::localHostName(), presa().localAddress()).toLatin1();
     switch (m_fase) {
     case Fase::Saluto:
         if (codice != 220) {
@@ -430,7 +444,7 @@ void ClientSmtp::rispostaRicevuta(int codice, const QList<QByteArray> &righe)
     case Fase::Data:
         if (codice == 354) {
             m_fase = Fase::FineMessaggio;
-            m_socket.write(m_messaggio);
+            presa().write(m_messaggio);
             m_silenzio.start(limiteSilenzio);
         } else {
             rifiuta(errore, rifiuto);
@@ -445,13 +459,13 @@ void ClientSmtp::rispostaRicevuta(int codice, const QList<QByteArray> &righe)
     case Fase::Quit:
         // Whatever the reply, the conversation is over once the connection is closed.
         m_fase = Fase::Chiusura;
-        m_socket.disconnectFromHost();
-        if (m_socket.state() == QAbstractSocket::UnconnectedState)
+        presa().disconnectFromHost();
+        if (presa().state() == QAbstractSocket::UnconnectedState)
             termina(0);
         break;
     case Fase::ChiusuraDopoErrore:
-        m_socket.disconnectFromHost();
-        if (m_socket.state() == QAbstractSocket::UnconnectedState)
+        presa().disconnectFromHost();
+        if (presa().state() == QAbstractSocket::UnconnectedState)
             termina(m_erroreInSospeso, m_descrizioneInSospeso);
         break;
     case Fase::Ferma:
@@ -472,12 +486,12 @@ void ClientSmtp::connessioneChiusa()
         termina(0);
     } else if (!m_erroriSsl.isEmpty()) {
         termina(kErroreCertificato, motivoCertificato(m_erroriSsl, m_host));
-    } else if (m_socket.error() == QAbstractSocket::SslHandshakeFailedError || m_fase == Fase::Handshake ||
-               (sicurezza == Sicurezza::SslTls && m_fase == Fase::Saluto && !m_socket.isEncrypted())) {
-        termina(kErroreTls, m_socket.errorString());
+    } else if (presa().error() == QAbstractSocket::SslHandshakeFailedError || m_fase == Fase::Handshake ||
+               (sicurezza == Sicurezza::SslTls && m_fase == Fase::Saluto && !presa().isEncrypted())) {
+        termina(kErroreTls, presa().errorString());
     } else {
-        termina(kErroreConnessione, m_socket.errorString());
+        termina(kErroreConnessione, presa().errorString());
     }
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
-        m_socket.abort();
+    if (presa().state() != QAbstractSocket::UnconnectedState)
+        presa().abort();
 }

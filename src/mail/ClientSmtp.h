@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 // The SMTP client of the main window, on the user-interface thread's event loop.
@@ -84,7 +85,7 @@ public:
     const QString &ultimoErrore() const { return m_ultimoErrore; }
     const QString &rispostaServer() const { return m_risposta; }
     // The certificate the server presented in the last conversation (null when none).
-    const QSslCertificate &certificatoServer() const { return m_certificato; }
+    QSslCertificate certificatoServer() const { return m_certificato ? *m_certificato : QSslCertificate(); }
 
     // A port number, or the port of a service name ("smtp" 25, "submission" 587, "smtps" 465).
     static std::optional<quint16> portaServizio(const QString &testo);
@@ -141,7 +142,9 @@ private:
     QString senzaSegreti(QString testo) const;
     void dimenticaPassword();
 
-    QSslSocket m_socket;
+    QSslSocket &presa();
+
+    std::unique_ptr<QSslSocket> m_presa;
     QTimer m_silenzio;
     Fase m_fase = Fase::Ferma;
     Richiesta m_richiesta = Richiesta::Open;
@@ -155,7 +158,7 @@ private:
     bool m_offreStartTls = false;
     QStringList m_metodiAuth;
     QList<QSslError> m_erroriSsl;
-    QSslCertificate m_certificato;
+    std::optional<QSslCertificate> m_certificato;
     int m_erroreInSospeso = 0;
     QString m_descrizioneInSospeso;
     QString m_ultimoErrore;

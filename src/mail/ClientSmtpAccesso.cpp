@@ -21,7 +21,7 @@ void ClientSmtp::salutoEsteso(const QList<QByteArray> &righe)
 
 void ClientSmtp::dopoSaluto()
 {
-    if (sicurezza == Sicurezza::StartTls && !m_socket.isEncrypted()) {
+    if (sicurezza == Sicurezza::StartTls && !presa().isEncrypted()) {
         if (!m_offreStartTls) {
             rifiuta(kErroreNoStartTls, QStringLiteral("The server does not offer STARTTLS"));
             return;
@@ -40,7 +40,7 @@ void ClientSmtp::accedi()
         return;
     }
     // A login goes in clear only when the user chose no security.
-    if (sicurezza != Sicurezza::Nessuna && !m_socket.isEncrypted()) {
+    if (sicurezza != Sicurezza::Nessuna && !presa().isEncrypted()) {
         rifiuta(kErroreTls, QStringLiteral("Not encrypted"));
         return;
     }
@@ -67,7 +67,7 @@ void ClientSmtp::rispostaAccesso(int codice, int errore, const QString &rifiuto)
         m_fase = Fase::Handshake;
         emit stadio(Stadio::Protezione);
         m_silenzio.start(limiteSilenzio);
-        m_socket.startClientEncryption();
+        presa().startClientEncryption();
         break;
     case Fase::AuthPlain:
     case Fase::AuthLoginFine:

@@ -14,6 +14,20 @@
 CampoData::CampoData(QWidget *parent) : QLineEdit(parent)
 {
     setLocale(TextForms::locale());
+    QAction *apri = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    apri->setObjectName(QStringLiteral("ApriCalendario"));
+    connect(apri, &QAction::triggered, this, &CampoData::mostraCalendario);
+    connect(this, &QLineEdit::returnPressed, this, &CampoData::leggiTesto);
+
+    setDate(QDate::currentDate());
+}
+
+QCalendarWidget *CampoData::calendarWidget()
+{
+    // Made when first opened: a calendar costs more to build than the rest of a dialog, and
+    // most date fields are only typed into.
+    if (m_calendario)
+        return m_calendario;
     m_finestraCalendario = new QFrame(this, Qt::Popup);
     m_finestraCalendario->setFrameShape(QFrame::StyledPanel);
     m_calendario = new QCalendarWidget(m_finestraCalendario);
@@ -22,22 +36,17 @@ CampoData::CampoData(QWidget *parent) : QLineEdit(parent)
     m_calendario->setLocale(TextForms::locale());
     m_calendario->setFirstDayOfWeek(TextForms::locale().firstDayOfWeek());
     m_calendario->setGridVisible(true);
+    m_calendario->setDateRange(m_minima, m_massima);
     auto *v = new QVBoxLayout(m_finestraCalendario);
     v->setContentsMargins(1, 1, 1, 1);
     v->addWidget(m_calendario);
-
-    QAction *apri = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    apri->setObjectName(QStringLiteral("ApriCalendario"));
-    connect(apri, &QAction::triggered, this, &CampoData::mostraCalendario);
     connect(m_calendario, &QCalendarWidget::activated, this, [this](const QDate &d) {
         m_finestraCalendario->hide();
         setDate(d);
         setFocus(Qt::PopupFocusReason);
     });
     connect(m_calendario, &QCalendarWidget::clicked, m_calendario, &QCalendarWidget::activated);
-    connect(this, &QLineEdit::returnPressed, this, &CampoData::leggiTesto);
-
-    setDate(QDate::currentDate());
+    return m_calendario;
 }
 
 QString CampoData::displayFormat() const
@@ -62,7 +71,8 @@ void CampoData::setDateRange(const QDate &minima, const QDate &massima)
 {
     m_minima = minima;
     m_massima = massima;
-    m_calendario->setDateRange(minima, massima);
+    if (m_calendario)
+        m_calendario->setDateRange(minima, massima);
     if (m_data < minima)
         setDate(minima);
     else if (m_data > massima)
@@ -91,7 +101,7 @@ bool CampoData::leggiTesto()
 void CampoData::mostraCalendario()
 {
     leggiTesto();
-    m_calendario->setSelectedDate(m_data);
+    calendarWidget()->setSelectedDate(m_data);
     m_finestraCalendario->adjustSize();
     QPoint sotto = mapToGlobal(QPoint(0, height()));
     m_finestraCalendario->move(sotto);

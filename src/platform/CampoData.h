@@ -32,7 +32,7 @@ public:
     // "Data non valida: 31/02/2026"
     static QString notaDataNonValida(const QString &testo);
 
-    QCalendarWidget *calendarWidget() const { return m_calendario; }
+    QCalendarWidget *calendarWidget();
     // Opens the calendar under the field (also Alt+Down and F4).
     void mostraCalendario();
 
@@ -48,6 +48,6 @@ private:
     QDate m_data;
     QDate m_minima = QDate(1900, 1, 1);
     QDate m_massima = QDate(9999, 12, 31);
-    QFrame *m_finestraCalendario;
-    QCalendarWidget *m_calendario;
+    QFrame *m_finestraCalendario = nullptr;
+    QCalendarWidget *m_calendario = nullptr;
 };

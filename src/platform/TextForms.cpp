@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace TextForms {
 
@@ -30,8 +31,59 @@ bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 // The 15 significant digits a double holds reliably, and the power of ten of the first:
 // 2.675 (a hair below in binary) gives "267500000000000" and 0.
+// The powers of ten a long double of 64 mantissa bits holds exactly (5^27 < 2^64).
+constexpr long double kPotenze[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The common case of significantDigits, without the exact decimal conversion: |value| scaled
+// to 15 integer digits by one exactly rounded multiplication or division, so its error is
+// below 1e-4 of the last digit. False when that is not sure to round as the exact digits
+// do (a fraction near one half), or where long double is no wider than double.
+bool cifreVeloci(double a, QByteArray &cifre, int *exp10)
+{
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        return false;
+    } else {
+        if (!(a >= 1e-12 && a < 1e26))
+            return false;
+        int e = int(std::floor(std::log10(a)));
+        long double x = 0;
+        // log10 may miss the exponent by one either way near a power of ten.
+        for (int tentativo = 0; tentativo < 3; ++tentativo) {
+            const int k = 14 - e;
+            if (k > 27 || k < -27)
+                return false;
+            x = k >= 0 ? (long double)a * kPotenze[k] : (long double)a / kPotenze[-k];
+            if (x < 1e14L)
+                --e;
+            else if (x >= 1e15L)
+                ++e;
+            else
+                break;
+        }
+        if (x < 1e14L || x >= 1e15L)
+            return false;
+        const long double intera = std::floor(x);
+        const long double resto = x - intera;
+        if (std::fabs(resto - 0.5L) < 0.01L)
+            return false;
+        unsigned long long n = (unsigned long long)intera + (resto > 0.5L ? 1 : 0);
+        if (n == 1000000000000000ULL) {
+            n = 100000000000000ULL;
+            ++e;
+        }
+        cifre = QByteArray::number(n);
+        *exp10 = e;
+        return true;
+    }
+}
+
 QByteArray significantDigits(double value, int *exp10)
 {
+    QByteArray cifre;
+    if (cifreVeloci(std::fabs(value), cifre, exp10))
+        return cifre;
     const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14);
     const qsizetype ePos = e.indexOf('e');
     *exp10 = e.mid(ePos + 1).toInt();

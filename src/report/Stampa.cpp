@@ -12,6 +12,16 @@
 
 namespace Report {
 
+Stampante::Stampante() = default;
+Stampante::~Stampante() = default;
+
+QPrinter &Stampante::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    return *m_printer;
+}
+
 QList<int> pagineScelte(const QPrinter &printer, int numeroPagine, int paginaCorrente)
 {
     QList<int> pagine;
@@ -101,7 +111,7 @@ bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &
     return stampaPagine(report, printer, pagineScelte(printer, int(report.pages.size()), paginaCorrente));
 }
 
-void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *parent, QPrinter &printer,
+void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *parent, Stampante &stampante,
                      const QString &messaggioErrore)
 {
     // With pages to print and nowhere to print them, the user hears why nothing happens.
@@ -113,7 +123,9 @@ void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *paren
     }
     bool riuscita = false;
     try {
-        riuscita = stampa(anteprima.prepared(), ui, parent, printer, qMax(1, anteprima.paginaCorrente()));
+        // With no page there is nothing to print, and no printer is made for it.
+        riuscita = anteprima.prepared().isEmpty() ||
+                   stampa(anteprima.prepared(), ui, parent, stampante.printer(), qMax(1, anteprima.paginaCorrente()));
     } catch (...) {
         riuscita = false;
     }

@@ -4,6 +4,7 @@
 #include "report/PreparedReport.h"
 
 #include <QList>
+#include <memory>
 
 class AnteprimaReport;
 class Interazione;
@@ -13,6 +14,24 @@ class QWidget;
 
 // Printing of prepared pages on a printer.
 namespace Report {
+
+// The program's current printer, shared by the previews that print on it. The QPrinter is
+// made when a command first needs it: making one asks the print system for its printers,
+// which can take long and is of no use until something is printed or set up.
+class Stampante
+{
+public:
+    Stampante();
+    ~Stampante();
+    Stampante(const Stampante &) = delete;
+    Stampante &operator=(const Stampante &) = delete;
+
+    QPrinter &printer();
+    bool creata() const { return m_printer != nullptr; }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
 
 // Asks for printer, pages and copies through the print dialog and prints. Nothing is
 // asked and nothing printed when there is no page or no printer installed, and nothing
@@ -27,7 +46,7 @@ bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &
 // while printing, shows `messaggioErrore` with the caption "Errore" and an error icon.
 // Pages and no printer installed show `messaggioErrore` + ": nessuna stampante
 // installata." with the caption "Attenzione" and a warning icon.
-void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *parent, QPrinter &printer,
+void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *parent, Stampante &stampante,
                      const QString &messaggioErrore);
 
 // The pages (from 1, in printing order) that the printer's range selects among

@@ -25,7 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, QPrinter &stampante,
+TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, Report::Stampante &stampante,
                                                  QWidget *parent)
     : QDialog(parent), m_dc(dc), m_ui(ui), m_registro(reg), m_stampante(stampante)
 {
@@ -161,7 +161,7 @@ void TFormAnteprimaRiepilogo::PulsanteStampaClick()
     Report::stampaAnteprima(*Anteprima, m_ui, this, m_stampante, QStringLiteral("Impossibile stampare il riepilogo"));
 }
 
-void TFormAnteprimaRiepilogo::ImpostaStampanteClick() { m_ui.impostaStampante(this, &m_stampante); }
+void TFormAnteprimaRiepilogo::ImpostaStampanteClick() { m_ui.impostaStampante(this, &m_stampante.printer()); }
 QString TFormAnteprimaRiepilogo::nomeEsportazione() const
 {
     QString nome = QStringLiteral("Riepilogo fatture");

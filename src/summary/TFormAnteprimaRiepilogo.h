@@ -9,12 +9,14 @@
 
 class AnteprimaReport;
 class Interazione;
-class QPrinter;
 class Registro;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TDC;
+namespace Report {
+class Stampante;
+}
 
 // The summary preview: shows the pages that the parameters dialog prepared, with zoom,
 // printer setup and printing. Created once at start-up and hidden when closed, so the
@@ -24,7 +26,8 @@ class TFormAnteprimaRiepilogo : public QDialog
     Q_OBJECT
 public:
     // `stampante` is the program's current printer, shared with the main window.
-    TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, QPrinter &stampante, QWidget *parent = nullptr);
+    TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, Report::Stampante &stampante,
+                            QWidget *parent = nullptr);
     ~TFormAnteprimaRiepilogo() override;
 
     // Where ReportGetValue takes the values of the summary being built.
@@ -87,6 +90,6 @@ private:
     TDC &m_dc;
     Interazione &m_ui;
     Registro &m_registro;
-    QPrinter &m_stampante;
+    Report::Stampante &m_stampante;
     int m_tipoEsportazione = 0; // the file type chosen last, kept between uses
 };

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/FattureOrfane.h"
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -92,6 +95,51 @@ TEST_F(IndiceAnnoTest, TheYearListRunsToNextYearAndAddsYearsWithAnIndex)
     sel.aggiorna();
     EXPECT_EQ(s(sel.anno()), "2007");
     EXPECT_EQ(s(sel.itemText(sel.count() - 1)), "2040");
+}
+
+// Which files of Fatture/ are taken for a stored invoice of the year, and the order in which
+// left-over ones are moved (a listing by name that ignores case), with no row to name them.
+TEST_F(IndiceAnnoTest, LeftOverInvoiceFilesAreTheStoredNamesOfTheirYearOnly)
+{
+    const struct
+    {
+        const char *file;
+        bool presa;
+    } casi[] = {
+        {"Fattura2 - beta (5-3-2024).cft", true},
+        {"Fattura10 - Alfa (15-12-2024).aft", true}, // one file of the pair is enough
+        {"Fattura10 - Alfa (15-12-2024).cft", true},
+        {"Fattura3 -  (1-1-2024).cft", true},              // an empty name
+        {"Fattura4 - A (1-1-2024) (2-2-2024).cft", true},  // the date is the last one
+        {"Fattura5 - Zeta (1-1-02024).cft", true},
+        {"Fattura6 - Alfa (5-3-2023).cft", false}, // another year
+        {"fattura7 - Alfa (5-3-2024).cft", false},
+        {"Fattura8 - Alfa (123-3-2024).cft", false},
+        {"Fattura8 - Alfa (1-3-).cft", false},
+        {"Fattura9 - (5-3-2024).cft", false},
+        {"FatturaX - Alfa (5-3-2024).cft", false},
+        {"Fattura11 - Alfa (5-3-2024).txt", false},
+        {"Fattura12 - Alfa 5-3-2024.cft", false},
+        {"Fattura13-Alfa (5-3-2024).cft", false},
+    };
+    QDir(dir.path()).mkpath(QStringLiteral("Fatture"));
+    for (const auto &c : casi) {
+        QFile f(dir.filePath(QStringLiteral("Fatture/") + QString::fromUtf8(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Table vuoto(QStringLiteral("Indice"));
+    vuoto.setFields(TDC::campiFatture());
+
+    // With a number, only the files of that number.
+    EXPECT_EQ(FattureOrfane::sposta(cartella(), vuoto, 2024, 1), QStringList());
+    EXPECT_EQ(FattureOrfane::sposta(cartella(), vuoto, 2024, 2), QStringList{QStringLiteral("Fattura2 - beta (5-3-2024)")});
+    const QStringList spostate = FattureOrfane::sposta(cartella(), vuoto, 2024);
+    EXPECT_EQ(spostate, (QStringList{QStringLiteral("Fattura10 - Alfa (15-12-2024)"), QStringLiteral("Fattura3 -  (1-1-2024)"),
+                                     QStringLiteral("Fattura4 - A (1-1-2024) (2-2-2024)"),
+                                     QStringLiteral("Fattura5 - Zeta (1-1-02024)")}));
+    for (const auto &c : casi)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("Fatture/") + QString::fromUtf8(c.file))), !c.presa)
+            << c.file;
 }
 
 } // namespace

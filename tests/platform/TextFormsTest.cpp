@@ -5,6 +5,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
@@ -106,6 +110,67 @@ TEST_F(TextFormsTest, FixedNotationRoundsTheDecimalHalfAwayFromZero)
     };
     for (const auto &c : cases)
         EXPECT_EQ(s(TextForms::formatFixed(c.value, 2)), c.text) << c.value;
+}
+
+// The rounding of the text forms, done the slow and sure way: the exact decimal of 15
+// significant digits, then half away from zero at `decimali`, with a '.'.
+std::string arrotondatoEsatto(double v, int decimali)
+{
+    const QByteArray e = QByteArray::number(std::fabs(v), 'e', 14);
+    const qsizetype p = e.indexOf('e');
+    const int esponente = e.mid(p + 1).toInt();
+    // The digits with the point after the units, padded so both sides exist.
+    std::string cifre = (e.left(1) + e.mid(2, p - 2)).toStdString();
+    std::string intero, frazione;
+    if (esponente < 0) {
+        intero = "0";
+        frazione = std::string(size_t(-esponente - 1), '0') + cifre;
+    } else {
+        cifre += std::string(size_t(std::max(0, esponente + 1 - int(cifre.size()))), '0');
+        intero = cifre.substr(0, size_t(esponente + 1));
+        frazione = cifre.substr(size_t(esponente + 1));
+    }
+    frazione += std::string(size_t(decimali + 1), '0');
+    const bool su = frazione[size_t(decimali)] >= '5';
+    std::string tutto = intero + frazione.substr(0, size_t(decimali));
+    for (size_t i = tutto.size(); su && i-- > 0;) {
+        if (tutto[i] == '9') {
+            tutto[i] = '0';
+            if (i == 0)
+                tutto.insert(0, "1");
+        } else {
+            ++tutto[i];
+            break;
+        }
+    }
+    std::string testo = tutto.substr(0, tutto.size() - size_t(decimali));
+    if (decimali > 0)
+        testo += ',' + tutto.substr(tutto.size() - size_t(decimali));
+    const bool zero = tutto.find_first_not_of('0') == std::string::npos;
+    return (v < 0 && !zero ? "-" : "") + testo;
+}
+
+// Amounts, rates and products of them, as the templates compute them, and doubles of every
+// size: the fixed notation is the exact decimal's, whichever way it is worked out.
+TEST_F(TextFormsTest, FixedNotationMatchesTheExactDecimalOverManyValues)
+{
+    std::mt19937_64 rng(28);
+    std::vector<double> valori = {0.5, 1.5, 2.5, 0.125, 0.005, 1e-12, 9.99999999999999e14, 1e15, 123456789012345.5,
+                                  12345678901234.5, 1234567890123455.0, 999999999999999.4, 5e25, 1e26};
+    for (int i = 0; i < 50000; ++i) {
+        const double centesimi = double(rng() % 10000000000ULL) / 100.0;
+        const double aliquota = double(rng() % 3000) / 100.0;
+        valori.push_back(centesimi);
+        valori.push_back(centesimi * aliquota / 100.0);
+        valori.push_back(-centesimi * 1.22);
+        valori.push_back(std::ldexp(double(rng() >> 11), int(rng() % 120) - 100));
+    }
+    for (const double v : valori)
+        for (int decimali : {0, 2, 3}) {
+            ASSERT_EQ(s(TextForms::formatFixed(v, decimali)), arrotondatoEsatto(v, decimali)) << v;
+            const double r = TextForms::roundDecimal(v, decimali);
+            ASSERT_EQ(s(TextForms::formatFixed(r, decimali)), arrotondatoEsatto(v, decimali)) << v;
+        }
 }
 
 TEST(TextFormsLocale, ItalianWhenTheSystemSaysC)

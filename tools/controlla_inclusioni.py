@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks two rules on the includes between the program's sources.
 
 1. No circle of includes spans two folders. A source and its header count as one unit

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/EsportazioneXml.h"
 
 #include "data/TDC.h"
 #include "document/FatturaMostrata.h"
 #include "fatturaelettronica/FatturaElettronica.h"
+#include "fatturaelettronica/ValidazioneSchema.h"
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"
 #include "platform/Impostazioni.h"
@@ -73,6 +75,12 @@ void esporta(const Servizi &servizi, FatturaMostrata &fattura, QWidget *finestra
             return;
     }
     const QString progressivo = progressivoNuovo(servizi.registro);
+    // Checked before the name is asked: a file the exchange system would reject is never written.
+    const QByteArray byte = xml(dc, progressivo);
+    if (const QList<ErroreSchema> errori = erroriSchema(byte); !errori.isEmpty()) {
+        ui.messaggio(finestra, kDidascalia, messaggioSchema(errori), QMessageBox::Critical, QMessageBox::Ok);
+        return;
+    }
     QString cartella = Impostazioni::leggiGenerale(servizi.registro, kCartellaXml);
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
         cartella = servizi.cartellaDati;
@@ -83,7 +91,7 @@ void esporta(const Servizi &servizi, FatturaMostrata &fattura, QWidget *finestra
         return;
     if (QFileInfo(nome).suffix().isEmpty())
         nome += QStringLiteral(".xml");
-    scrivi(nome, xml(dc, progressivo), servizi.cartellaDati);
+    scrivi(nome, byte, servizi.cartellaDati);
     Impostazioni::scriviGenerale(servizi.registro, kProgressivoInvio, progressivo);
     Impostazioni::scriviGenerale(servizi.registro, kCartellaXml, QFileInfo(nome).absolutePath());
 }
@@ -94,8 +102,11 @@ QString scriviIn(const Servizi &servizi, const QString &cartella)
     if (const QStringList p = problemi(dc); !p.isEmpty())
         throw Errore(elencoProblemi(p));
     const QString progressivo = progressivoNuovo(servizi.registro);
+    const QByteArray byte = xml(dc, progressivo);
+    if (const QList<ErroreSchema> errori = erroriSchema(byte); !errori.isEmpty())
+        throw Errore(messaggioSchema(errori));
     const QString percorso = QDir(cartella).filePath(nomeFile(dc, progressivo));
-    scrivi(percorso, xml(dc, progressivo), servizi.cartellaDati);
+    scrivi(percorso, byte, servizi.cartellaDati);
     Impostazioni::scriviGenerale(servizi.registro, kProgressivoInvio, progressivo);
     return percorso;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -25,13 +26,14 @@ struct Servizi
     QString cartellaDati;
 };
 
-// The menu command: the problems when there are any, else the save dialog in the folder
-// used last and the file written. Errors of writing throw Errore.
+// The menu command: the problems when there are any, or what the schema rejects, else the
+// save dialog in the folder used last and the file written. Errors of writing throw Errore.
 // `fattura` is the invoice shown, put back as stored first.
 void esporta(const Servizi &servizi, FatturaMostrata &fattura, QWidget *finestra);
 
 // Writes the file of the current invoice into `cartella` under its own name with the next
-// progressive and gives its path. The problems, or a failure to write, throw Errore.
+// progressive and gives its path. The problems, a file the schema rejects, or a failure to
+// write throw Errore.
 QString scriviIn(const Servizi &servizi, const QString &cartella);
 
 } // namespace FatturaElettronica

@@ -10,6 +10,7 @@
 #include "data/TDC.h"
 #include "platform/Interazione.h"
 #include "platform/Registro.h"
+#include "wizard/ModuloAutocomposizione.h"
 #include "wizard/TFormInserimentoIVA.h"
 
 #include <QApplication>
@@ -130,7 +131,7 @@ void BM_RegistraNuovaFattura(benchmark::State &state)
     InterazioneMuta ui;
     auto programma = std::make_unique<Velbora>(cartella, registro, ui);
     TFormAnteprimaFattura &finestra = *programma->FormAnteprimaFattura;
-    finestra.InModifica = false;
+    programma->Autocomposizione->InModifica = false;
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -143,7 +144,7 @@ void BM_RegistraNuovaFattura(benchmark::State &state)
         // commit would move them aside and say so.
         QDir(cartella + QStringLiteral("Fatture")).removeRecursively();
         fatturaDaRegistrare(programma->DC);
-        auto passo3 = std::make_unique<TFormInserimentoIVA>(*programma, &finestra);
+        auto passo3 = std::make_unique<TFormInserimentoIVA>(programma->Autocomposizione->servizi(), &finestra);
         // After every invoice of the index: an earlier date would stop the commit with a question.
         passo3->EditData->setDate(QDate(2024, 12, 31));
         passo3->show();

@@ -2,7 +2,6 @@
 #include "app/FormAnteprimaFattura.h"
 
 #include "app/BarraStrumenti.h"
-#include "app/Disegni.h"
 #include "app/FormAboutBox.h"
 #include "app/TFormCartellaDati.h"
 #include "app/Velbora.h"
@@ -13,6 +12,7 @@
 #include "summary/ModuloRiepilogo.h"
 #include "wizard/ModuloAutocomposizione.h"
 #include "document/DocumentoFattura.h"
+#include "document/FatturaMostrata.h"
 #include "platform/Errore.h"
 #include "report/AnteprimaReport.h"
 #include "masterdata/TFormDatiArticoli.h"
@@ -25,14 +25,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QFrame>
-#include <QKeySequence>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <memory>
@@ -59,258 +52,16 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent
     BarraStrumenti::indicatoriAnteprima(BarraStato, Documento->anteprima());
     connect(Documento->anteprima(), &AnteprimaReport::menuContestuale, this,
             [this](const QPoint &globale) { PopupMenu->popup(globale); });
+
+    // The window shows the invoice the program holds, and follows it.
+    FatturaMostrata &fattura = *m_programma.Fattura;
+    fattura.impostaDocumento(Documento);
+    connect(&fattura, &FatturaMostrata::cambiata, this, &TFormAnteprimaFattura::aggiornaTitolo);
+    connect(&fattura, &FatturaMostrata::dimenticata, this, [this] { Documento->svuota(); });
+    connect(&fattura, &FatturaMostrata::modificaAttivata, this, &TFormAnteprimaFattura::attivaModifica);
 }
 
 TFormAnteprimaFattura::~TFormAnteprimaFattura() = default;
-
-void TFormAnteprimaFattura::FormCreate()
-{
-    const Impostazioni::Generali g = Impostazioni::leggiGenerali(m_programma.registro);
-    SmtpHost = g.SmtpHost;
-    SmtpPort = g.SmtpPort;
-    ValutaPredefinita = g.ValutaPredefinita;
-}
-
-void TFormAnteprimaFattura::creaPulsanti()
-{
-    BarraPulsanti = BarraStrumenti::crea(this);
-    BarraPulsanti->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::TopToolBarArea, BarraPulsanti);
-
-    struct Def
-    {
-        QToolButton **pulsante;
-        const char *nome;
-        const char *didascalia;
-        const char *suggerimento;
-        void (TFormAnteprimaFattura::*comando)();
-        bool separatore;
-    };
-    const Def defs[] = {
-        {&PulsanteNuovo, "PulsanteNuovo", "Nuova", "Avvia l'autocomposizione di una fattura",
-         &TFormAnteprimaFattura::PulsanteNuovoClick, false},
-        {&PulsanteModifica, "PulsanteModifica", "Modifica",
-         "Permette di modificare una fattura caricata in precedenza",
-         &TFormAnteprimaFattura::PulsanteModificaClick, false},
-        {&PulsanteCarica, "PulsanteCarica", "Carica",
-         "Permette di caricare delle fatture memorizzate in precedenza",
-         &TFormAnteprimaFattura::PulsanteCaricaClick, true},
-        {&PulsanteStampa, "PulsanteStampa", "Stampa", "Stampa la fattura generata",
-         &TFormAnteprimaFattura::StampaClick, false},
-        {&ImpostaStampante, "ImpostaStampante", "Imposta", "Imposta la stampante",
-         &TFormAnteprimaFattura::ImpostaStampanteClick, true},
-        {&AvantiBottone, "AvantiBottone", "Avanti", "Ingrandisce la fattura sullo schermo",
-         &TFormAnteprimaFattura::ZoomAvantiClick, false},
-        {&Normale, "Normale", "Normale", "Setta la fattura alla larghezza standard",
-         &TFormAnteprimaFattura::LarghezzaPaginaClick, false},
-        {&IndietroBottone, "IndietroBottone", "Indietro", "Riduce la fattura sullo schermo",
-         &TFormAnteprimaFattura::ZoomIndietroClick, true},
-        {&InfoPersonali, "InfoPersonali", "Ditta",
-         "Consente di modificare il informazioni della propria azienda",
-         &TFormAnteprimaFattura::DatiAziendaClick, false},
-        {&PulsanteClienti, "PulsanteClienti", "Clienti", "Consente di gestire la propria lista clienti",
-         &TFormAnteprimaFattura::ClientiClick, false},
-        {&PulsanteArticoli, "PulsanteArticoli", "Articoli", "Consente di gestire la propria lista articoli",
-         &TFormAnteprimaFattura::ArticoliClick, false},
-        {&PulsanteValuta, "PulsanteValuta", "Valuta", "Consente di impostare la valuta monetari di default",
-         &TFormAnteprimaFattura::ValutaClick, false},
-        {&Esci, "Esci", "Esci", "Esce da Velbora", &TFormAnteprimaFattura::EsciClick, false},
-    };
-
-    for (const Def &d : defs) {
-        QToolButton *b = BarraStrumenti::pulsante(BarraPulsanti, QString::fromLatin1(d.nome),
-                                                  QString::fromUtf8(d.didascalia));
-        // Kept with the button, as the hint; the window shows no tooltips.
-        b->setProperty("Hint", QString::fromUtf8(d.suggerimento));
-        *d.pulsante = b;
-        collega(b, d.comando);
-        // Esci is not laid out by the toolbar: it is pinned to the right end by posizionaEsci().
-        if (b == Esci)
-            continue;
-        BarraPulsanti->addWidget(b);
-        if (d.separatore)
-            BarraPulsanti->addSeparator();
-    }
-    BarraStrumenti::preparaEsci(Esci);
-
-    // Nothing to modify until an invoice is committed or loaded; Qt draws the picture grey.
-    PulsanteModifica->setEnabled(false);
-}
-
-QAction *TFormAnteprimaFattura::voce(QMenu *menu, const char *nome, const QString &testo,
-                                     void (TFormAnteprimaFattura::*comando)())
-{
-    QAction *a = menu->addAction(testo);
-    a->setObjectName(QString::fromLatin1(nome));
-    if (comando)
-        connect(a, &QAction::triggered, this, [this, comando] { (this->*comando)(); });
-    return a;
-}
-
-void TFormAnteprimaFattura::collega(QToolButton *pulsante, void (TFormAnteprimaFattura::*comando)())
-{
-    connect(pulsante, &QToolButton::clicked, this, [this, comando] { (this->*comando)(); });
-}
-
-void TFormAnteprimaFattura::creaMenu()
-{
-    MainMenu = new QMenuBar(this);
-    MainMenu->setObjectName(QStringLiteral("MainMenu"));
-    setMenuBar(MainMenu);
-
-    auto separatore = [](QMenu *m, const char *nome) {
-        m->addSeparator()->setObjectName(QString::fromLatin1(nome));
-    };
-    auto sottomenu = [](QMenu *m, const char *nome, const QString &titolo) {
-        QMenu *s = m->addMenu(titolo);
-        s->setObjectName(QString::fromLatin1(nome));
-        s->menuAction()->setObjectName(QString::fromLatin1(nome));
-        return s;
-    };
-    auto menu = [this](const char *nome, const QString &titolo) {
-        QMenu *m = MainMenu->addMenu(titolo);
-        m->setObjectName(QString::fromLatin1(nome));
-        return m;
-    };
-
-    QMenu *fattura = menu("Fattura1", QStringLiteral("&Fattura"));
-    voce(fattura, "PopupAutocomposizioneFattura", QStringLiteral("&Autocomposizione Fattura..."),
-         &TFormAnteprimaFattura::PulsanteNuovoClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    // The two toolbar-only commands, so that the keyboard reaches them too.
-    PopupModificaFattura = voce(fattura, "PopupModificaFattura", QStringLiteral("&Modifica Fattura..."),
-                                &TFormAnteprimaFattura::PulsanteModificaClick);
-    voce(fattura, "PopupCaricaFattura", QStringLiteral("&Carica Fattura..."),
-         &TFormAnteprimaFattura::PulsanteCaricaClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    voce(fattura, "PopupRiepilogoFatture", QStringLiteral("&Riepilogo fatture..."),
-         &TFormAnteprimaFattura::RiepilogoFattureClick);
-    separatore(fattura, "N3");
-    voce(fattura, "ImpostaStampante1", QStringLiteral("Imposta Stam&pante..."),
-         &TFormAnteprimaFattura::ImpostaStampanteClick);
-    voce(fattura, "Stampa1", QStringLiteral("S&tampa Fattura..."), &TFormAnteprimaFattura::StampaClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    separatore(fattura, "N4");
-    voce(fattura, "PopupEsportaFattura", QStringLiteral("Esp&orta Fattura..."),
-         &TFormAnteprimaFattura::EsportaFatturaClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    voce(fattura, "FatturaElettronica1", QStringLiteral("Fattura elettronica (&XML)..."),
-         &TFormAnteprimaFattura::FatturaElettronicaClick);
-    voce(fattura, "InviaFattura1", QStringLiteral("&Invia Fattura..."),
-         &TFormAnteprimaFattura::InviaFatturaClick);
-    separatore(fattura, "N6");
-    QMenu *backup = sottomenu(fattura, "Backup1", QStringLiteral("&Backup"));
-    voce(backup, "PopupImportaArchivio", QStringLiteral("&Importa Archivio..."),
-         &TFormAnteprimaFattura::ImportaArchivioClick);
-    voce(backup, "PopupEsportaArchivio", QStringLiteral("E&sporta Archivio..."),
-         &TFormAnteprimaFattura::EsportaArchivioClick);
-    separatore(fattura, "N7");
-    voce(fattura, "Esci1", QStringLiteral("&Esci..."), &TFormAnteprimaFattura::EsciClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    QMenu *tabelle = menu("Tabelle1", QStringLiteral("&Tabelle"));
-    voce(tabelle, "Clienti1", QStringLiteral("&Clienti..."), &TFormAnteprimaFattura::ClientiClick);
-    voce(tabelle, "Articoli1", QStringLiteral("&Articoli"), &TFormAnteprimaFattura::ArticoliClick);
-
-    QMenu *impostazioni = menu("Impostazioni1", QStringLiteral("&Impostazioni"));
-    voce(impostazioni, "Datiazienda1", QStringLiteral("&Dati azienda..."),
-         &TFormAnteprimaFattura::DatiAziendaClick);
-    voce(impostazioni, "Valuta1", QStringLiteral("&Valuta..."), &TFormAnteprimaFattura::ValutaClick);
-    voce(impostazioni, "ServerSMTP1", QStringLiteral("&Server SMTP..."),
-         &TFormAnteprimaFattura::ServerSmtpClick);
-    voce(impostazioni, "CartellaDati1", QStringLiteral("&Cartella dati..."),
-         &TFormAnteprimaFattura::CartellaDatiClick);
-
-    QMenu *zoom = menu("Zoom1", QStringLiteral("&Zoom"));
-    // Ctrl+= too, for keyboards where + needs Shift.
-    voce(zoom, "Avanti1", QStringLiteral("&Avanti..."), &TFormAnteprimaFattura::ZoomAvantiClick)
-        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    voce(zoom, "Indietro1", QStringLiteral("&Indietro..."), &TFormAnteprimaFattura::ZoomIndietroClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    QMenu *percentuale = sottomenu(zoom, "Percentuale1", QStringLiteral("&Percentuale..."));
-    const struct
-    {
-        const char *nome;
-        int percento;
-    } fissi[] = {{"N101", 10},  {"N201", 25},  {"N601", 50},   {"N701", 75},   {"N801", 100},
-                 {"N901", 150}, {"N1001", 200}, {"N1201", 300}, {"N1301", 400}, {"N1401", 500}};
-    for (const auto &f : fissi) {
-        const int p = f.percento;
-        QAction *a = percentuale->addAction(QStringLiteral("%1%").arg(p));
-        a->setObjectName(QLatin1String(f.nome));
-        a->setData(p);
-        connect(a, &QAction::triggered, this, [this, p] { PercentualeClick(p); });
-    }
-    voce(zoom, "LarghezzaMargini1", QStringLiteral("&Larghezza Margini..."),
-         &TFormAnteprimaFattura::LarghezzaPaginaClick);
-
-    QMenu *help = menu("Help1", QStringLiteral("&Help"));
-    voce(help, "GuidadiVelboraLite1", QStringLiteral("&Guida di Velbora Lite!..."),
-         &TFormAnteprimaFattura::GuidaClick);
-    voce(help, "PopupAutore", QStringLiteral("&Autore..."), &TFormAnteprimaFattura::AutoreClick);
-    voce(help, "Donazioni1", QStringLiteral("&Donazioni..."), &TFormAnteprimaFattura::AutoreClick);
-}
-
-void TFormAnteprimaFattura::creaMenuAnteprima()
-{
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    QAction *precedente = voce(PopupMenu, "PaginaPrecedente1", QStringLiteral("Pagina &Precedente"),
-                               &TFormAnteprimaFattura::PaginaPrecedenteClick);
-    QAction *successiva = voce(PopupMenu, "PaginaSuccessiva1", QStringLiteral("Pagina &Successiva"),
-                               &TFormAnteprimaFattura::PaginaSuccessivaClick);
-    precedente->setShortcut(QKeySequence(Qt::Key_PageUp));
-    successiva->setShortcut(QKeySequence(Qt::Key_PageDown));
-    // The page keys work with the menu closed, like the main menu's shortcuts.
-    addAction(precedente);
-    addAction(successiva);
-    PopupMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
-    // The shortcuts of these belong to the main menu's items; a key has one owner.
-    voce(PopupMenu, "ZoomAvanti1", QStringLiteral("Zoom &Avanti"), &TFormAnteprimaFattura::ZoomAvantiClick);
-    voce(PopupMenu, "ZoomIndietro1", QStringLiteral("Zoom &Indietro"),
-         &TFormAnteprimaFattura::ZoomIndietroClick);
-    voce(PopupMenu, "ZoomMargini1", QStringLiteral("Zoom &Margini"),
-         &TFormAnteprimaFattura::LarghezzaPaginaClick);
-    PopupMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
-    voce(PopupMenu, "Stampa2", QStringLiteral("S&tampa"), &TFormAnteprimaFattura::StampaClick);
-    voce(PopupMenu, "ImpostaStampante2", QStringLiteral("Imp&osta Stampante"),
-         &TFormAnteprimaFattura::ImpostaStampanteClick);
-}
-
-void TFormAnteprimaFattura::creaBarraStato()
-{
-    BarraStato = BarraStrumenti::barraStato(this);
-    setStatusBar(BarraStato);
-
-    auto *pannello = new QWidget(BarraStato);
-    pannello->setObjectName(QStringLiteral("PannelloMail"));
-    auto *riga = new QHBoxLayout(pannello);
-    riga->setContentsMargins(2, 0, 2, 0);
-    riga->setSpacing(4);
-
-    // The three lights share one place; the mail subsystem shows one at a time.
-    auto *luce = new QWidget(pannello);
-    luce->setFixedSize(14, 14);
-    auto creaLed = [luce](const char *nome, const QColor &colore) {
-        auto *l = new QLabel(luce);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->setGeometry(0, 0, 14, 14);
-        l->setPixmap(Disegni::led(colore));
-        return l;
-    };
-    LedGreen = creaLed("LedGreen", QColor(40, 190, 60));
-    LedRed = creaLed("LedRed", QColor(220, 40, 30));
-    LedYellow = creaLed("LedYellow", QColor(240, 200, 20));
-    LedRed->hide();
-    LedYellow->hide();
-    riga->addWidget(luce);
-
-    MailMessage = new QLabel(QStringLiteral("Nessuna mail inviata"), pannello);
-    MailMessage->setObjectName(QStringLiteral("MailMessage"));
-    riga->addWidget(MailMessage);
-
-    BarraStato->addWidget(pannello, 1);
-}
 
 void TFormAnteprimaFattura::sostituisciAnteprima(QWidget *anteprima)
 {
@@ -320,16 +71,10 @@ void TFormAnteprimaFattura::sostituisciAnteprima(QWidget *anteprima)
     setCentralWidget(ReportPreview); // deletes the previous one
 }
 
-void TFormAnteprimaFattura::dimenticaFattura()
+void TFormAnteprimaFattura::aggiornaTitolo()
 {
-    eliminaPdfMail();
-    Mostrata = {};
-    NomeFattura.clear();
-    TabelleModificate = false;
-    m_programma.DC.TabellaClienteInFattura.emptyTable();
-    m_programma.DC.TabellaArticoliInFattura.emptyTable();
-    Documento->svuota();
-    setCaption(QStringLiteral("Velbora"));
+    const QString &nome = m_programma.Fattura->nome();
+    setCaption(nome.isEmpty() ? QStringLiteral("Velbora") : QStringLiteral("Velbora - ") + nome);
 }
 
 void TFormAnteprimaFattura::attivaModifica()
@@ -341,19 +86,6 @@ void TFormAnteprimaFattura::attivaModifica()
 bool TFormAnteprimaFattura::modificaAttiva() const
 {
     return PulsanteModifica->isEnabled();
-}
-
-QString TFormAnteprimaFattura::percorsoPdfMail() const
-{
-    // The name holds the customer's name as typed: a "/" or ".." must not lead out of the folder.
-    return m_programma.CartellaProgramma + QStringLiteral("Exp") + IndiceAnno::nomeFileSicuro(NomeFattura) +
-           QStringLiteral(".pdf");
-}
-
-void TFormAnteprimaFattura::eliminaPdfMail() const
-{
-    // A missing file is no error.
-    QFile::remove(percorsoPdfMail());
 }
 
 void TFormAnteprimaFattura::posizionaEsci()
@@ -383,12 +115,11 @@ bool TFormAnteprimaFattura::esegui(const std::function<void()> &azione)
 void TFormAnteprimaFattura::PulsanteNuovoClick()
 {
     esegui([this] {
-        eliminaPdfMail();
-        TabelleModificate = true;
+        m_programma.Fattura->eliminaPdfMail();
+        m_programma.Fattura->tabelleToccate();
         m_programma.DC.TabellaClienteInFattura.emptyTable();
         m_programma.DC.TabellaArticoliInFattura.emptyTable();
-        InModifica = false;
-        apriAutocomposizione();
+        apriAutocomposizione(false);
     });
 }
 
@@ -396,21 +127,19 @@ void TFormAnteprimaFattura::PulsanteModificaClick()
 {
     if (!modificaAttiva())
         return;
-    esegui([this] {
-        InModifica = true;
-        apriAutocomposizione();
-    });
+    esegui([this] { apriAutocomposizione(true); });
 }
 
-void TFormAnteprimaFattura::apriAutocomposizione()
+void TFormAnteprimaFattura::apriAutocomposizione(bool modifica)
 {
+    m_programma.Autocomposizione->InModifica = modifica;
     m_programma.Autocomposizione->apri();
 }
 
 void TFormAnteprimaFattura::PulsanteCaricaClick()
 {
     esegui([this] {
-        eliminaPdfMail();
+        m_programma.Fattura->eliminaPdfMail();
         m_programma.Archivio->mostraCaricaFattura();
     });
 }
@@ -427,7 +156,7 @@ void TFormAnteprimaFattura::DatiAziendaClick()
 void TFormAnteprimaFattura::ValutaClick()
 {
     esegui([this] {
-        auto dialogo = std::make_unique<TFormImpostaValuta>(ValutaPredefinita, m_programma.registro, this);
+        auto dialogo = std::make_unique<TFormImpostaValuta>(m_programma.Generali.ValutaPredefinita, m_programma.registro, this);
         m_programma.interazione.esegui(dialogo.get());
     });
 }
@@ -487,7 +216,7 @@ void TFormAnteprimaFattura::EsciClick()
 
 bool TFormAnteprimaFattura::fatturaMostrata()
 {
-    if (!NomeFattura.isEmpty())
+    if (m_programma.Fattura->presente())
         return true;
     // Said plainly, rather than printing or writing an empty page.
     m_programma.interazione.messaggio(this, QStringLiteral("Errore"),
@@ -513,13 +242,13 @@ void TFormAnteprimaFattura::EsportaFatturaClick()
     if (!fatturaMostrata())
         return;
     esegui([this] {
-        if (!m_programma.Autocomposizione->ripristinaMostrata())
+        if (!m_programma.Fattura->ripristina(this))
             return;
         Registro &registro = m_programma.registro;
         // The name holds the customer's name as typed: a "/" must not point into another folder.
         const QString scritto = Documento->esporta(
             Impostazioni::cartellaComando(registro, Impostazioni::kCartellaEsportaFattura, m_programma.CartellaProgramma),
-            IndiceAnno::nomeFileSicuro(NomeFattura));
+            IndiceAnno::nomeFileSicuro(m_programma.Fattura->nome()));
         if (!scritto.isEmpty())
             Impostazioni::ricordaCartella(registro, Impostazioni::kCartellaEsportaFattura, scritto);
     });
@@ -527,15 +256,16 @@ void TFormAnteprimaFattura::EsportaFatturaClick()
 
 void TFormAnteprimaFattura::FatturaElettronicaClick()
 {
-    esegui([this] { FatturaElettronica::esporta(m_programma, this); });
+    esegui([this] {
+        FatturaElettronica::esporta({m_programma.DC, m_programma.registro, m_programma.interazione,
+                                     m_programma.CartellaProgramma},
+                                    *m_programma.Fattura, this);
+    });
 }
 
 void TFormAnteprimaFattura::mostraFattura()
 {
-    const QString modello = m_programma.CartellaModelli + QStringLiteral("Report/Fattura_Semplice.frf");
-    if (!Documento->caricaModello(modello))
-        throw Errore(QStringLiteral("Impossibile trovare il file di report della fattura."));
-    Documento->preparaEMostra();
+    m_programma.Fattura->mostra();
 }
 void TFormAnteprimaFattura::InviaFatturaClick()
 {
@@ -569,7 +299,7 @@ bool TFormAnteprimaFattura::confermaUscita()
         return false;
     bool chiusi = false;
     esegui([&] {
-        eliminaPdfMail();
+        m_programma.Fattura->eliminaPdfMail();
         chiusi = m_programma.chiudiFinestre();
     });
     return chiusi;

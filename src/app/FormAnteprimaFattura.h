@@ -17,7 +17,8 @@ class DocumentoFattura;
 class Velbora;
 
 // The main window: the preview of the current invoice, with the toolbar, the main menu,
-// the preview's context menu and the status bar from which every command starts.
+// the preview's context menu and the status bar from which every command starts. It shows
+// the program's FatturaMostrata and follows it (caption, page, Modifica).
 class TFormAnteprimaFattura : public QMainWindow
 {
     Q_OBJECT
@@ -27,43 +28,10 @@ class TFormAnteprimaFattura : public QMainWindow
 
     Velbora &programma() const { return m_programma; }
 
-    // The creation step: reads the settings (SmtpHost, SmtpPort, Valuta).
-    void FormCreate();
-
-    // Run-time state read and written by the other subsystems.
-    bool InModifica = false;
-    QString ValutaPredefinita;
-    QString NomeFattura;
-    QString SmtpHost;
-    QString SmtpPort;
-
-    // The stored invoice that is shown, as the commit or the load left it: a modification
-    // rewrites only the index row that still names this number and these files.
-    struct FatturaMostrata
-    {
-        bool presente = false;
-        int numero = 0;
-        int anno = 0;
-        QString denominazione; // as typed; the files use IndiceAnno::nomeFileFattura
-        QDate data;
-        QByteArray impronta; // FileFattura::impronta of its stored pair when it was shown
-    };
-    FatturaMostrata Mostrata;
-    // True from the moment a wizard opens until a commit or a load: the current-invoice
-    // tables may then hold what a cancelled Nuova or Modifica left, not the stored invoice.
-    bool TabelleModificate = false;
-
     void setCaption(const QString &testo) { setWindowTitle(testo); }
-    // The shown invoice is no longer stored: the page, the title, the current invoice and
-    // its e-mail PDF go. Modifica stays usable and then says that the invoice is gone.
-    void dimenticaFattura();
     // Makes "Modifica" usable; once active it stays so until the program ends.
     void attivaModifica();
     bool modificaAttiva() const;
-
-    // CartellaProgramma + "Exp" + NomeFattura + ".pdf": the attachment of the e-mail.
-    QString percorsoPdfMail() const;
-    void eliminaPdfMail() const;
 
     // Puts `anteprima` in place of the current preview (the window takes it over and
     // deletes the old one); the context menu follows it.
@@ -132,8 +100,7 @@ class TFormAnteprimaFattura : public QMainWindow
     // The report object with the preview, print and export commands.
     DocumentoFattura *Documento = nullptr;
 
-    // Loads Report/Fattura_Semplice.frf, prepares it from the current invoice tables and
-    // shows it; a missing template throws "Impossibile trovare il file di report della fattura.".
+    // Shows the invoice of the current-invoice tables on the page (FatturaMostrata::mostra).
     void mostraFattura();
 
     static const QString kPaginaWeb;
@@ -160,8 +127,11 @@ class TFormAnteprimaFattura : public QMainWindow
     bool esegui(const std::function<void()> &azione);
     // The quit question and the close steps; true when the window may close.
     bool confermaUscita();
-    // Opens wizard step 1 anew (invoice composition subsystem).
-    void apriAutocomposizione();
+    // Opens wizard step 1 anew (invoice composition subsystem), for a new invoice or for
+    // the one shown.
+    void apriAutocomposizione(bool modifica);
+    // The caption names the invoice shown.
+    void aggiornaTitolo();
 
     Velbora &m_programma;
 };

@@ -4,6 +4,8 @@
 #include "app/FormAnteprimaFattura.h"
 #include "app/RecuperoAvvio.h"
 #include "archive/ModuloArchivio.h"
+#include "document/DocumentoFattura.h"
+#include "document/FatturaMostrata.h"
 #include "mail/ModuloMail.h"
 #include "summary/ModuloRiepilogo.h"
 #include "wizard/ModuloAutocomposizione.h"
@@ -16,6 +18,7 @@
 #include "platform/Registro.h"
 
 #include <QDir>
+#include <QLabel>
 
 Velbora::Velbora(const QString &cartellaProgramma, Registro &reg, Interazione &ui)
     : Velbora(CartellaDati::Cartelle{cartellaProgramma, cartellaProgramma, cartellaProgramma, {}, {}}, reg, ui)
@@ -54,8 +57,9 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
 
     passo([this] { DC.DataModuleCreate(); });
 
+    Fattura = std::make_unique<FatturaMostrata>(DC, interazione, CartellaProgramma, CartellaModelli);
     FormAnteprimaFattura = std::make_unique<TFormAnteprimaFattura>(*this);
-    passo([this] { FormAnteprimaFattura->FormCreate(); });
+    passo([this] { Generali = Impostazioni::leggiGenerali(registro); });
 
     // The dialogs exist even when their register file is unreadable: the error is
     // reported and they go on with an empty register.
@@ -65,12 +69,40 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
     passo([this] { FormDatiClienti->FormCreate(); });
     // FormCaricaFattura; FormAnteprimaRiepilogo and FormSceltaRiepilogo; FormMailTo and
     // FormServerSmtp, in this order.
-    Autocomposizione = std::make_unique<ModuloAutocomposizione>(*this);
-    Archivio = std::make_unique<ModuloArchivio>(*this);
+    QWidget *finestra = finestraPrincipale();
+    Autocomposizione = std::make_unique<ModuloAutocomposizione>(DC, interazione, registro, CartellaProgramma, *Fattura,
+                                                                Generali.ValutaPredefinita, finestra);
+    Autocomposizione->salvaClienti = [this] {
+        if (FormDatiClienti)
+            FormDatiClienti->salvaArchivio();
+    };
+    Archivio = std::make_unique<ModuloArchivio>(DC, interazione, registro, CartellaProgramma, *Fattura, finestra);
+    Archivio->ricaricaRegistri = [this] {
+        FormDatiArticoli->FormCreate();
+        FormDatiClienti->FormCreate();
+    };
     passo([this] { Archivio->avvio(); });
-    Riepilogo = std::make_unique<ModuloRiepilogo>(*this);
+    Riepilogo = std::make_unique<ModuloRiepilogo>(DC, interazione, registro, CartellaProgramma, CartellaModelli,
+                                                  FormAnteprimaFattura->Documento->stampante,
+                                                  Generali.ValutaPredefinita, finestra);
     passo([this] { Riepilogo->avvio(); });
-    Mail = std::make_unique<ModuloMail>(*this);
+    Mail = std::make_unique<ModuloMail>(DC, registro, interazione, CartellaProgramma, Generali, *Fattura, finestra);
+    // The send reports its progress in the main window's status bar.
+    QObject::connect(Mail.get(), &ModuloMail::statoInvio, FormAnteprimaFattura->MailMessage, &QLabel::setText);
+    QObject::connect(Mail.get(), &ModuloMail::luceInvio, FormAnteprimaFattura.get(),
+                     [this](ModuloMail::Colore colore) {
+                         // One light at a time; Nessuno hides all three.
+                         TFormAnteprimaFattura &f = *FormAnteprimaFattura;
+                         f.LedGreen->hide();
+                         f.LedRed->hide();
+                         f.LedYellow->hide();
+                         if (colore == ModuloMail::Colore::Rosso)
+                             f.LedRed->show();
+                         else if (colore == ModuloMail::Colore::Verde)
+                             f.LedGreen->show();
+                         else if (colore == ModuloMail::Colore::Giallo)
+                             f.LedYellow->show();
+                     });
     passo([this] { Mail->avvio(); });
 
     if (!rapportoAvvio.isEmpty())
@@ -90,6 +122,7 @@ Velbora::~Velbora()
     FormDatiClienti.reset();
     FormDatiArticoli.reset();
     FormAnteprimaFattura.reset();
+    Fattura.reset();
 }
 
 void Velbora::passo(const std::function<void()> &azione)

@@ -3,11 +3,13 @@
 
 #include "data/TDC.h"
 #include "platform/CartellaDati.h"
+#include "platform/Impostazioni.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
+class FatturaMostrata;
 class Interazione;
 class ModuloArchivio;
 class ModuloAutocomposizione;
@@ -19,8 +21,10 @@ class TFormAnteprimaFattura;
 class TFormDatiArticoli;
 class TFormDatiClienti;
 
-// The program: owns the data module, the main window and the dialogs that live for the
-// whole run. Constructing it runs the start-up; the caller then runs the event loop.
+// The program: owns the data module, the invoice shown, the main window and the dialogs
+// that live for the whole run, and is the one place that knows every module: each module
+// receives from here the services it uses. Constructing it runs the start-up; the caller
+// then runs the event loop.
 class Velbora
 {
   public:
@@ -54,6 +58,11 @@ class Velbora
     bool Riavvio = false;
 
     TDC DC;
+    // The settings the program keeps at hand (SMTP server and port, default currency),
+    // read at start-up; the dialogs that change them update them with the registry.
+    Impostazioni::Generali Generali;
+    // The invoice shown in the main window; never null.
+    std::unique_ptr<FatturaMostrata> Fattura;
     std::unique_ptr<TFormAnteprimaFattura> FormAnteprimaFattura;
     // Null only when its creation failed (the error was reported).
     std::unique_ptr<TFormDatiArticoli> FormDatiArticoli;

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/ModuloArchivio.h"
 
-#include "app/FormAnteprimaFattura.h"
-#include "app/Velbora.h"
 #include "archive/ArchivioZip.h"
 #include "archive/RipristinoArchivio.h"
 #include "archive/TFormCaricaFattura.h"
-#include "masterdata/TFormDatiArticoli.h"
-#include "masterdata/TFormDatiClienti.h"
+#include "data/TDC.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
 
@@ -20,9 +17,11 @@ const QString kFiltroArchivio = QStringLiteral("File archivio (*.aft)");
 
 } // namespace
 
-ModuloArchivio::ModuloArchivio(Velbora &programma) : m_programma(programma)
+ModuloArchivio::ModuloArchivio(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
+                               FatturaMostrata &fattura, QWidget *finestra)
+    : m_dc(dc), m_ui(ui), m_registro(registro), m_cartellaDati(cartellaDati), m_finestra(finestra)
 {
-    FormCaricaFattura = std::make_unique<TFormCaricaFattura>(m_programma, m_programma.FormAnteprimaFattura.get());
+    FormCaricaFattura = std::make_unique<TFormCaricaFattura>(dc, ui, registro, cartellaDati, fattura, finestra);
 }
 
 ModuloArchivio::~ModuloArchivio() = default;
@@ -32,7 +31,7 @@ void ModuloArchivio::avvio() {}
 
 void ModuloArchivio::mostraCaricaFattura()
 {
-    m_programma.interazione.esegui(FormCaricaFattura.get());
+    m_ui.esegui(FormCaricaFattura.get());
 }
 
 bool ModuloArchivio::chiudi()
@@ -43,7 +42,7 @@ bool ModuloArchivio::chiudi()
 
 void ModuloArchivio::errore(const QString &testo)
 {
-    m_programma.interazione.messaggio(m_programma.FormAnteprimaFattura.get(), QStringLiteral("Errore"), testo,
+    m_ui.messaggio(m_finestra, QStringLiteral("Errore"), testo,
                                       QMessageBox::Critical, QMessageBox::Ok);
 }
 
@@ -52,16 +51,16 @@ void ModuloArchivio::esportaArchivio()
     try {
         QString filtro = kFiltroArchivio;
         const QString cartella =
-            Impostazioni::cartellaComando(m_programma.registro, Impostazioni::kCartellaEsportaArchivio, QString());
-        QString nome = m_programma.interazione.fileDaSalvare(m_programma.FormAnteprimaFattura.get(),
+            Impostazioni::cartellaComando(m_registro, Impostazioni::kCartellaEsportaArchivio, QString());
+        QString nome = m_ui.fileDaSalvare(m_finestra,
                                                              QStringLiteral("Esporta Archivio"), cartella,
                                                              kFiltroArchivio, &filtro);
         if (nome.isEmpty())
             return;
         if (QFileInfo(nome).suffix().isEmpty())
             nome += QStringLiteral(".aft");
-        ArchivioZip::esporta(m_programma.CartellaProgramma, nome);
-        Impostazioni::ricordaCartella(m_programma.registro, Impostazioni::kCartellaEsportaArchivio, nome);
+        ArchivioZip::esporta(m_cartellaDati, nome);
+        Impostazioni::ricordaCartella(m_registro, Impostazioni::kCartellaEsportaArchivio, nome);
     } catch (...) {
         errore(QStringLiteral("Impossibile esportare l'archivio."));
     }
@@ -69,11 +68,11 @@ void ModuloArchivio::esportaArchivio()
 
 void ModuloArchivio::importaArchivio()
 {
-    const QString cartella = m_programma.CartellaProgramma;
+    const QString cartella = m_cartellaDati;
     bool sostituiti = false;
     try {
         QString filtro = kFiltroArchivio;
-        QString nome = m_programma.interazione.fileDaAprire(m_programma.FormAnteprimaFattura.get(), QString(),
+        QString nome = m_ui.fileDaAprire(m_finestra, QString(),
                                                             QString(), kFiltroArchivio, &filtro);
         if (nome.isEmpty())
             return;
@@ -108,8 +107,8 @@ void ModuloArchivio::importaArchivio()
         // Also after a message above: the tables then come back from the files as they are.
         ricaricaTabelle(sostituiti);
         if (sostituiti)
-            m_programma.interazione.messaggio(
-                m_programma.FormAnteprimaFattura.get(), QStringLiteral("Attenzione"),
+            m_ui.messaggio(
+                m_finestra, QStringLiteral("Attenzione"),
                 copia.isEmpty() ? QStringLiteral("Archivio importato.")
                                 : QStringLiteral("Archivio importato. I dati sostituiti sono conservati nella "
                                                  "cartella:\n%1\nSi può eliminarla quando non serve più.")
@@ -132,18 +131,18 @@ void ModuloArchivio::controllaTabelle()
                    {"Data/Ditta.DAT", TDC::campiDitta()}};
     for (const auto &t : tabelle) {
         const QString percorso =
-            RipristinoArchivio::percorsoPreparato(m_programma.CartellaProgramma, QString::fromLatin1(t.file));
+            RipristinoArchivio::percorsoPreparato(m_cartellaDati, QString::fromLatin1(t.file));
         if (!QFileInfo::exists(percorso))
             continue;
         Table prova(QStringLiteral("Prova"));
-        m_programma.DC.SaveFormat.load(prova, percorso); // throws on a damaged file
+        m_dc.SaveFormat.load(prova, percorso); // throws on a damaged file
     }
 }
 
 void ModuloArchivio::ricaricaTabelle(bool sostituiti)
 {
-    TDC &dc = m_programma.DC;
-    const QString dati = m_programma.CartellaProgramma + QStringLiteral("Data/");
+    TDC &dc = m_dc;
+    const QString dati = m_cartellaDati + QStringLiteral("Data/");
     // After the data was replaced, a table without its file is empty: keeping the old rows
     // would save them into the new data at the next close.
     if (sostituiti) {
@@ -156,8 +155,8 @@ void ModuloArchivio::ricaricaTabelle(bool sostituiti)
     }
     // The register dialogs load their own file, only when it exists, so they also know
     // when it is unreadable.
-    m_programma.FormDatiArticoli->FormCreate();
-    m_programma.FormDatiClienti->FormCreate();
+    if (ricaricaRegistri)
+        ricaricaRegistri();
     const QString ditta = dati + QStringLiteral("Ditta.DAT");
     if (QFileInfo::exists(ditta)) {
         dc.TabellaDitta.emptyTable();

@@ -2,10 +2,15 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
+class FatturaMostrata;
+class Interazione;
+class QWidget;
+class Registro;
+class TDC;
 class TFormCaricaFattura;
-class Velbora;
 
 // The invoice archive: the load dialog FormCaricaFattura (created at start-up, living
 // for the whole run), deletion with renumbering, and the ZIP backup.
@@ -13,7 +18,9 @@ class ModuloArchivio
 {
 public:
     // Creates the dialogs; never throws.
-    explicit ModuloArchivio(Velbora &programma);
+    // The dialogs and messages are the children of `finestra`.
+    ModuloArchivio(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
+                   FatturaMostrata &fattura, QWidget *finestra);
     ~ModuloArchivio();
 
     // Start-up creation steps that may fail (errors throw Errore; start-up reports them).
@@ -26,6 +33,9 @@ public:
     bool chiudi();
 
     std::unique_ptr<TFormCaricaFattura> FormCaricaFattura;
+    // Reads the customer and article registers again from their files, as their dialogs
+    // do at start-up (after a restored backup).
+    std::function<void()> ricaricaRegistri;
 
 private:
     // The three master tables from their files, each only when its file exists; after the
@@ -35,5 +45,9 @@ private:
     void controllaTabelle();
     void errore(const QString &testo);
 
-    Velbora &m_programma;
+    TDC &m_dc;
+    Interazione &m_ui;
+    Registro &m_registro;
+    const QString m_cartellaDati;
+    QWidget *m_finestra;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/TFormCaricaFattura.h"
 
-#include "app/FormAnteprimaFattura.h"
-#include "app/Velbora.h"
+#include "data/TDC.h"
+#include "document/FatturaMostrata.h"
 #include "archive/EliminazioneFattura.h"
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
@@ -57,8 +57,9 @@ QString totaleFattura(const Table &indice, int riga)
 
 } // namespace
 
-TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
-    : QDialog(parent), m_programma(programma)
+TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
+                                       FatturaMostrata &fattura, QWidget *parent)
+    : QDialog(parent), m_dc(dc), m_ui(ui), m_registro(registro), m_cartellaDati(cartellaDati), m_fattura(fattura)
 {
     setObjectName(QStringLiteral("FormCaricaFattura"));
     setWindowTitle(QStringLiteral("Caricamento Fattura"));
@@ -72,7 +73,7 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
                QStringLiteral(" Premere 'Annulla' per tornare alla fiestra precedente.")});
     Aiuto->setFixedHeight(Aiuto->fontMetrics().lineSpacing() * 5 + 8);
 
-    EditAnno = new SelettoreAnno(m_programma.CartellaProgramma, this);
+    EditAnno = new SelettoreAnno(m_cartellaDati, this);
     EtichettaAnno = MasterData::creaEtichetta(this, QStringLiteral("Anno"), EditAnno);
 
     m_colonne = new ColonneGriglia({{kFattura, kFattura, 0},
@@ -80,7 +81,7 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
                                     {kDenominazione, kDenominazione, 0},
                                     {QStringLiteral("ImportoTotale"), QStringLiteral("Totale"), 0, totaleFattura}},
                                    this);
-    m_colonne->setSourceModel(&m_programma.DC.SourceFatture);
+    m_colonne->setSourceModel(&m_dc.SourceFatture);
     m_filtro = new FiltroGriglia(m_colonne, kDenominazione, this);
     Griglia = MasterData::creaGriglia(this, m_filtro);
     // Tab leaves the list for the buttons; Enter and Delete are handled in eventFilter().
@@ -149,9 +150,9 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
     connect(Griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &corrente) {
                 if (!m_sincronizzando && corrente.isValid())
-                    m_programma.DC.SourceFatture.setCurrentRow(m_filtro->rigaTabella(corrente.row()));
+                    m_dc.SourceFatture.setCurrentRow(m_filtro->rigaTabella(corrente.row()));
             });
-    connect(&m_programma.DC.SourceFatture, &DataSource::currentRowChanged, this,
+    connect(&m_dc.SourceFatture, &DataSource::currentRowChanged, this,
             &TFormCaricaFattura::selezionaCorrente);
 
     connect(EditAnno, &QComboBox::currentIndexChanged, this, &TFormCaricaFattura::EditAnnoChange);
@@ -164,7 +165,7 @@ TFormCaricaFattura::TFormCaricaFattura(Velbora &programma, QWidget *parent)
     connect(PulsanteElimina, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteEliminaClick);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteAnnullaClick);
 
-    new Posizionamento(this, m_programma.registro, QStringLiteral("CaricaFattura"));
+    new Posizionamento(this, m_registro, QStringLiteral("CaricaFattura"));
 }
 
 void TFormCaricaFattura::showEvent(QShowEvent *event)
@@ -215,11 +216,11 @@ void TFormCaricaFattura::FormShow()
 
 void TFormCaricaFattura::EditAnnoChange()
 {
-    RapportoErrori::protetto(m_programma.interazione, this, [this] {
+    RapportoErrori::protetto(m_ui, this, [this] {
         if (EditAnno->currentIndex() < 0)
-            m_programma.DC.TabellaFatture.emptyTable();
+            m_dc.TabellaFatture.emptyTable();
         else
-            IndiceAnno::ProssimoNumeroFattura(m_programma.DC, EditAnno->anno());
+            IndiceAnno::ProssimoNumeroFattura(m_dc, EditAnno->anno());
         selezionaCorrente();
     });
 }
@@ -227,7 +228,7 @@ void TFormCaricaFattura::EditAnnoChange()
 void TFormCaricaFattura::selezionaCorrente()
 {
     QItemSelectionModel *sel = Griglia->selectionModel();
-    const int riga = m_programma.DC.SourceFatture.currentRow();
+    const int riga = m_dc.SourceFatture.currentRow();
     int colonna = 0;
     while (colonna < m_colonne->columnCount() && Griglia->isColumnHidden(colonna))
         ++colonna;
@@ -251,7 +252,7 @@ void TFormCaricaFattura::EditClienteChange(const QString &testo)
     m_filtro->setTesto(testo);
     m_sincronizzando = false;
     // The first invoice shown becomes the chosen one when the chosen one is filtered out.
-    DataSource &source = m_programma.DC.SourceFatture;
+    DataSource &source = m_dc.SourceFatture;
     if (m_filtro->rigaVista(source.currentRow()) < 0 && m_filtro->rowCount() > 0)
         source.setCurrentRow(m_filtro->rigaTabella(0));
     selezionaCorrente();
@@ -259,15 +260,15 @@ void TFormCaricaFattura::EditClienteChange(const QString &testo)
 
 void TFormCaricaFattura::aggiornaPulsanti()
 {
-    const bool mostrata = m_programma.DC.TabellaFatture.isEmpty() ||
-                          m_filtro->rigaVista(m_programma.DC.SourceFatture.currentRow()) >= 0;
+    const bool mostrata = m_dc.TabellaFatture.isEmpty() ||
+                          m_filtro->rigaVista(m_dc.SourceFatture.currentRow()) >= 0;
     PulsanteCarica->setEnabled(mostrata);
     PulsanteElimina->setEnabled(mostrata);
 }
 
 TFormCaricaFattura::RigaIndice TFormCaricaFattura::rigaCorrente()
 {
-    Table &f = m_programma.DC.TabellaFatture;
+    Table &f = m_dc.TabellaFatture;
     const QString numero = f.fieldByName(kFattura).asString();
     const QString denominazione = f.fieldByName(kDenominazione).asString();
     const QString data = f.fieldByName(kData).asString();
@@ -282,13 +283,13 @@ TFormCaricaFattura::RigaIndice TFormCaricaFattura::rigaCorrente()
 
 QString TFormCaricaFattura::percorsoFattura(int numero, const QString &denominazione, const QDate &data) const
 {
-    return m_programma.CartellaProgramma + QStringLiteral("Fatture/") +
+    return m_cartellaDati + QStringLiteral("Fatture/") +
            IndiceAnno::nomeFileFattura(numero, denominazione, data);
 }
 
 void TFormCaricaFattura::errore(const QString &testo, QMessageBox::Icon icona)
 {
-    m_programma.interazione.messaggio(this, QStringLiteral("Errore"), testo, icona, QMessageBox::Ok);
+    m_ui.messaggio(this, QStringLiteral("Errore"), testo, icona, QMessageBox::Ok);
 }
 
 bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
@@ -296,17 +297,13 @@ bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
     // Both files are read before either table changes: a file that is missing or damaged
     // leaves the current invoice as it was, and so its title and its page.
     try {
-        FileFattura::carica(m_programma.DC, riga.numero, riga.denominazione, riga.data);
+        FileFattura::carica(m_dc, riga.numero, riga.denominazione, riga.data);
     } catch (const Errore &e) {
         errore(e.messaggio(), QMessageBox::Critical);
         return false;
     }
-    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-    finestra.NomeFattura = IndiceAnno::nomeFattura(riga.numero, riga.denominazione, riga.data);
-    finestra.Mostrata = {true, riga.numero, riga.data.year(), riga.denominazione, riga.data,
-                         IndiceAnno::improntaFattura(percorsoFattura(riga.numero, riga.denominazione, riga.data))};
-    finestra.TabelleModificate = false;
-    finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
+    m_fattura.registrata(riga.numero, riga.denominazione, riga.data,
+                         IndiceAnno::improntaFattura(percorsoFattura(riga.numero, riga.denominazione, riga.data)));
     return true;
 }
 
@@ -314,35 +311,34 @@ void TFormCaricaFattura::PulsanteCaricaClick()
 {
     if (!PulsanteCarica->isEnabled())
         return;
-    RapportoErrori::protetto(m_programma.interazione, this, [this] {
+    RapportoErrori::protetto(m_ui, this, [this] {
         const RigaIndice riga = rigaCorrente();
-        TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
         // After a message the page keeps showing what it showed: the invoice it names.
         if (caricaFileFattura(riga)) {
             try {
-                finestra.mostraFattura();
+                m_fattura.mostra();
             } catch (const Errore &e) {
                 if (e.messaggio() != kModelloMancante)
                     throw;
                 errore(kModelloMancante, QMessageBox::Critical);
             }
         }
-        finestra.attivaModifica();
+        m_fattura.attivaModifica();
         accept();
     });
 }
 
 bool TFormCaricaFattura::rinumera(int eliminato, EliminazioneFattura::Piano &piano)
 {
-    Table &f = m_programma.DC.TabellaFatture;
+    Table &f = m_dc.TabellaFatture;
     const QString aft = QStringLiteral(".aft");
     const QString cft = QStringLiteral(".cft");
-    const QStringList elenco = QDir(m_programma.CartellaProgramma + QStringLiteral("Fatture")).entryList(QDir::Files);
+    const QStringList elenco = QDir(m_cartellaDati + QStringLiteral("Fatture")).entryList(QDir::Files);
     const QSet<QString> presenti(elenco.begin(), elenco.end());
     // Names given up by the deleted invoice and the rows renamed so far, and names taken.
     QSet<QString> liberati{piano.eliminata + aft, piano.eliminata + cft};
     QSet<QString> presi;
-    const TFormAnteprimaFattura::FatturaMostrata &mostrata = m_programma.FormAnteprimaFattura->Mostrata;
+    const FatturaMostrata::Identita &mostrata = m_fattura.identita();
     m_nuovoNumeroMostrata = 0;
     for (f.first(); !f.eof(); f.next()) {
         const int numero = f.fieldByName(kFattura).asInteger();
@@ -377,21 +373,20 @@ bool TFormCaricaFattura::rinumera(int eliminato, EliminazioneFattura::Piano &pia
 
 void TFormCaricaFattura::mostraRinumerata()
 {
-    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-    const TFormAnteprimaFattura::FatturaMostrata m = finestra.Mostrata;
+    const FatturaMostrata::Identita m = m_fattura.identita();
     // The e-mail's PDF is named after the invoice: the old name would stay behind.
-    finestra.eliminaPdfMail();
+    m_fattura.eliminaPdfMail();
     if (caricaFileFattura({m.numero, m.denominazione, m.data}))
-        finestra.mostraFattura();
+        m_fattura.mostra();
 }
 
 void TFormCaricaFattura::PulsanteEliminaClick()
 {
     if (!PulsanteElimina->isEnabled())
         return;
-    RapportoErrori::protetto(m_programma.interazione, this, [this] {
+    RapportoErrori::protetto(m_ui, this, [this] {
         const RigaIndice riga = rigaCorrente();
-        Interazione &ui = m_programma.interazione;
+        Interazione &ui = m_ui;
         // Nothing of a stored invoice is removed without the user naming it first.
         if (ui.messaggio(this, QStringLiteral("Conferma"),
                          QStringLiteral("Eliminare definitivamente la fattura %1 del %2 intestata a %3?")
@@ -407,7 +402,7 @@ void TFormCaricaFattura::PulsanteEliminaClick()
                                         "inviate al cliente né al Sistema di Interscambio."),
                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 
-        Table &f = m_programma.DC.TabellaFatture;
+        Table &f = m_dc.TabellaFatture;
         const int primaDellEliminazione = f.currentIndex();
         EliminazioneFattura::Esito esito = EliminazioneFattura::Esito::Annullata;
         bool rinumerazioneInterrotta = false;
@@ -423,14 +418,14 @@ void TFormCaricaFattura::PulsanteEliminaClick()
             posizione = f.currentIndex();
             rinumerazioneInterrotta = rinumerare && !rinumera(riga.numero, piano);
             piano.indice = TableFile::serialize(f);
-            esito = EliminazioneFattura::esegui(m_programma.CartellaProgramma, piano);
+            esito = EliminazioneFattura::esegui(m_cartellaDati, piano);
         } catch (const std::exception &) {
         }
         if (esito != EliminazioneFattura::Esito::Eseguita) {
             // The index in memory goes back to the file, which still lists the invoice.
             m_nuovoNumeroMostrata = 0;
             try {
-                IndiceAnno::ProssimoNumeroFattura(m_programma.DC, EditAnno->anno());
+                IndiceAnno::ProssimoNumeroFattura(m_dc, EditAnno->anno());
                 if (primaDellEliminazione >= 0 && primaDellEliminazione < f.rowCount())
                     f.moveTo(primaDellEliminazione);
             } catch (const std::exception &) {
@@ -443,15 +438,14 @@ void TFormCaricaFattura::PulsanteEliminaClick()
         if (rinumerazioneInterrotta)
             errore(QStringLiteral("Errore nella ridefinizione dei numeri di fattura."), QMessageBox::Warning);
 
-        TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-        const TFormAnteprimaFattura::FatturaMostrata &mostrata = finestra.Mostrata;
+        const FatturaMostrata::Identita &mostrata = m_fattura.identita();
         if (mostrata.presente && mostrata.numero == riga.numero && mostrata.data == riga.data &&
             mostrata.denominazione == riga.denominazione) {
             // What is shown is stored: a deleted invoice leaves the page. A later Modifica
             // must not rewrite the invoice that takes over its number and its file names.
-            finestra.dimenticaFattura();
+            m_fattura.dimentica();
         } else if (m_nuovoNumeroMostrata) {
-            finestra.Mostrata.numero = m_nuovoNumeroMostrata;
+            m_fattura.rinumerata(m_nuovoNumeroMostrata);
             m_nuovoNumeroMostrata = 0;
             mostraRinumerata();
         }

@@ -17,16 +17,20 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class SelettoreAnno;
-class Velbora;
+class FatturaMostrata;
+class Interazione;
+class Registro;
+class TDC;
 
-// The load dialog: lists one year's index, loads the chosen invoice into the main window
+// The load dialog: lists one year's index, loads the chosen invoice as the one shown
 // or deletes it, optionally renumbering the later ones. Created once at start-up and
 // hidden, never destroyed, between showings.
 class TFormCaricaFattura : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormCaricaFattura(Velbora &programma, QWidget *parent = nullptr);
+    TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
+                       FatturaMostrata &fattura, QWidget *parent = nullptr);
 
     QPlainTextEdit *Aiuto;
     QLabel *EtichettaAnno;
@@ -75,7 +79,11 @@ private:
     // Carica and Elimina act on the current row: only while the list shows it.
     void aggiornaPulsanti();
 
-    Velbora &m_programma;
+    TDC &m_dc;
+    Interazione &m_ui;
+    Registro &m_registro;
+    const QString m_cartellaDati;
+    FatturaMostrata &m_fattura;
     ColonneGriglia *m_colonne;
     FiltroGriglia *m_filtro;
     bool m_sincronizzando = false;

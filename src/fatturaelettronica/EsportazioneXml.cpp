@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/EsportazioneXml.h"
 
-#include "app/FormAnteprimaFattura.h"
-#include "app/Velbora.h"
+#include "data/TDC.h"
+#include "document/FatturaMostrata.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "fatturaelettronica/ValidazioneSchema.h"
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
-#include "wizard/ModuloAutocomposizione.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,10 +19,9 @@ namespace {
 
 const QString kDidascalia = QStringLiteral("Fattura elettronica");
 
-bool fatturaMostrata(Velbora &p)
+bool fatturaMostrata(const FatturaMostrata &fattura, const TDC &dc)
 {
-    return p.FormAnteprimaFattura && !p.FormAnteprimaFattura->NomeFattura.isEmpty() &&
-           !p.DC.TabellaClienteInFattura.isEmpty();
+    return fattura.presente() && !dc.TabellaClienteInFattura.isEmpty();
 }
 
 QString elencoProblemi(const QStringList &problemi)
@@ -41,27 +39,27 @@ void scrivi(const QString &percorso, const QByteArray &byte, const QString &cart
                          .arg(QDir::toNativeSeparators(percorso), f.errorString()));
 }
 
-QString progressivoNuovo(Velbora &p)
+QString progressivoNuovo(Registro &registro)
 {
-    return progressivoSuccessivo(Impostazioni::leggiGenerale(p.registro, kProgressivoInvio));
+    return progressivoSuccessivo(Impostazioni::leggiGenerale(registro, kProgressivoInvio));
 }
 
 } // namespace
 
-void esporta(Velbora &programma, QWidget *finestra)
+void esporta(const Servizi &servizi, FatturaMostrata &fattura, QWidget *finestra)
 {
-    Interazione &ui = programma.interazione;
+    Interazione &ui = servizi.ui;
     // The stored invoice, not what a cancelled Nuova or Modifica left in the tables (a
     // cancelled Nuova leaves them empty).
-    if (!programma.Autocomposizione->ripristinaMostrata())
+    if (!fattura.ripristina(finestra))
         return;
-    if (!fatturaMostrata(programma)) {
+    if (!fatturaMostrata(fattura, servizi.dc)) {
         ui.messaggio(finestra, QStringLiteral("Attenzione"),
                      QStringLiteral("Nessuna fattura da esportare: creare o caricare prima una fattura."),
                      QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    TDC &dc = programma.DC;
+    TDC &dc = servizi.dc;
     if (const QStringList p = problemi(dc); !p.isEmpty()) {
         ui.messaggio(finestra, kDidascalia, elencoProblemi(p), QMessageBox::Warning, QMessageBox::Ok);
         return;
@@ -76,16 +74,16 @@ void esporta(Velbora &programma, QWidget *finestra)
                          QMessageBox::No) != QMessageBox::Yes)
             return;
     }
-    const QString progressivo = progressivoNuovo(programma);
+    const QString progressivo = progressivoNuovo(servizi.registro);
     // Checked before the name is asked: a file the exchange system would reject is never written.
     const QByteArray byte = xml(dc, progressivo);
     if (const QList<ErroreSchema> errori = erroriSchema(byte); !errori.isEmpty()) {
         ui.messaggio(finestra, kDidascalia, messaggioSchema(errori), QMessageBox::Critical, QMessageBox::Ok);
         return;
     }
-    QString cartella = Impostazioni::leggiGenerale(programma.registro, kCartellaXml);
+    QString cartella = Impostazioni::leggiGenerale(servizi.registro, kCartellaXml);
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
-        cartella = programma.CartellaProgramma;
+        cartella = servizi.cartellaDati;
     const QString proposto = QDir(cartella).filePath(nomeFile(dc, progressivo));
     QString filtro = QStringLiteral("Fattura elettronica (*.xml)");
     QString nome = ui.fileDaSalvare(finestra, kDidascalia, proposto, filtro, &filtro);
@@ -93,23 +91,23 @@ void esporta(Velbora &programma, QWidget *finestra)
         return;
     if (QFileInfo(nome).suffix().isEmpty())
         nome += QStringLiteral(".xml");
-    scrivi(nome, byte, programma.CartellaProgramma);
-    Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
-    Impostazioni::scriviGenerale(programma.registro, kCartellaXml, QFileInfo(nome).absolutePath());
+    scrivi(nome, byte, servizi.cartellaDati);
+    Impostazioni::scriviGenerale(servizi.registro, kProgressivoInvio, progressivo);
+    Impostazioni::scriviGenerale(servizi.registro, kCartellaXml, QFileInfo(nome).absolutePath());
 }
 
-QString scriviIn(Velbora &programma, const QString &cartella)
+QString scriviIn(const Servizi &servizi, const QString &cartella)
 {
-    TDC &dc = programma.DC;
+    TDC &dc = servizi.dc;
     if (const QStringList p = problemi(dc); !p.isEmpty())
         throw Errore(elencoProblemi(p));
-    const QString progressivo = progressivoNuovo(programma);
+    const QString progressivo = progressivoNuovo(servizi.registro);
     const QByteArray byte = xml(dc, progressivo);
     if (const QList<ErroreSchema> errori = erroriSchema(byte); !errori.isEmpty())
         throw Errore(messaggioSchema(errori));
     const QString percorso = QDir(cartella).filePath(nomeFile(dc, progressivo));
-    scrivi(percorso, byte, programma.CartellaProgramma);
-    Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
+    scrivi(percorso, byte, servizi.cartellaDati);
+    Impostazioni::scriviGenerale(servizi.registro, kProgressivoInvio, progressivo);
     return percorso;
 }
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/ModuloMail.h"
 
-#include "app/FormAnteprimaFattura.h"
-#include "app/Velbora.h"
-#include "document/DocumentoFattura.h"
+#include "data/TDC.h"
+#include "document/FatturaMostrata.h"
 #include "fatturaelettronica/EsportazioneXml.h"
 #include "mail/MessaggioMime.h"
 #include "mail/TFormMailTo.h"
@@ -12,8 +11,6 @@
 #include "platform/Errore.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
-#include "report/Esportazione.h"
-#include "wizard/ModuloAutocomposizione.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -54,13 +51,14 @@ QString senzaSpaziAgliEstremi(const QString &testo)
 
 } // namespace
 
-ModuloMail::ModuloMail(Velbora &programma) : m_programma(programma)
+ModuloMail::ModuloMail(TDC &dc, Registro &registro, Interazione &ui, const QString &cartellaDati,
+                       Impostazioni::Generali &generali, FatturaMostrata &fattura, QWidget *finestra)
+    : m_dc(dc), m_registro(registro), m_ui(ui), m_cartellaDati(cartellaDati), m_generali(generali),
+      m_fattura(fattura), m_finestra(finestra)
 {
-    TFormAnteprimaFattura *finestra = programma.FormAnteprimaFattura.get();
-    FormMailTo = std::make_unique<TFormMailTo>(programma.DC, programma.registro, programma.interazione,
-                                               programma.CartellaProgramma, *finestra, finestra);
-    FormServerSmtp = std::make_unique<TFormServerSmtp>(finestra->SmtpHost, finestra->SmtpPort, Accesso,
-                                                       programma.registro, finestra);
+    FormMailTo = std::make_unique<TFormMailTo>(dc, registro, ui, cartellaDati, fattura, finestra);
+    FormServerSmtp = std::make_unique<TFormServerSmtp>(generali.SmtpHost, generali.SmtpPort, Accesso, registro,
+                                                       finestra);
     FormServerSmtp->PasswordConfermata = [this](const QString &accountPrima, bool memorizzataPrima,
                                                 const QString &password) {
         passwordConfermata(accountPrima, memorizzataPrima, password);
@@ -70,8 +68,7 @@ ModuloMail::ModuloMail(Velbora &programma) : m_programma(programma)
     QObject::connect(SmtpClient.get(), &ClientSmtp::RequestDone, SmtpClient.get(),
                      [this](ClientSmtp::Richiesta richiesta, int errore) { SmtpClientRequestDone(richiesta, errore); });
     QObject::connect(SmtpClient.get(), &ClientSmtp::stadio, SmtpClient.get(), [this](ClientSmtp::Stadio stadio) {
-        m_programma.FormAnteprimaFattura->MailMessage->setText(stadio == ClientSmtp::Stadio::Protezione ? kProtezione
-                                                                                                      : kAutenticazione);
+        emit statoInvio(stadio == ClientSmtp::Stadio::Protezione ? kProtezione : kAutenticazione);
     });
 }
 
@@ -83,7 +80,7 @@ ModuloMail::~ModuloMail()
 
 void ModuloMail::avvio()
 {
-    Registro &registro = m_programma.registro;
+    Registro &registro = m_registro;
     if (!Impostazioni::apriGenerale(registro))
         return;
     Accesso.sicurezza = AccessoSmtp::sicurezzaDaTesto(
@@ -104,7 +101,7 @@ void ModuloMail::dimenticaInMemoria(const QString &account)
 
 void ModuloMail::passwordConfermata(const QString &accountPrima, bool memorizzataPrima, const QString &password)
 {
-    const QString account = AccessoSmtp::account(Accesso.utente, m_programma.FormAnteprimaFattura->SmtpHost);
+    const QString account = AccessoSmtp::account(Accesso.utente, m_generali.SmtpHost);
     const QString chiave = QStringLiteral("smtp:") + account;
     if (accountPrima != account) {
         // Another login or server: the old password is of no use, and must not reach the new server.
@@ -131,8 +128,8 @@ void ModuloMail::passwordConfermata(const QString &accountPrima, bool memorizzat
         return;
     }
     m_passwordInMemoria.insert(account, daMemorizzare);
-    m_programma.interazione.messaggio(
-        m_programma.FormAnteprimaFattura.get(), QStringLiteral("Attenzione"),
+    m_ui.messaggio(
+        m_finestra, QStringLiteral("Attenzione"),
         QStringLiteral("Non è stato possibile memorizzare la password nel portachiavi del sistema.\n"
                        "Sarà chiesta al primo invio dopo ogni avvio del programma."),
         QMessageBox::Warning, QMessageBox::Ok);
@@ -140,8 +137,7 @@ void ModuloMail::passwordConfermata(const QString &accountPrima, bool memorizzat
 
 std::optional<QString> ModuloMail::passwordPerInvio()
 {
-    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-    const QString account = AccessoSmtp::account(Accesso.utente, finestra.SmtpHost);
+    const QString account = AccessoSmtp::account(Accesso.utente, m_generali.SmtpHost);
     if (const auto it = m_passwordInMemoria.constFind(account); it != m_passwordInMemoria.constEnd())
         return *it;
     if (Accesso.memorizzaPassword) {
@@ -149,8 +145,8 @@ std::optional<QString> ModuloMail::passwordPerInvio()
         if (portachiavi->leggi(QStringLiteral("smtp:") + account, password) == Portachiavi::Esito::Ok)
             return password;
     }
-    TFormPasswordSmtp dialogo(Accesso.utente, finestra.SmtpHost, &finestra);
-    if (m_programma.interazione.esegui(&dialogo) != QDialog::Accepted)
+    TFormPasswordSmtp dialogo(Accesso.utente, m_generali.SmtpHost, m_finestra);
+    if (m_ui.esegui(&dialogo) != QDialog::Accepted)
         return std::nullopt;
     const QString password = dialogo.EditPassword->text();
     m_passwordInMemoria.insert(account, password);
@@ -159,25 +155,23 @@ std::optional<QString> ModuloMail::passwordPerInvio()
 
 void ModuloMail::mostraServerSmtp()
 {
-    m_programma.interazione.esegui(FormServerSmtp.get());
+    m_ui.esegui(FormServerSmtp.get());
 }
 
 void ModuloMail::messaggio(const QString &testo, const QString &didascalia)
 {
-    m_programma.interazione.messaggio(m_programma.FormAnteprimaFattura.get(), didascalia, testo,
-                                      QMessageBox::Critical, QMessageBox::Ok);
+    m_ui.messaggio(m_finestra, didascalia, testo, QMessageBox::Critical, QMessageBox::Ok);
 }
 
 void ModuloMail::inviaFattura()
 {
-    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-    if (finestra.NomeFattura.isEmpty()) {
+    if (!m_fattura.presente()) {
         messaggio(QStringLiteral("E' necessario creare o caricare una fattura"));
         return;
     }
-    if (finestra.SmtpHost.isEmpty()) {
-        const auto risposta = m_programma.interazione.messaggio(
-            &finestra, QStringLiteral("Impostare SMTP?"),
+    if (m_generali.SmtpHost.isEmpty()) {
+        const auto risposta = m_ui.messaggio(
+            m_finestra, QStringLiteral("Impostare SMTP?"),
             QStringLiteral("Prima di poter inviare mail è necessario impostare i dati del server SMTP.\n"
                            "Si desidera impostare ora tali parametri?"),
             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
@@ -192,11 +186,11 @@ void ModuloMail::inviaFattura()
     }
     // The attachment is the invoice shown, not what a cancelled Nuova or Modifica left in
     // the tables.
-    if (!m_programma.Autocomposizione->ripristinaMostrata())
+    if (!m_fattura.ripristina(m_finestra))
         return;
 
     FormMailTo->FormShow();
-    if (m_programma.interazione.esegui(FormMailTo.get()) != QDialog::Accepted)
+    if (m_ui.esegui(FormMailTo.get()) != QDialog::Accepted)
         return;
     const QString aCapo = aCapoNonAmmesso();
     if (!aCapo.isEmpty()) {
@@ -213,17 +207,14 @@ void ModuloMail::inviaFattura()
 
     if (FormMailTo->CheckAllegaXml->isChecked()) {
         // Beside the other exported electronic invoices; its problems stop the send.
-        QString cartella = Impostazioni::leggiGenerale(m_programma.registro, FatturaElettronica::kCartellaXml);
+        QString cartella = Impostazioni::leggiGenerale(m_registro, FatturaElettronica::kCartellaXml);
         if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
-            cartella = m_programma.CartellaProgramma;
-        FormMailTo->ListaAllegati->addItem(FatturaElettronica::scriviIn(m_programma, cartella));
+            cartella = m_cartellaDati;
+        FormMailTo->ListaAllegati->addItem(
+            FatturaElettronica::scriviIn({m_dc, m_registro, m_ui, m_cartellaDati}, cartella));
     }
 
-    const QString pdf = finestra.percorsoPdfMail();
-    QString errore;
-    if (!Report::esporta(Report::FormatoEsportazione::Pdf, finestra.Documento->prepara(), pdf, &errore,
-                         FileAtomico::Accesso::Riservato))
-        throw Errore(errore);
+    m_fattura.scriviPdfMail();
     // Read now: Nuova or Carica during the send delete the file, and the message goes out
     // whole or not at all.
     QList<MessaggioMime::Allegato> allegati;
@@ -236,10 +227,10 @@ void ModuloMail::inviaFattura()
     m_allegati = allegati;
 
     LedColor(Colore::Giallo);
-    finestra.MailMessage->setText(kConnessione);
-    m_accountInvio = AccessoSmtp::account(Accesso.utente, finestra.SmtpHost);
-    SmtpClient->Host = finestra.SmtpHost;
-    SmtpClient->Port = finestra.SmtpPort;
+    emit statoInvio(kConnessione);
+    m_accountInvio = AccessoSmtp::account(Accesso.utente, m_generali.SmtpHost);
+    SmtpClient->Host = m_generali.SmtpHost;
+    SmtpClient->Port = m_generali.SmtpPort;
     SmtpClient->sicurezza = Accesso.sicurezza;
     SmtpClient->Utente = Accesso.utente;
     SmtpClient->Password = password.value_or(QString());
@@ -251,7 +242,7 @@ void ModuloMail::inviaFattura()
 void ModuloMail::fallimento(const QString &testo, const QString &dettaglio)
 {
     LedColor(Colore::Rosso);
-    m_programma.FormAnteprimaFattura->MailMessage->setText(dettaglio.isEmpty() ? testo : testo + u'\n' + dettaglio);
+    emit statoInvio(dettaglio.isEmpty() ? testo : testo + u'\n' + dettaglio);
 }
 
 QString ModuloMail::messaggioApertura(int errore) const
@@ -288,7 +279,6 @@ QString ModuloMail::aCapoNonAmmesso() const
 
 void ModuloMail::SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int errore)
 {
-    QLabel *testo = m_programma.FormAnteprimaFattura->MailMessage;
     switch (richiesta) {
     case ClientSmtp::Richiesta::Open:
         if (errore != 0) {
@@ -302,7 +292,7 @@ void ModuloMail::SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int erro
             fallimento(messaggioApertura(errore), dettaglio);
             return;
         }
-        testo->setText(kInvio);
+        emit statoInvio(kInvio);
         SmtpClient->HdrFrom = FormMailTo->EditMittente->text();
         SmtpClient->HdrSubject = FormMailTo->EditOggetto->text();
         SmtpClient->FromName = FormMailTo->EditMittente->text();
@@ -317,34 +307,13 @@ void ModuloMail::SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int erro
             fallimento(kNoInvio, SmtpClient->rispostaServer());
             return;
         }
-        testo->setText(kChiusura);
+        emit statoInvio(kChiusura);
         SmtpClient->Quit();
         return;
     case ClientSmtp::Richiesta::Quit:
         LedColor(Colore::Verde);
-        testo->setText(kInviata);
+        emit statoInvio(kInviata);
         return;
-    }
-}
-
-void ModuloMail::LedColor(Colore colore)
-{
-    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-    finestra.LedGreen->hide();
-    finestra.LedRed->hide();
-    finestra.LedYellow->hide();
-    switch (colore) {
-    case Colore::Rosso:
-        finestra.LedRed->show();
-        break;
-    case Colore::Verde:
-        finestra.LedGreen->show();
-        break;
-    case Colore::Giallo:
-        finestra.LedYellow->show();
-        break;
-    case Colore::Nessuno:
-        break;
     }
 }
 

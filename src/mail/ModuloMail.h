@@ -4,25 +4,35 @@
 #include "mail/AccessoSmtp.h"
 #include "mail/ClientSmtp.h"
 #include "mail/Portachiavi.h"
+#include "platform/Impostazioni.h"
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
 
+class FatturaMostrata;
+class Interazione;
+class QWidget;
+class Registro;
+class TDC;
 class TFormMailTo;
 class TFormServerSmtp;
-class Velbora;
 
 // The invoice e-mail: FormMailTo and FormServerSmtp (created at start-up in this order,
-// living for the whole run) and the SMTP conversation.
-class ModuloMail
+// living for the whole run) and the SMTP conversation. How a send goes is told through
+// statoInvio and luceInvio, which the main window shows in its status bar.
+class ModuloMail : public QObject
 {
+    Q_OBJECT
 public:
-    // Creates the dialogs; never throws.
-    explicit ModuloMail(Velbora &programma);
-    ~ModuloMail();
+    // Creates the dialogs, children of `finestra`; never throws. `generali` holds the SMTP
+    // server and port, which the server dialog updates.
+    ModuloMail(TDC &dc, Registro &registro, Interazione &ui, const QString &cartellaDati,
+               Impostazioni::Generali &generali, FatturaMostrata &fattura, QWidget *finestra);
+    ~ModuloMail() override;
 
     // Start-up creation steps that may fail; errors throw Errore and start-up reports them.
     void avvio();
@@ -32,7 +42,7 @@ public:
 
     // The colours of the status bar light; any other value hides all three.
     enum class Colore { Rosso, Verde, Giallo, Nessuno };
-    void LedColor(Colore colore);
+    void LedColor(Colore colore) { emit luceInvio(colore); }
 
     // ";" separates recipients (a comma does not); each entry is trimmed of blanks and
     // control characters, and empty entries are kept.
@@ -49,6 +59,11 @@ public:
     // The system's keychain; tests put their own in its place.
     std::unique_ptr<Portachiavi> portachiavi;
 
+signals:
+    // The state of the send, for the status bar.
+    void statoInvio(const QString &testo);
+    void luceInvio(ModuloMail::Colore colore);
+
 private:
     // The password for this send: typed earlier in this run, kept in the keychain, or
     // asked for now. Empty optional when the user cancelled.
@@ -63,7 +78,13 @@ private:
     QString aCapoNonAmmesso() const;
     void messaggio(const QString &testo, const QString &didascalia = QStringLiteral("Errore"));
 
-    Velbora &m_programma;
+    TDC &m_dc;
+    Registro &m_registro;
+    Interazione &m_ui;
+    const QString m_cartellaDati;
+    Impostazioni::Generali &m_generali;
+    FatturaMostrata &m_fattura;
+    QWidget *m_finestra;
     // Passwords typed in this run, by account; never written anywhere.
     QHash<QString, QString> m_passwordInMemoria;
     QString m_accountInvio;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/TFormMailTo.h"
 
-#include "app/FormAnteprimaFattura.h"
+#include "document/FatturaMostrata.h"
 #include "data/TDC.h"
 #include "masterdata/Comuni.h"
 #include "platform/Cp1252.h"
@@ -41,9 +41,9 @@ QLabel *titolo(QWidget *parent, const QString &testo)
 } // namespace
 
 TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, const QString &cartellaProgramma,
-                         const TFormAnteprimaFattura &finestra, QWidget *parent)
+                         const FatturaMostrata &fattura, QWidget *parent)
     : QDialog(parent), m_dc(dc), m_registro(registro), m_interazione(interazione), m_cartella(cartellaProgramma),
-      m_finestra(finestra)
+      m_fattura(fattura)
 {
     setObjectName(QStringLiteral("FormMailTo"));
     setWindowTitle(QStringLiteral("Invio Mail"));
@@ -117,7 +117,7 @@ QString TFormMailTo::percorsoModello() const
 void TFormMailTo::FormShow()
 {
     // The same file the send writes.
-    const QString allegato = m_finestra.percorsoPdfMail();
+    const QString allegato = m_fattura.percorsoPdfMail();
     const QString modello = percorsoModello();
     // The template file, not the registry, marks a saved template.
     if (QFile::exists(modello)) {
@@ -137,7 +137,7 @@ void TFormMailTo::FormShow()
         EditMittente->setText(m_dc.TabellaDitta.fieldByName(QStringLiteral("IndirizzoMail")).asString());
     }
     EditDestinatario->setText(m_dc.TabellaClienteInFattura.fieldByName(QStringLiteral("IndirizzoMail")).asString());
-    EditOggetto->setText(m_finestra.NomeFattura);
+    EditOggetto->setText(m_fattura.nome());
     ListaAllegati->clear();
     ListaAllegati->addItem(allegato);
     CheckSalvaMail->setChecked(false);

@@ -12,7 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class Registro;
 class TDC;
-class TFormAnteprimaFattura;
+class FatturaMostrata;
 
 // The e-mail about to be sent: sign-on name, sender, recipients, subject, attachment and
 // body, with the template (Firma, Mittente, MailText.txt) saved on request. Lives for the
@@ -21,9 +21,9 @@ class TFormMailTo : public QDialog
 {
     Q_OBJECT
 public:
-    // The main window gives the invoice's name and the attachment's path.
+    // The invoice shown gives the subject and the attachment's path.
     TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, const QString &cartellaProgramma,
-                const TFormAnteprimaFattura &finestra, QWidget *parent = nullptr);
+                const FatturaMostrata &fattura, QWidget *parent = nullptr);
 
     QLineEdit *EditFirma;
     QLineEdit *EditMittente;
@@ -58,5 +58,5 @@ private:
     Registro &m_registro;
     Interazione &m_interazione;
     const QString m_cartella;
-    const TFormAnteprimaFattura &m_finestra;
+    const FatturaMostrata &m_fattura;
 };

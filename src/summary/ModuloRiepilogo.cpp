@@ -1,27 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "summary/ModuloRiepilogo.h"
 
-#include "app/FormAnteprimaFattura.h"
-#include "app/Velbora.h"
 #include "archive/IndiceAnno.h"
-#include "document/DocumentoFattura.h"
 #include "platform/Interazione.h"
 #include "summary/TFormAnteprimaRiepilogo.h"
 #include "summary/TFormSceltaRiepilogo.h"
 
-ModuloRiepilogo::ModuloRiepilogo(Velbora &programma) : m_programma(programma)
+ModuloRiepilogo::ModuloRiepilogo(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
+                                 const QString &cartellaModelli, QPrinter &stampante, const QString &valuta,
+                                 QWidget *finestra)
+    : m_ui(ui), m_valuta(valuta)
 {
-    TFormAnteprimaFattura *finestra = programma.FormAnteprimaFattura.get();
     // The summary prints on the program's current printer, the one the main window sets up.
-    FormAnteprimaRiepilogo = std::make_unique<TFormAnteprimaRiepilogo>(
-        programma.DC, programma.interazione, programma.registro, finestra->Documento->stampante, finestra);
-    FormSceltaRiepilogo =
-        std::make_unique<TFormSceltaRiepilogo>(programma.DC, programma.interazione, programma.registro,
-                                               programma.CartellaProgramma, programma.CartellaModelli,
-                                               *FormAnteprimaRiepilogo, finestra);
+    FormAnteprimaRiepilogo = std::make_unique<TFormAnteprimaRiepilogo>(dc, ui, registro, stampante, finestra);
+    FormSceltaRiepilogo = std::make_unique<TFormSceltaRiepilogo>(dc, ui, registro, cartellaDati, cartellaModelli,
+                                                                 finestra);
+    FormSceltaRiepilogo->apriAnteprima = [this](const QString &modello) {
+        FormAnteprimaRiepilogo->preparaRiepilogo(modello);
+        m_ui.esegui(FormAnteprimaRiepilogo.get());
+    };
     FormAnteprimaRiepilogo->valori = [this] {
         Riepilogo::Valori v = FormSceltaRiepilogo->valori();
-        v.valuta = m_programma.FormAnteprimaFattura->ValutaPredefinita;
+        v.valuta = m_valuta;
         return v;
     };
 }
@@ -39,5 +39,5 @@ void ModuloRiepilogo::mostraSceltaRiepilogo()
 {
     // Index files of new years may have come, by a commit or a restored backup.
     FormSceltaRiepilogo->EditAnno->aggiorna();
-    m_programma.interazione.esegui(FormSceltaRiepilogo.get());
+    m_ui.esegui(FormSceltaRiepilogo.get());
 }

@@ -1,19 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <memory>
 
+class Interazione;
+class QPrinter;
+class QWidget;
+class Registro;
+class TDC;
 class TFormAnteprimaRiepilogo;
 class TFormSceltaRiepilogo;
-class Velbora;
 
 // The summaries: FormAnteprimaRiepilogo and FormSceltaRiepilogo, created at start-up in
-// this order and living for the whole run.
+// this order and living for the whole run. The module wires them: the parameters dialog
+// asks for the preview, which reads the parameters, and neither knows the other.
 class ModuloRiepilogo
 {
 public:
     // Creates the dialogs; never throws.
-    explicit ModuloRiepilogo(Velbora &programma);
+    // The summary prints on `stampante`, the program's current printer; `valuta` is the
+    // default currency as it is when a summary is prepared.
+    ModuloRiepilogo(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
+                    const QString &cartellaModelli, QPrinter &stampante, const QString &valuta, QWidget *finestra);
     ~ModuloRiepilogo();
 
     // Start-up creation steps that may fail (the parameters dialog loads the current
@@ -26,5 +35,6 @@ public:
     std::unique_ptr<TFormSceltaRiepilogo> FormSceltaRiepilogo;
 
 private:
-    Velbora &m_programma;
+    Interazione &m_ui;
+    const QString &m_valuta;
 };

@@ -9,7 +9,6 @@
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 #include "platform/TextForms.h"
-#include "summary/TFormAnteprimaRiepilogo.h"
 
 #include <QComboBox>
 #include <QShowEvent>
@@ -33,9 +32,8 @@ CampoData *creaData(QWidget *parent, const QString &nome)
 } // namespace
 
 TFormSceltaRiepilogo::TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, const QString &cartellaProgramma,
-                                           const QString &cartellaModelli, TFormAnteprimaRiepilogo &anteprima,
-                                           QWidget *parent)
-    : QDialog(parent), m_dc(dc), m_ui(ui), m_cartellaModelli(cartellaModelli), m_anteprima(anteprima)
+                                           const QString &cartellaModelli, QWidget *parent)
+    : QDialog(parent), m_dc(dc), m_ui(ui), m_cartellaModelli(cartellaModelli)
 {
     setObjectName(QStringLiteral("FormSceltaRiepilogo"));
     setWindowTitle(QStringLiteral("Parametri riepilogo"));
@@ -215,8 +213,8 @@ void TFormSceltaRiepilogo::RiepilogoCliente()
 
 void TFormSceltaRiepilogo::mostraRiepilogo()
 {
-    m_anteprima.preparaRiepilogo(m_cartellaModelli + Riepilogo::kModello);
-    m_ui.esegui(&m_anteprima);
+    if (apriAnteprima)
+        apriAnteprima(m_cartellaModelli + Riepilogo::kModello);
     reject();
 }
 

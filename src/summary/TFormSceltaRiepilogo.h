@@ -4,6 +4,7 @@
 #include "summary/CostruzioneRiepilogo.h"
 
 #include <QDialog>
+#include <functional>
 
 class Interazione;
 class QComboBox;
@@ -13,7 +14,6 @@ class QPushButton;
 class Registro;
 class SelettoreAnno;
 class TDC;
-class TFormAnteprimaRiepilogo;
 
 // "Parametri riepilogo": the year, the period and the customer of a summary. Created once
 // at start-up (its creation loads the current year's index) and shown modally by the
@@ -24,8 +24,7 @@ class TFormSceltaRiepilogo : public QDialog
 public:
     // The year indexes are read below cartellaProgramma, the template below cartellaModelli.
     TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &reg, const QString &cartellaProgramma,
-                         const QString &cartellaModelli, TFormAnteprimaRiepilogo &anteprima,
-                         QWidget *parent = nullptr);
+                         const QString &cartellaModelli, QWidget *parent = nullptr);
     ~TFormSceltaRiepilogo() override;
 
     QPlainTextEdit *Aiuto = nullptr;
@@ -53,6 +52,9 @@ public:
     int annoScelto() const;
     // What the summary template is told about this choice (the currency is not known here).
     Riepilogo::Valori valori() const;
+    // Prepares the summary from the template at this path and shows its preview modally;
+    // set by whoever puts the two dialogs together.
+    std::function<void(const QString &percorsoModello)> apriAnteprima;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -66,6 +68,5 @@ private:
     TDC &m_dc;
     Interazione &m_ui;
     QString m_cartellaModelli;
-    TFormAnteprimaRiepilogo &m_anteprima;
     bool m_dataRipristinata = false; // a period date was just put back into the year
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/PassiComuni.h"
 
-#include "app/Velbora.h"
 #include "platform/Interazione.h"
 
 #include <QCloseEvent>
@@ -10,7 +9,7 @@
 
 namespace Passi {
 
-Passo::Passo(Velbora &programma, QWidget *parent) : QDialog(parent), m_programma(programma) {}
+Passo::Passo(const Servizi &servizi, QWidget *parent) : QDialog(parent), m_servizi(servizi) {}
 
 void Passo::reject()
 {
@@ -20,7 +19,7 @@ void Passo::reject()
 void Passo::closeEvent(QCloseEvent *event)
 {
     if (ConfermaChiusura &&
-        m_programma.interazione.messaggio(
+        m_servizi.interazione.messaggio(
             this, QStringLiteral("Attenzione!"),
             QStringLiteral("Questa operazione annullerà l'autocomposizione della fattura.\n"
                            "Annullare l'autocomposizione?"),

@@ -6,14 +6,33 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class FatturaMostrata;
+class Interazione;
 class QCloseEvent;
 class QLabel;
 class QStatusBar;
-class Velbora;
+class Registro;
+class TDC;
 
 // What the three wizard steps share.
 namespace Passi {
+
+// What the steps use, handed down from step to step. The names are the program's own.
+struct Servizi
+{
+    TDC &DC;
+    Interazione &interazione;
+    Registro &registro;
+    QString CartellaProgramma; // the data folder, with its final separator
+    FatturaMostrata &fattura;
+    const QString &ValutaPredefinita; // as it is when a line is written
+    // A modification of the invoice shown rather than a new one.
+    bool InModifica = false;
+    // Saves the customer register now (a customer added in step 1); may be empty.
+    std::function<void()> salvaClienti;
+};
 
 // A wizard step: a modal dialog whose closing by the user asks first, and whose
 // confirmation cancels the whole wizard.
@@ -21,7 +40,7 @@ class Passo : public QDialog
 {
     Q_OBJECT
   public:
-    Passo(Velbora &programma, QWidget *parent);
+    Passo(const Servizi &servizi, QWidget *parent);
 
     // Closing by the user asks first; cleared only when the wizard closes the dialog itself.
     bool ConfermaChiusura = true;
@@ -33,7 +52,7 @@ class Passo : public QDialog
   protected:
     void closeEvent(QCloseEvent *event) override;
 
-    Velbora &m_programma;
+    const Servizi m_servizi;
 };
 
 // The status line at the bottom of a step, with its fixed text.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/TFormInserimentoArticoli.h"
 
-#include "app/FormAnteprimaFattura.h"
-#include "app/Velbora.h"
 #include "data/TDC.h"
 #include "masterdata/Comuni.h"
 #include "platform/FiltroCp1252.h"
@@ -53,8 +51,8 @@ QString domanda(const QString &campo)
 
 } // namespace
 
-TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *parent)
-    : Passo(programma, parent), m_righe(programma.DC.TabellaArticoliInFattura)
+TFormInserimentoArticoli::TFormInserimentoArticoli(const Passi::Servizi &servizi, QWidget *parent)
+    : Passo(servizi, parent), m_righe(servizi.DC.TabellaArticoliInFattura)
 {
     setObjectName(QStringLiteral("FormInserimentoArticoli"));
     setWindowTitle(QStringLiteral("Passo2: Inserire Articoli"));
@@ -128,7 +126,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(Velbora &programma, QWidget *
 
     setFixedSize(QSize(400, 0).expandedTo(sizeHint()));
 
-    new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoArticoli"));
+    new Posizionamento(this, m_servizi.registro, QStringLiteral("InserimentoArticoli"));
 
     FormCreate();
     connect(Nome, &QComboBox::editTextChanged, this, &TFormInserimentoArticoli::NomeChange);
@@ -148,7 +146,7 @@ TFormInserimentoArticoli::~TFormInserimentoArticoli() = default;
 void TFormInserimentoArticoli::FormCreate()
 {
     ConfermaChiusura = true;
-    const Table &articoli = m_programma.DC.TabellaArticoli;
+    const Table &articoli = m_servizi.DC.TabellaArticoli;
     Nome->clear();
     Nome->addItems(Passi::testiCampo(articoli, QStringLiteral("Nome")));
     m_righe.first();
@@ -187,7 +185,7 @@ void TFormInserimentoArticoli::NomeChange(const QString &testo)
 {
     if (m_mostrando)
         return;
-    const Table &articoli = m_programma.DC.TabellaArticoli;
+    const Table &articoli = m_servizi.DC.TabellaArticoli;
     int riga = Passi::primaRigaUguale(articoli, QStringLiteral("Nome"), testo);
     // A register name longer than the line's field arrives here cut to the field.
     const int massimoNome = Nome->lineEdit()->maxLength();
@@ -236,7 +234,7 @@ bool TFormInserimentoArticoli::controllaNumero(QLineEdit *campo)
         return false;
     m_calcolando = true;
     // Empty counts as 0 in the amount.
-    m_programma.interazione.messaggio(this, QStringLiteral("Errore"),
+    m_servizi.interazione.messaggio(this, QStringLiteral("Errore"),
                                       campo == Prezzo ? QStringLiteral("Il prezzo inserito non è un numero valido")
                                                       : QStringLiteral("La quantità inserita non è un numero valido"),
                                       QMessageBox::Critical, QMessageBox::Ok);
@@ -265,14 +263,14 @@ bool TFormInserimentoArticoli::numeriValidi()
 TFormInserimentoArticoli::Esito TFormInserimentoArticoli::AvantiClick()
 {
     Esito esito = Esito::Rifiutata;
-    RapportoErrori::protetto(m_programma.interazione, this, [&] { esito = avanti(1); });
+    RapportoErrori::protetto(m_servizi.interazione, this, [&] { esito = avanti(1); });
     return esito;
 }
 
 TFormInserimentoArticoli::Esito TFormInserimentoArticoli::IndietroClick()
 {
     Esito esito = Esito::Rifiutata;
-    RapportoErrori::protetto(m_programma.interazione, this, [&] { esito = avanti(-1); });
+    RapportoErrori::protetto(m_servizi.interazione, this, [&] { esito = avanti(-1); });
     return esito;
 }
 
@@ -290,7 +288,7 @@ TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti(int spostamento
     if (!numeriValidi())
         return Esito::Rifiutata;
 
-    Interazione &ui = m_programma.interazione;
+    Interazione &ui = m_servizi.interazione;
     auto chiedi = [&](const QString &campo) {
         return ui.messaggio(this, QStringLiteral("Attenzione"), domanda(campo), QMessageBox::Warning,
                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -327,7 +325,7 @@ TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti(int spostamento
         m_righe.fieldByName(QStringLiteral("Misura")).setAsString(Misura->currentText());
         m_righe.fieldByName(QStringLiteral("Prezzo")).setAsString(Prezzo->text());
         m_righe.fieldByName(QStringLiteral("Valuta"))
-            .setAsString(m_programma.FormAnteprimaFattura->ValutaPredefinita);
+            .setAsString(m_servizi.ValutaPredefinita);
         m_righe.fieldByName(QStringLiteral("Importo")).setAsString(Importo->text());
     });
 
@@ -350,12 +348,12 @@ void TFormInserimentoArticoli::FattoClick()
     if (!rigaVuota() && AvantiClick() != Esito::Scritta)
         return;
     // Step 3 lives on while the user goes back and forth, so what was typed in it stays.
-    if (!m_passo3 && !RapportoErrori::protetto(m_programma.interazione, this, [&] {
-            m_passo3 = std::make_unique<TFormInserimentoIVA>(m_programma, parentWidget());
+    if (!m_passo3 && !RapportoErrori::protetto(m_servizi.interazione, this, [&] {
+            m_passo3 = std::make_unique<TFormInserimentoIVA>(m_servizi, parentWidget());
         }))
         return;
     hide();
-    if (m_programma.interazione.esegui(m_passo3.get()) == TFormInserimentoIVA::kIndietro) {
+    if (m_servizi.interazione.esegui(m_passo3.get()) == TFormInserimentoIVA::kIndietro) {
         // Hiding ended this dialog's showing: step 1 shows it again.
         m_riprendi = true;
         return;
@@ -367,7 +365,7 @@ void TFormInserimentoArticoli::FattoClick()
 
 void TFormInserimentoArticoli::PulsanteEliminaClick()
 {
-    RapportoErrori::protetto(m_programma.interazione, this, [this] {
+    RapportoErrori::protetto(m_servizi.interazione, this, [this] {
         m_righe.deleteRow();
         if (m_righe.isEmpty()) {
             m_righe.append();

@@ -13,7 +13,6 @@ class QPushButton;
 class QStatusBar;
 class Table;
 class TFormInserimentoIVA;
-class Velbora;
 
 // Wizard step 2: the lines of the current invoice, one at a time, forward and back. Quick
 // filling from the article register and the amount computed as quantity and price are
@@ -22,7 +21,7 @@ class TFormInserimentoArticoli : public Passi::Passo
 {
     Q_OBJECT
   public:
-    explicit TFormInserimentoArticoli(Velbora &programma, QWidget *parent = nullptr);
+    explicit TFormInserimentoArticoli(const Passi::Servizi &servizi, QWidget *parent = nullptr);
     ~TFormInserimentoArticoli() override;
 
     QPlainTextEdit *Aiuto;

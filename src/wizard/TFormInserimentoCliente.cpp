@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/TFormInserimentoCliente.h"
 
-#include "app/FormAnteprimaFattura.h"
-#include "app/Velbora.h"
 #include "data/TDC.h"
 #include "fatturaelettronica/AvvisoCampo.h"
 #include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
-#include "masterdata/TFormDatiClienti.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
@@ -43,8 +40,8 @@ void mettiInRiga(Table &t, const QStringList &valori)
 
 } // namespace
 
-TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *parent)
-    : Passo(programma, parent)
+TFormInserimentoCliente::TFormInserimentoCliente(const Passi::Servizi &servizi, QWidget *parent)
+    : Passo(servizi, parent)
 {
     setObjectName(QStringLiteral("FormInserimentoCliente"));
     setWindowTitle(QStringLiteral("Passo 1: Inserire Cliente"));
@@ -150,7 +147,7 @@ TFormInserimentoCliente::TFormInserimentoCliente(Velbora &programma, QWidget *pa
 
     setFixedSize(QSize(330, 0).expandedTo(sizeHint()));
 
-    new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoClienti"));
+    new Posizionamento(this, m_servizi.registro, QStringLiteral("InserimentoClienti"));
 
     FormCreate();
     connect(Denominazione, &QComboBox::editTextChanged, this, &TFormInserimentoCliente::DenominazioneChange);
@@ -189,7 +186,7 @@ void TFormInserimentoCliente::scriviCampi(const QStringList &valori)
 void TFormInserimentoCliente::FormCreate()
 {
     ConfermaChiusura = true;
-    TDC &dc = m_programma.DC;
+    TDC &dc = m_servizi.DC;
 
     Denominazione->clear();
     Denominazione->addItems(Passi::testiCampo(dc.TabellaClienti, QStringLiteral("Denominazione")));
@@ -208,7 +205,7 @@ void TFormInserimentoCliente::DenominazioneChange(const QString &testo)
 {
     if (m_riempiendo)
         return;
-    Table &clienti = m_programma.DC.TabellaClienti;
+    Table &clienti = m_servizi.DC.TabellaClienti;
     const int riga = Passi::primaRigaUguale(clienti, QStringLiteral("Denominazione"), testo);
     if (riga < 0)
         return;
@@ -222,10 +219,10 @@ void TFormInserimentoCliente::DenominazioneChange(const QString &testo)
 
 void TFormInserimentoCliente::AvantiClick()
 {
-    Interazione &ui = m_programma.interazione;
+    Interazione &ui = m_servizi.interazione;
     std::unique_ptr<TFormInserimentoArticoli> passo2;
     const bool pronto = RapportoErrori::protetto(ui, this, [&] {
-        TDC &dc = m_programma.DC;
+        TDC &dc = m_servizi.DC;
         const QStringList valori = testi();
 
         if (Archivia->isChecked()) {
@@ -250,8 +247,8 @@ void TFormInserimentoCliente::AvantiClick()
                     clienti.append();
                 }
                 postFilled(clienti, [&] { mettiInRiga(clienti, valori); });
-                if (m_programma.FormDatiClienti)
-                    m_programma.FormDatiClienti->salvaArchivio(); // saved now, not at the end
+                if (m_servizi.salvaClienti)
+                    m_servizi.salvaClienti(); // saved now, not at the end
             }
         }
 
@@ -260,7 +257,7 @@ void TFormInserimentoCliente::AvantiClick()
         testata.edit();
         postFilled(testata, [&] { mettiInRiga(testata, valori); });
 
-        passo2 = std::make_unique<TFormInserimentoArticoli>(m_programma, parentWidget());
+        passo2 = std::make_unique<TFormInserimentoArticoli>(m_servizi, parentWidget());
     });
     if (!pronto)
         return;

@@ -11,7 +11,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
-class Velbora;
 
 // Wizard step 1: the customer of the current invoice. Quick filling from the customer
 // register, optional register update, then the header row and step 2.
@@ -20,7 +19,7 @@ class TFormInserimentoCliente : public Passi::Passo
 {
     Q_OBJECT
   public:
-    explicit TFormInserimentoCliente(Velbora &programma, QWidget *parent = nullptr);
+    explicit TFormInserimentoCliente(const Passi::Servizi &servizi, QWidget *parent = nullptr);
     ~TFormInserimentoCliente() override;
 
     QPlainTextEdit *Aiuto;

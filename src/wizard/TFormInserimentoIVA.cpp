@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/TFormInserimentoIVA.h"
 
-#include "app/FormAnteprimaFattura.h"
-#include "app/Velbora.h"
 #include "archive/FattureOrfane.h"
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
+#include "document/FatturaMostrata.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "masterdata/Comuni.h"
 #include "platform/FileAtomico.h"
@@ -137,8 +136,8 @@ void CampoNumero::fixup(QString &text) const
 
 // --- TFormInserimentoIVA -------------------------------------------------------------
 
-TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
-    : Passo(programma, parent)
+TFormInserimentoIVA::TFormInserimentoIVA(const Passi::Servizi &servizi, QWidget *parent)
+    : Passo(servizi, parent)
 {
     setObjectName(QStringLiteral("FormInserimentoIVA"));
     setWindowTitle(QStringLiteral("Passo 3: Informazioni generali"));
@@ -157,7 +156,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
     EditIVA = new CampoNumero(gruppo);
     EditIVA->setObjectName(QStringLiteral("EditIVA"));
     // The rate of the last invoice written; the standard rate the first time.
-    EditIVA->setValue(TextForms::parseFloat(Impostazioni::leggiGenerale(m_programma.registro, Impostazioni::kUltimaIVA))
+    EditIVA->setValue(TextForms::parseFloat(Impostazioni::leggiGenerale(m_servizi.registro, Impostazioni::kUltimaIVA))
                           .value_or(kIVAPredefinita));
     EditRitenuta = new CampoNumero(gruppo);
     EditRitenuta->setObjectName(QStringLiteral("EditRitenuta"));
@@ -215,7 +214,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(Velbora &programma, QWidget *parent)
 
     setFixedSize(QSize(400, 330).expandedTo(sizeHint()));
 
-    new Posizionamento(this, m_programma.registro, QStringLiteral("InserimentoIVA"));
+    new Posizionamento(this, m_servizi.registro, QStringLiteral("InserimentoIVA"));
 
     FormCreate();
     // A typed date counts once it has been read, when the field is left.
@@ -242,7 +241,7 @@ TFormInserimentoIVA::~TFormInserimentoIVA() = default;
 void TFormInserimentoIVA::FormCreate()
 {
     ConfermaChiusura = true;
-    Table &testata = m_programma.DC.TabellaClienteInFattura;
+    Table &testata = m_servizi.DC.TabellaClienteInFattura;
     testata.first();
     if (const auto iva = TextForms::parseFloat(testata.fieldByName(QStringLiteral("IVA")).asString()))
         EditIVA->setValue(*iva);
@@ -256,7 +255,7 @@ void TFormInserimentoIVA::FormCreate()
     EditCommenti->setPlainText(commenti);
 
     // The stamp duty is due on a 0 % invoice above 77,47 EUR of taxable amount.
-    Table &righe = m_programma.DC.TabellaArticoliInFattura;
+    Table &righe = m_servizi.DC.TabellaArticoliInFattura;
     Importi::Centesimi imponibile;
     const int colonna = righe.fieldIndex(QStringLiteral("Importo"));
     for (int i = 0; colonna >= 0 && i < righe.rowCount(); ++i)
@@ -283,16 +282,16 @@ void TFormInserimentoIVA::FormCreate()
 
 void TFormInserimentoIVA::EditDataChange()
 {
-    if (m_ripristinando || !m_programma.FormAnteprimaFattura->InModifica)
+    if (m_ripristinando || !m_servizi.InModifica)
         return;
-    RapportoErrori::protetto(m_programma.interazione, this, [this] {
-        Table &testata = m_programma.DC.TabellaClienteInFattura;
+    RapportoErrori::protetto(m_servizi.interazione, this, [this] {
+        Table &testata = m_servizi.DC.TabellaClienteInFattura;
         const QDate memorizzata = testata.fieldByName(QStringLiteral("Data")).asDate();
         if (!memorizzata.isValid())
             return;
         if (EditData->date().year() == memorizzata.year())
             return;
-        m_programma.interazione.messaggio(
+        m_servizi.interazione.messaggio(
             this, QStringLiteral("Errore"),
             QStringLiteral("L'anno di riferimento della fattura è") + QString::number(memorizzata.year()) +
                 QStringLiteral(".\nNon è possibile cambiare l'anno di riferimento di una fattura caricata."),
@@ -314,7 +313,7 @@ void TFormInserimentoIVA::IndietroClick()
 void TFormInserimentoIVA::FattoClick()
 {
     bool completato = false;
-    RapportoErrori::protetto(m_programma.interazione, this, [this, &completato] { completato = registra(); });
+    RapportoErrori::protetto(m_servizi.interazione, this, [this, &completato] { completato = registra(); });
     if (!completato)
         return;
     ConfermaChiusura = false;
@@ -323,11 +322,11 @@ void TFormInserimentoIVA::FattoClick()
 
 bool TFormInserimentoIVA::registra()
 {
-    TDC &dc = m_programma.DC;
-    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
-    Interazione &ui = m_programma.interazione;
-    const QString cartella = m_programma.CartellaProgramma;
-    const bool modifica = finestra.InModifica;
+    TDC &dc = m_servizi.DC;
+    FatturaMostrata &fattura = m_servizi.fattura;
+    Interazione &ui = m_servizi.interazione;
+    const QString cartella = m_servizi.CartellaProgramma;
+    const bool modifica = m_servizi.InModifica;
     Table &testata = dc.TabellaClienteInFattura;
     Table &righe = dc.TabellaArticoliInFattura;
     Table &indice = dc.TabellaFatture;
@@ -429,7 +428,7 @@ bool TFormInserimentoIVA::registra()
     // 6. The index row: appended, or the shown invoice's own row rewritten where it stands.
     // Step 2 has just read the index from its file, and every save is atomic: if the commit
     // fails, that file is still the index as it was and is read back from there.
-    const TFormAnteprimaFattura::FatturaMostrata mostrata = finestra.Mostrata;
+    const FatturaMostrata::Identita mostrata = fattura.identita();
     const QString vecchia =
         modifica ? FileFattura::percorsoBase(cartella, mostrata.numero, mostrata.denominazione, mostrata.data)
                  : QString();
@@ -501,25 +500,22 @@ bool TFormInserimentoIVA::registra()
     }
 
     // 9. The invoice is named and becomes the one shown.
-    finestra.NomeFattura = IndiceAnno::nomeFattura(numero, denominazione, data);
-    finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
-    finestra.Mostrata = {true, numero, data.year(), denominazione, data, IndiceAnno::improntaFattura(base)};
-    finestra.TabelleModificate = false;
+    fattura.registrata(numero, denominazione, data, IndiceAnno::improntaFattura(base));
 
     // The next invoice proposes this one's rate. A setting that cannot be written only
     // loses the proposal.
-    Impostazioni::scriviGenerale(m_programma.registro, Impostazioni::kUltimaIVA, EditIVA->cleanText());
+    Impostazioni::scriviGenerale(m_servizi.registro, Impostazioni::kUltimaIVA, EditIVA->cleanText());
 
     // 10, 11.
     mostraInAnteprima();
-    finestra.attivaModifica();
+    fattura.attivaModifica();
     return true;
 }
 
 bool TFormInserimentoIVA::confermaOrdineDate(const QDate &data)
 {
     // The last invoice of the year is the index's last row, the one the numbering follows.
-    const Table &indice = m_programma.DC.TabellaFatture;
+    const Table &indice = m_servizi.DC.TabellaFatture;
     if (indice.isEmpty() || indice.fieldIndex(QStringLiteral("Fattura")) < 0 || indice.fieldIndex(QStringLiteral("Data")) < 0)
         return true;
     const int riga = indice.rowCount() - 1;
@@ -528,7 +524,7 @@ bool TFormInserimentoIVA::confermaOrdineDate(const QDate &data)
         TextForms::parseDate(Passi::testoCampo(indice, riga, QStringLiteral("Data"))).value_or(QDate());
     if (!dataUltimo.isValid() || data >= dataUltimo)
         return true;
-    return m_programma.interazione.messaggio(
+    return m_servizi.interazione.messaggio(
                this, QStringLiteral("Attenzione"),
                QStringLiteral("La data è precedente a quella della fattura %1 del %2: la numerazione deve seguire "
                               "l'ordine delle date. Continuare?")
@@ -540,9 +536,9 @@ void TFormInserimentoIVA::mostraInAnteprima()
 {
     // The invoice is saved and named by now: whatever goes wrong with the template is
     // reported, and the wizard still ends, so that no second Fatto files it twice.
-    Interazione &ui = m_programma.interazione;
+    Interazione &ui = m_servizi.interazione;
     try {
-        m_programma.FormAnteprimaFattura->mostraFattura();
+        m_servizi.fattura.mostra();
     } catch (const Errore &e) {
         if (e.messaggio() == kModelloMancante)
             ui.messaggio(this, QStringLiteral("Errore"), kModelloMancante, QMessageBox::Critical,

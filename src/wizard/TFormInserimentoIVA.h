@@ -12,7 +12,6 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
-class Velbora;
 
 // A number field with two decimals, written and read in the program's locale forms;
 // it shows at most two decimals (20, 22,5).
@@ -32,7 +31,7 @@ class TFormInserimentoIVA : public Passi::Passo
 {
     Q_OBJECT
   public:
-    explicit TFormInserimentoIVA(Velbora &programma, QWidget *parent = nullptr);
+    explicit TFormInserimentoIVA(const Passi::Servizi &servizi, QWidget *parent = nullptr);
     ~TFormInserimentoIVA() override;
 
     QPlainTextEdit *Aiuto;

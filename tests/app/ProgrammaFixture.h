@@ -3,6 +3,8 @@
 
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
+#include "document/FatturaMostrata.h"
+#include "wizard/ModuloAutocomposizione.h"
 #include "platform/Registro.h"
 #include "support/InterazioneScriptata.h"
 
@@ -27,6 +29,7 @@ class ProgrammaTest : public ::testing::Test
         return *programma;
     }
     TFormAnteprimaFattura &finestra() { return *programma->FormAnteprimaFattura; }
+    FatturaMostrata &mostrata() { return *programma->Fattura; }
 
     // Every file and folder below the program folder, relative and sorted.
     QStringList contenuto() const

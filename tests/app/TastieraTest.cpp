@@ -239,9 +239,9 @@ TEST_F(TastieraTest, EveryDialogButtonHasALetterOfItsOwn)
         {"FormAboutBox", [&] { return std::make_unique<TFormAboutBox>(ui, reg, QStringLiteral("/tmp/")); }, nullptr},
         {"FormPasswordSmtp",
          [&] { return std::make_unique<TFormPasswordSmtp>(QStringLiteral("u"), QStringLiteral("h")); }, nullptr},
-        {"FormInserimentoCliente", [&] { return std::make_unique<TFormInserimentoCliente>(p); }, nullptr},
-        {"FormInserimentoArticoli", [&] { return std::make_unique<TFormInserimentoArticoli>(p); }, nullptr},
-        {"FormInserimentoIVA", [&] { return std::make_unique<TFormInserimentoIVA>(p); }, nullptr},
+        {"FormInserimentoCliente", [&] { return std::make_unique<TFormInserimentoCliente>(p.Autocomposizione->servizi()); }, nullptr},
+        {"FormInserimentoArticoli", [&] { return std::make_unique<TFormInserimentoArticoli>(p.Autocomposizione->servizi()); }, nullptr},
+        {"FormInserimentoIVA", [&] { return std::make_unique<TFormInserimentoIVA>(p.Autocomposizione->servizi()); }, nullptr},
     };
     for (const auto &d : dialoghi) {
         SCOPED_TRACE(d.nome);
@@ -288,7 +288,7 @@ TEST_F(TastieraTest, TheLoadListTakesEnterDeleteAndTab)
         EXPECT_FALSE(d->isVisible()) << "Enter loads and closes";
     });
     EXPECT_EQ(numeriNelFile(anno), QList<int>{1});
-    EXPECT_EQ(s(finestra().NomeFattura), s(IndiceAnno::nomeFattura(1, alfa.denominazione, alfa.data)));
+    EXPECT_EQ(s(mostrata().nome()), s(IndiceAnno::nomeFattura(1, alfa.denominazione, alfa.data)));
     EXPECT_TRUE(finestra().modificaAttiva());
 }
 
@@ -312,7 +312,7 @@ TEST_F(TastieraTest, RegistersOpenInTheirFirstFieldAndStep2EliminaComesAfterFatt
         ui.verifica();
     }
 
-    TFormInserimentoArticoli passo2(*programma);
+    TFormInserimentoArticoli passo2(programma->Autocomposizione->servizi());
     EXPECT_EQ(dopoTab(passo2.PulsanteFatto), passo2.PulsanteElimina);
 }
 

@@ -37,11 +37,11 @@ TEST_F(ProgrammaTest, PrimoAvvioInCartellaVuotaPoiUscitaSalvaIRegistri)
     TFormAnteprimaFattura &w = finestra();
 
     EXPECT_TRUE(reg.esisteSottochiave(QStringLiteral("Generale")));
-    EXPECT_EQ(w.ValutaPredefinita, kEuro);
-    EXPECT_EQ(w.SmtpHost, QString());
-    EXPECT_EQ(w.SmtpPort, QString());
-    EXPECT_EQ(w.NomeFattura, QString());
-    EXPECT_FALSE(w.InModifica);
+    EXPECT_EQ(programma->Generali.ValutaPredefinita, kEuro);
+    EXPECT_EQ(programma->Generali.SmtpHost, QString());
+    EXPECT_EQ(programma->Generali.SmtpPort, QString());
+    EXPECT_EQ(mostrata().nome(), QString());
+    EXPECT_FALSE(programma->Autocomposizione->InModifica);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velbora"));
     EXPECT_EQ(programma->TitoloApplicazione, QStringLiteral("Velbora 2.2"));
     EXPECT_TRUE(w.isVisible());
@@ -89,9 +89,9 @@ TEST_F(ProgrammaTest, ImpostazioniLetteAllAvvio)
         if (c.valuta.isValid())
             reg.valori.insert(QStringLiteral("Generale/Valuta"), c.valuta);
         avvia();
-        EXPECT_EQ(finestra().ValutaPredefinita, c.attesa);
-        EXPECT_EQ(finestra().SmtpHost, QStringLiteral("posta.example"));
-        EXPECT_EQ(finestra().SmtpPort, QStringLiteral("submission"));
+        EXPECT_EQ(programma->Generali.ValutaPredefinita, c.attesa);
+        EXPECT_EQ(programma->Generali.SmtpHost, QStringLiteral("posta.example"));
+        EXPECT_EQ(programma->Generali.SmtpPort, QStringLiteral("submission"));
         programma.reset();
     }
 }
@@ -102,9 +102,9 @@ TEST_F(ProgrammaTest, SoftwareNonApribileNienteLettoNeValutaDiRiserva)
     reg.valori.insert(QStringLiteral("Generale/Valuta"), QStringLiteral("$."));
     reg.valori.insert(QStringLiteral("Generale/SmtpHost"), QStringLiteral("posta.example"));
     avvia();
-    EXPECT_EQ(finestra().ValutaPredefinita, QString());
-    EXPECT_EQ(finestra().SmtpHost, QString());
-    EXPECT_EQ(finestra().SmtpPort, QString());
+    EXPECT_EQ(programma->Generali.ValutaPredefinita, QString());
+    EXPECT_EQ(programma->Generali.SmtpHost, QString());
+    EXPECT_EQ(programma->Generali.SmtpPort, QString());
     EXPECT_FALSE(reg.esisteSottochiave(QStringLiteral("Generale")));
 }
 
@@ -113,8 +113,8 @@ TEST_F(ProgrammaTest, UscitaNonConfermataNonCambiaNulla)
 {
     avvia();
     TFormAnteprimaFattura &w = finestra();
-    w.NomeFattura = QStringLiteral("Fattura1 - Rossi (01-02-2024)");
-    scriviFile(QStringLiteral("Exp") + w.NomeFattura + QStringLiteral(".pdf"));
+    mostrata().impostaNome(QStringLiteral("Fattura1 - Rossi (01-02-2024)"));
+    scriviFile(QStringLiteral("Exp") + mostrata().nome() + QStringLiteral(".pdf"));
     programma->DC.TabellaClienti.append();
     programma->DC.TabellaClienti.fieldByName(QStringLiteral("Denominazione"))
         .setAsString(QStringLiteral("Rossi"));
@@ -156,7 +156,7 @@ TEST_F(ProgrammaTest, RegistroNonScrivibileFermaLUscita)
     scriviFile(QStringLiteral("Data")); // a file where the folder should go
     avvia();
     TFormAnteprimaFattura &w = finestra();
-    w.NomeFattura = QStringLiteral("F1");
+    mostrata().impostaNome(QStringLiteral("F1"));
     scriviFile(QStringLiteral("ExpF1.pdf"));
 
     rispondiUscita(QMessageBox::Yes);
@@ -198,7 +198,7 @@ TEST_F(ProgrammaTest, ErroreInUnPassoDiAvvioRiportatoELAvvioProsegue)
     for (const auto &m : ui.messaggi)
         EXPECT_EQ(m.didascalia, QStringLiteral("Velbora 2.2"));
     EXPECT_TRUE(finestra().isVisible());
-    EXPECT_EQ(finestra().ValutaPredefinita, kEuro);
+    EXPECT_EQ(programma->Generali.ValutaPredefinita, kEuro);
     EXPECT_TRUE(programma->FormDatiArticoli);
     ASSERT_TRUE(programma->FormDatiClienti);
 
@@ -230,17 +230,17 @@ TEST_F(ProgrammaTest, ModificaPrimaDiUnaFatturaNonFaNulla)
     TFormAnteprimaFattura &w = finestra();
     w.PulsanteModifica->click();
     w.PulsanteModificaClick();
-    EXPECT_FALSE(w.InModifica);
+    EXPECT_FALSE(programma->Autocomposizione->InModifica);
     EXPECT_FALSE(w.modificaAttiva());
 
     // Usable, but with no stored invoice shown there is nothing it could rewrite.
     w.attivaModifica();
     ui.attendiMessaggio(QStringLiteral("Impossibile trovare la fattura da modificare"));
     w.PulsanteModifica->click();
-    EXPECT_TRUE(w.InModifica);
+    EXPECT_TRUE(programma->Autocomposizione->InModifica);
     attendiPasso1(ui);
     w.PulsanteNuovo->click();
-    EXPECT_FALSE(w.InModifica);
+    EXPECT_FALSE(programma->Autocomposizione->InModifica);
     EXPECT_TRUE(w.modificaAttiva()) << "once active it stays so";
 }
 
@@ -248,13 +248,13 @@ TEST_F(ProgrammaTest, NuovaECaricaEliminanoSoloIlPdfDellaFatturaCorrente)
 {
     avvia();
     TFormAnteprimaFattura &w = finestra();
-    w.NomeFattura = QStringLiteral("Fattura3 - Rossi (05-03-2024)");
+    mostrata().impostaNome(QStringLiteral("Fattura3 - Rossi (05-03-2024)"));
     const QStringList altri = {"Exp.pdf", "ExpFattura2 - Rossi (01-03-2024).pdf",
-                               "Fattura3 - Rossi (05-03-2024).pdf", "Exp" + w.NomeFattura + ".PDF.bak"};
+                               "Fattura3 - Rossi (05-03-2024).pdf", "Exp" + mostrata().nome() + ".PDF.bak"};
     auto prepara = [&] {
         for (const QString &f : altri)
             scriviFile(f);
-        scriviFile("Exp" + w.NomeFattura + ".pdf");
+        scriviFile("Exp" + mostrata().nome() + ".pdf");
         for (Table *t : {&programma->DC.TabellaClienteInFattura, &programma->DC.TabellaArticoliInFattura}) {
             t->append();
             t->field(0).setAsString(QStringLiteral("riga"));
@@ -265,18 +265,18 @@ TEST_F(ProgrammaTest, NuovaECaricaEliminanoSoloIlPdfDellaFatturaCorrente)
     attesi.sort();
 
     prepara();
-    w.InModifica = true;
+    programma->Autocomposizione->InModifica = true;
     attendiPasso1(ui);
     w.findChild<QAction *>(QStringLiteral("PopupAutocomposizioneFattura"))->trigger();
     EXPECT_EQ(contenuto(), attesi);
     EXPECT_TRUE(programma->DC.TabellaClienteInFattura.isEmpty());
     EXPECT_TRUE(programma->DC.TabellaArticoliInFattura.isEmpty());
-    EXPECT_FALSE(w.InModifica);
-    EXPECT_EQ(w.NomeFattura, QStringLiteral("Fattura3 - Rossi (05-03-2024)"));
+    EXPECT_FALSE(programma->Autocomposizione->InModifica);
+    EXPECT_EQ(mostrata().nome(), QStringLiteral("Fattura3 - Rossi (05-03-2024)"));
 
     // Carica deletes the same file but leaves the current invoice and InModifica alone.
     prepara();
-    w.InModifica = true;
+    programma->Autocomposizione->InModifica = true;
     auto annullaCarica = [&] {
         ui.attendiDialogo<TFormCaricaFattura>([](TFormCaricaFattura *d) { d->PulsanteAnnulla->click(); });
     };
@@ -284,7 +284,7 @@ TEST_F(ProgrammaTest, NuovaECaricaEliminanoSoloIlPdfDellaFatturaCorrente)
     w.PulsanteCarica->click();
     EXPECT_EQ(contenuto(), attesi);
     EXPECT_EQ(programma->DC.TabellaClienteInFattura.rowCount(), 1);
-    EXPECT_TRUE(w.InModifica);
+    EXPECT_TRUE(programma->Autocomposizione->InModifica);
 
     // With no file to delete nothing is reported.
     attendiPasso1(ui);
@@ -318,14 +318,14 @@ TEST_F(ProgrammaTest, ComandiCheApronoUnDialogo)
     }
 
     for (const Via &via : {pulsante("PulsanteValuta"), voce("Valuta1")}) {
-        const QString nuova = w.ValutaPredefinita == u"CHF" ? QStringLiteral("$.") : QStringLiteral("CHF");
+        const QString nuova = programma->Generali.ValutaPredefinita == u"CHF" ? QStringLiteral("$.") : QStringLiteral("CHF");
         ui.attendiDialogo<TFormImpostaValuta>([&](TFormImpostaValuta *d) {
             d->Valuta->setEditText(nuova);
             d->PulsanteConferma->click();
         });
         via();
         ui.verifica();
-        EXPECT_EQ(w.ValutaPredefinita, nuova);
+        EXPECT_EQ(programma->Generali.ValutaPredefinita, nuova);
         EXPECT_EQ(reg.leggi(QStringLiteral("Generale"), QStringLiteral("Valuta")).toString(), nuova);
     }
 

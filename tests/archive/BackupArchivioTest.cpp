@@ -321,7 +321,7 @@ TEST_F(BackupTest, ImportIntoAnEmptyFolderBringsBackFilesRegistersAndCompanyData
     dc.TabellaArticoli.first();
     EXPECT_EQ(s(dc.TabellaArticoli.fieldByName(QStringLiteral("Nome")).asString()), "Vite");
     EXPECT_EQ(s(primoNome(dc.TabellaDitta)), "Officina Rossi srl");
-    EXPECT_EQ(s(finestra().NomeFattura), "");
+    EXPECT_EQ(s(mostrata().nome()), "");
 
     // The imported invoices can be loaded at once.
     apriCarica([](TFormCaricaFattura *d) {
@@ -329,7 +329,7 @@ TEST_F(BackupTest, ImportIntoAnEmptyFolderBringsBackFilesRegistersAndCompanyData
         EXPECT_EQ(d->Griglia->model()->rowCount(), 2);
         d->PulsanteCarica->click();
     });
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura2 - Città & Co. (6-4-2024)");
+    EXPECT_EQ(s(mostrata().nome()), "Fattura2 - Città & Co. (6-4-2024)");
 }
 
 TEST_F(BackupTest, ImportReplacesDataAndFattureWholeAndKeepsTheOldAsADatedCopy)

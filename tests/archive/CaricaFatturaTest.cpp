@@ -44,7 +44,7 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
     scriviIndice(2024, {beta, alfa});
     scriviFattura(beta);
     scriviFattura(alfa, 8);
-    finestra().NomeFattura = QStringLiteral("Vecchia");
+    programma->Fattura->impostaNome(QStringLiteral("Vecchia"));
     scriviFile(QStringLiteral("ExpVecchia.pdf"));
 
     apriCarica([&](TFormCaricaFattura *d) {
@@ -69,16 +69,16 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
     TDC &dc = programma->DC;
     EXPECT_EQ(dc.TabellaClienteInFattura.fieldByName(QStringLiteral("Numero")).asInteger(), 7);
     EXPECT_EQ(dc.TabellaArticoliInFattura.fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("Art7"));
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura7 - Alfa snc (5-3-2024)");
+    EXPECT_EQ(s(programma->Fattura->nome()), "Fattura7 - Alfa snc (5-3-2024)");
     EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura7 - Alfa snc (5-3-2024)");
-    const auto &m = finestra().Mostrata;
+    const auto &m = programma->Fattura->identita();
     EXPECT_TRUE(m.presente);
     EXPECT_EQ(m.numero, 7);
     EXPECT_EQ(m.anno, 2024);
     EXPECT_EQ(s(m.denominazione), "Alfa snc");
     EXPECT_EQ(m.data, k5Marzo);
     EXPECT_TRUE(finestra().modificaAttiva());
-    EXPECT_FALSE(finestra().InModifica);
+    EXPECT_FALSE(programma->Autocomposizione->InModifica);
     EXPECT_GT(pagineMostrate(), 0);
     EXPECT_FALSE(dialogo().isVisible());
     EXPECT_EQ(dialogo().result(), QDialog::Accepted);
@@ -97,7 +97,7 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
     });
     EXPECT_FALSE(QFileInfo::exists(percorso("ExpFattura7 - Alfa snc (5-3-2024).pdf")));
     EXPECT_EQ(dialogo().result(), QDialog::Rejected);
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura7 - Alfa snc (5-3-2024)");
+    EXPECT_EQ(s(programma->Fattura->nome()), "Fattura7 - Alfa snc (5-3-2024)");
 
     // A double click on a row loads it.
     apriCarica([&](TFormCaricaFattura *d) {
@@ -105,7 +105,7 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
         d->Griglia->selectionModel()->setCurrentIndex(prima, QItemSelectionModel::ClearAndSelect);
         emit d->Griglia->doubleClicked(prima);
     });
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura6 - Beta srl (1-2-2024)");
+    EXPECT_EQ(s(programma->Fattura->nome()), "Fattura6 - Beta srl (1-2-2024)");
 }
 
 // What is shown is what is stored: a load that fails leaves the page, the title and the
@@ -150,7 +150,7 @@ TEST_F(CaricaFatturaTest, ALoadThatFailsLeavesTheShownInvoiceAsItWas)
 
         for (const bool conMostrata : {false, true}) {
             SCOPED_TRACE(conMostrata ? "shown" : "none shown");
-            finestra().dimenticaFattura();
+            programma->Fattura->dimentica();
             if (conMostrata)
                 carica(0, nullptr);
             const QString titolo = finestra().windowTitle();
@@ -160,9 +160,9 @@ TEST_F(CaricaFatturaTest, ALoadThatFailsLeavesTheShownInvoiceAsItWas)
             EXPECT_EQ(ui.messaggi.last().icona, QMessageBox::Critical);
             EXPECT_EQ(finestra().windowTitle(), titolo);
             EXPECT_EQ(pagineMostrate(), pagine);
-            EXPECT_EQ(finestra().Mostrata.presente, conMostrata);
+            EXPECT_EQ(programma->Fattura->identita().presente, conMostrata);
             if (conMostrata) {
-                EXPECT_EQ(s(finestra().NomeFattura), "Fattura2 - Gamma srl (1-2-2024)");
+                EXPECT_EQ(s(programma->Fattura->nome()), "Fattura2 - Gamma srl (1-2-2024)");
                 EXPECT_EQ(dc.TabellaClienteInFattura.fieldByName(QStringLiteral("Denominazione")).asString(),
                           QStringLiteral("Gamma srl"));
                 EXPECT_EQ(dc.TabellaClienteInFattura.fieldByName(QStringLiteral("Numero")).asInteger(), 2);
@@ -170,7 +170,7 @@ TEST_F(CaricaFatturaTest, ALoadThatFailsLeavesTheShownInvoiceAsItWas)
                 EXPECT_EQ(dc.TabellaArticoliInFattura.fieldByName(QStringLiteral("Nome")).asString(),
                           QStringLiteral("Art2"));
             } else {
-                EXPECT_TRUE(finestra().NomeFattura.isEmpty());
+                EXPECT_TRUE(programma->Fattura->nome().isEmpty());
                 EXPECT_EQ(pagine, 0);
                 EXPECT_TRUE(dc.TabellaClienteInFattura.isEmpty());
                 EXPECT_TRUE(dc.TabellaArticoliInFattura.isEmpty());
@@ -193,7 +193,7 @@ TEST_F(CaricaFatturaTest, AMissingTemplateAndAnEmptyList)
         ui.attendiMessaggio(QStringLiteral("Impossibile trovare il file di report della fattura."));
         d->PulsanteCarica->click();
     });
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura1 - Alfa snc (5-3-2024)");
+    EXPECT_EQ(s(programma->Fattura->nome()), "Fattura1 - Alfa snc (5-3-2024)");
     EXPECT_TRUE(finestra().modificaAttiva());
     EXPECT_FALSE(dialogo().isVisible());
 
@@ -211,7 +211,7 @@ TEST_F(CaricaFatturaTest, AMissingTemplateAndAnEmptyList)
         d->PulsanteAnnulla->click();
     });
     EXPECT_FALSE(QFileInfo::exists(IndiceAnno::percorsoIndice(cartella(), QStringLiteral("2023"))));
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura1 - Alfa snc (5-3-2024)");
+    EXPECT_EQ(s(programma->Fattura->nome()), "Fattura1 - Alfa snc (5-3-2024)");
 }
 
 TEST_F(CaricaFatturaTest, TheCustomerFilterTheTotalAndAGridThatFits)
@@ -264,7 +264,7 @@ TEST_F(CaricaFatturaTest, TheCustomerFilterTheTotalAndAGridThatFits)
         EXPECT_TRUE(QFileInfo::exists(base(3, QStringLiteral("Verdi e Rossi"), QDate(2024, 3, 12)) + ".cft"));
         d->PulsanteCarica->click();
     });
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura3 - Verdi e Rossi (12-3-2024)");
+    EXPECT_EQ(s(programma->Fattura->nome()), "Fattura3 - Verdi e Rossi (12-3-2024)");
     EXPECT_EQ(numeriNelFile(2024), (QList<int>{1, 2, 3}));
 }
 
@@ -349,14 +349,14 @@ TEST_F(EliminaFatturaTest, DeletingRenumbersTheLaterInvoicesOnlyWhenAsked)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.eliminata * 10 + (c.risposta == QMessageBox::Yes));
         ricomincia();
-        finestra().NomeFattura = QStringLiteral("Mostrata");
+        programma->Fattura->impostaNome(QStringLiteral("Mostrata"));
         elimina(c.eliminata, c.risposta, [&](TFormCaricaFattura *d) {
             EXPECT_EQ(numeri(programma->DC.TabellaFatture), c.indice);
             EXPECT_EQ(d->Griglia->model()->rowCount(), 3);
         });
         EXPECT_EQ(numeriNelFile(2024), c.indice);
         EXPECT_EQ(coppie(), c.file);
-        EXPECT_EQ(s(finestra().NomeFattura), "Mostrata");
+        EXPECT_EQ(s(programma->Fattura->nome()), "Mostrata");
         EXPECT_FALSE(finestra().modificaAttiva());
         EXPECT_EQ(IndiceAnno::ProssimoNumeroFattura(programma->DC, QStringLiteral("2024")), c.prossimo);
     }
@@ -382,9 +382,9 @@ TEST_F(EliminaFatturaTest, DeletingTheShownInvoiceClearsThePageAndTheTitle)
 
     elimina(2, QMessageBox::No);
     EXPECT_EQ(s(finestra().windowTitle()), "Velbora");
-    EXPECT_TRUE(finestra().NomeFattura.isEmpty());
+    EXPECT_TRUE(programma->Fattura->nome().isEmpty());
     EXPECT_EQ(qobject_cast<AnteprimaReport *>(finestra().ReportPreview)->numeroPagine(), 0);
-    EXPECT_FALSE(finestra().Mostrata.presente);
+    EXPECT_FALSE(programma->Fattura->identita().presente);
     EXPECT_TRUE(programma->DC.TabellaClienteInFattura.isEmpty());
     EXPECT_TRUE(programma->DC.TabellaArticoliInFattura.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(percorso("ExpFattura2 - B (11-2-2024).pdf")));

@@ -45,7 +45,7 @@ protected:
                   {{"Nome", QStringLiteral("Art%1").arg(i + 1)}, {"Descrizione", "Riparazione è fatta"},
                    {"Quantita", 1.0}, {"Misura", "pz."}, {"Prezzo", importo}, {"Valuta", "€."}, {"Importo", importo}});
         }
-        finestra().NomeFattura = QStringLiteral("Fattura12 - Alfa snc (5-3-2024)");
+        mostrata().impostaNome(QStringLiteral("Fattura12 - Alfa snc (5-3-2024)"));
     }
     AnteprimaReport &anteprima() { return *qobject_cast<AnteprimaReport *>(finestra().ReportPreview); }
     QStringList testi()
@@ -183,7 +183,7 @@ TEST_F(DocumentoTest, TheExportNameIsTheWholeInvoiceNamePlusTheTypesExtension)
     avvia();
     installaModelli();
     fattura();
-    finestra().NomeFattura = QStringLiteral("Fattura1 - Bianchi Costruzioni S.p.A. (15-12-2026)");
+    mostrata().impostaNome(QStringLiteral("Fattura1 - Bianchi Costruzioni S.p.A. (15-12-2026)"));
     finestra().mostraFattura();
     const QString nome = QStringLiteral("Fattura1 - Bianchi Costruzioni S.p.A. (15-12-2026)");
     const struct

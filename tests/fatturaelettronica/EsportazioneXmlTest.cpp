@@ -195,7 +195,7 @@ TEST_F(EsportazioneXml, UnFileCheLoSchemaRifiutaNonVieneScritto)
     EXPECT_TRUE(QDir(percorso(QString())).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
 
     // Attached to a mail, the same: the send stops before anything is written.
-    EXPECT_THROW(FatturaElettronica::scriviIn(*programma, percorso(QString())), Errore);
+    EXPECT_THROW(FatturaElettronica::scriviIn({programma->DC, programma->registro, programma->interazione, programma->CartellaProgramma}, percorso(QString())), Errore);
     EXPECT_TRUE(QDir(percorso(QString())).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
     EXPECT_TRUE(progressivo().isEmpty());
 }

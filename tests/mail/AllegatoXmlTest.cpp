@@ -74,7 +74,7 @@ TEST_F(AllegatoXml, ConDatiMancantiNonSiaInviaNulla)
     invia();
     ui.verifica();
     // Stopped before the PDF and the connection.
-    EXPECT_FALSE(QFile::exists(finestra().percorsoPdfMail()));
+    EXPECT_FALSE(QFile::exists(mostrata().percorsoPdfMail()));
     EXPECT_EQ(str(stato()), "Nessuna mail inviata");
     EXPECT_EQ(server.ricevuti(), 0);
 }

@@ -20,7 +20,7 @@ const QString kOccupato = QStringLiteral(
 class InvioMailTest : public MailTest
 {
 protected:
-    QString pdf() { return finestra().percorsoPdfMail(); }
+    QString pdf() { return mostrata().percorsoPdfMail(); }
 };
 
 TEST_F(InvioMailTest, TheChecksBeforeSending)
@@ -79,8 +79,8 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
     ASSERT_NE(server.porta, 0) << str(server.errori());
     avvia();
     fattura();
-    finestra().SmtpHost = QStringLiteral("127.0.0.1");
-    finestra().SmtpPort = QStringLiteral(" %1 ").arg(server.porta); // blanks are ignored
+    programma->Generali.SmtpHost = QStringLiteral("127.0.0.1");
+    programma->Generali.SmtpPort = QStringLiteral(" %1 ").arg(server.porta); // blanks are ignored
 
     const QStringList corpo = {QStringLiteral("Gentile cliente,"), QStringLiteral(".una riga che inizia col punto"),
                                QStringLiteral("Totale: 50,00 €"), QString(), QStringLiteral("Saluti")};
@@ -166,7 +166,7 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
 
     // An accented invoice name gives an accented file name; long lines are folded and
     // soft-broken, and all arrive whole.
-    finestra().NomeFattura = QStringLiteral("Fattura13 - Caffè Città (6-3-2024)");
+    mostrata().impostaNome(QStringLiteral("Fattura13 - Caffè Città (6-3-2024)"));
     const QString oggetto = QStringLiteral("Fattura13 - Caffè Città (6-3-2024): importo di 50,00 € da saldare "
                                            "entro trenta giorni 🙂 grazie");
     const QString lunga = QStringLiteral("èèèèèèèèèè èèèèèèèèèè èèèèèèèèèè èèèèèèèè = fine ");
@@ -283,7 +283,7 @@ TEST_F(InvioMailTest, NuovaDuringASendAndAfterACancelledNuova)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(base).path()));
     programma->DC.SaveFormat.save(programma->DC.TabellaClienteInFattura, base + QStringLiteral(".cft"));
     programma->DC.SaveFormat.save(programma->DC.TabellaArticoliInFattura, base + QStringLiteral(".aft"));
-    finestra().Mostrata = {true, 12, 2024, QStringLiteral("Alfa snc"), data};
+    mostrata().impostaIdentita({true, 12, 2024, QStringLiteral("Alfa snc"), data});
     ui.rifiutaAltriDialoghi = true;
     const auto allegatoRicevuto = [&](int n) {
         return QByteArray::fromBase64(
@@ -424,8 +424,8 @@ TEST_F(InvioMailTest, NoConnectionMeansRed)
     for (const QString &porta : {QString::number(chiusa), QStringLiteral("nessuna"), QStringLiteral("  "),
                                  QStringLiteral("70000")}) {
         SCOPED_TRACE(str(porta));
-        finestra().SmtpHost = QStringLiteral("127.0.0.1");
-        finestra().SmtpPort = porta;
+        programma->Generali.SmtpHost = QStringLiteral("127.0.0.1");
+        programma->Generali.SmtpPort = porta;
         confermaMail();
         invia();
         ui.verifica();
@@ -469,8 +469,8 @@ TEST_F(InvioMailTest, LineBreaksNeverReachTheWire)
     }
     // A line break in the invoice's name never reaches a file name: the attachment is
     // named as the file written, with "_" in its place.
-    finestra().NomeFattura = QStringLiteral("Fattura12 - Alfa\nsnc");
-    EXPECT_TRUE(finestra().percorsoPdfMail().endsWith(QStringLiteral("ExpFattura12 - Alfa_snc.pdf")));
+    mostrata().impostaNome(QStringLiteral("Fattura12 - Alfa\nsnc"));
+    EXPECT_TRUE(mostrata().percorsoPdfMail().endsWith(QStringLiteral("ExpFattura12 - Alfa_snc.pdf")));
     QTest::qWait(50);
     EXPECT_EQ(server.connessioni, 0);
     EXPECT_EQ(luce(), QStringLiteral("verde"));

@@ -3,6 +3,8 @@
 
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
+#include "document/FatturaMostrata.h"
+#include "wizard/ModuloAutocomposizione.h"
 #include "mail/ModuloMail.h"
 #include "mail/Portachiavi.h"
 #include "mail/TFormMailTo.h"
@@ -165,6 +167,7 @@ protected:
         return *programma;
     }
     TFormAnteprimaFattura &finestra() { return *programma->FormAnteprimaFattura; }
+    FatturaMostrata &mostrata() { return *programma->Fattura; }
     ModuloMail &mail() { return *programma->Mail; }
     TFormMailTo &dialogo() { return *mail().FormMailTo; }
 
@@ -198,13 +201,13 @@ protected:
         metti(dc.TabellaArticoliInFattura, {{"Nome", "Art1"}, {"Descrizione", "Riparazione"}, {"Quantita", 1.0},
                                             {"Prezzo", 50.0}, {"Valuta", "€."}, {"Importo", 50.0}});
         finestra().mostraFattura();
-        finestra().NomeFattura = QStringLiteral("Fattura12 - Alfa snc (5-3-2024)");
+        mostrata().impostaNome(QStringLiteral("Fattura12 - Alfa snc (5-3-2024)"));
     }
 
     void server(quint16 porta)
     {
-        finestra().SmtpHost = QStringLiteral("127.0.0.1");
-        finestra().SmtpPort = QString::number(porta);
+        programma->Generali.SmtpHost = QStringLiteral("127.0.0.1");
+        programma->Generali.SmtpPort = QString::number(porta);
     }
 
     // Expects the mail dialog; `modifica` edits it, then Conferma is pressed.

@@ -97,7 +97,7 @@ TEST_F(ServerSmtpTest, ConfermaStoresAsTypedAndAnnullaChangesNothing)
     });
     EXPECT_EQ(str(valore("SmtpHost")), "");
     EXPECT_EQ(str(valore("SmtpPort")), "smtp");
-    EXPECT_EQ(str(finestra().SmtpPort), "smtp");
+    EXPECT_EQ(str(programma->Generali.SmtpPort), "smtp");
 
     // Blanks are kept; a cleared port is stored empty, and shown as "smtp" next time only.
     mostra([](Dialogo *d) {
@@ -107,8 +107,8 @@ TEST_F(ServerSmtpTest, ConfermaStoresAsTypedAndAnnullaChangesNothing)
     });
     EXPECT_EQ(str(valore("SmtpHost")), " smtp.rossi.example ");
     EXPECT_EQ(str(valore("SmtpPort")), "");
-    EXPECT_EQ(str(finestra().SmtpHost), " smtp.rossi.example ");
-    EXPECT_EQ(str(finestra().SmtpPort), "");
+    EXPECT_EQ(str(programma->Generali.SmtpHost), " smtp.rossi.example ");
+    EXPECT_EQ(str(programma->Generali.SmtpPort), "");
 
     // What is typed and cancelled is forgotten by the next showing.
     mostra([](Dialogo *d) {
@@ -124,8 +124,8 @@ TEST_F(ServerSmtpTest, ConfermaStoresAsTypedAndAnnullaChangesNothing)
     });
     EXPECT_EQ(str(valore("SmtpHost")), " smtp.rossi.example ");
     EXPECT_EQ(str(valore("SmtpPort")), "");
-    EXPECT_EQ(str(finestra().SmtpHost), " smtp.rossi.example ");
-    EXPECT_EQ(str(finestra().SmtpPort), "");
+    EXPECT_EQ(str(programma->Generali.SmtpHost), " smtp.rossi.example ");
+    EXPECT_EQ(str(programma->Generali.SmtpPort), "");
 }
 
 TEST_F(ServerSmtpTest, AStoredPortIsShownAndAClosedRegistryStoresNothing)
@@ -145,8 +145,8 @@ TEST_F(ServerSmtpTest, AStoredPortIsShownAndAClosedRegistryStoresNothing)
         d->PulsanteConferma->click();
     });
     EXPECT_EQ(str(valore("SmtpHost")), "mail.example");
-    EXPECT_EQ(str(finestra().SmtpHost), "mail.example");
-    EXPECT_EQ(str(finestra().SmtpPort), "587");
+    EXPECT_EQ(str(programma->Generali.SmtpHost), "mail.example");
+    EXPECT_EQ(str(programma->Generali.SmtpPort), "587");
 }
 
 } // namespace
@@ -313,7 +313,7 @@ TEST_F(AccessoSmtpTest, NoKeychainKeepsThePasswordForTheRunAndSaysSo)
     EXPECT_TRUE(portachiaviProva->voci.isEmpty());
     // Kept in memory: a send (here to a closed port) asks for nothing.
     fattura();
-    finestra().SmtpPort = QStringLiteral("1");
+    programma->Generali.SmtpPort = QStringLiteral("1");
     confermaMail();
     invia();
     ui.verifica();

@@ -129,7 +129,7 @@ TEST_F(SicurezzaMailTest, StartTlsWithPlainAndSslTlsWithLogin)
         EXPECT_TRUE(m[QStringLiteral("envelope")][QStringLiteral("authenticated")].toBool());
         const QJsonObject allegato = m[QStringLiteral("parts")].toArray()[1].toObject();
         EXPECT_EQ(QByteArray::fromBase64(allegato[QStringLiteral("data")].toString().toLatin1()),
-                  leggi(finestra().percorsoPdfMail()));
+                  leggi(mostrata().percorsoPdfMail()));
 
         // The second send asks nothing.
         confermaMail();

@@ -358,7 +358,7 @@ TEST_F(RiepilogoTest, TheTemplateIsToldTheYearTheCustomerAndTheCurrency)
     scriviIndice(2024, {{7, QDate(2024, 2, 1), "Alfa"}});
     avviaConModelli();
     aggiungiCliente(QStringLiteral("Alfa"));
-    finestra().ValutaPredefinita = QStringLiteral("€.");
+    programma->Generali.ValutaPredefinita = QStringLiteral("€.");
     struct Caso
     {
         const char *cliente;
@@ -397,7 +397,7 @@ TEST_F(RiepilogoTest, TheSummaryListsTheInvoicesWithSubtotalsPerCustomerAndTotal
                         {3, QDate(2024, 12, 31), "Beta", 1234.5, 10, 0}});
     avviaConModelli();
     aggiungiCliente(QStringLiteral("Beta"));
-    finestra().ValutaPredefinita = QStringLiteral("€.");
+    programma->Generali.ValutaPredefinita = QStringLiteral("€.");
 
     riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [](TFormAnteprimaRiepilogo *p) {
         const QStringList t = testi(*p);

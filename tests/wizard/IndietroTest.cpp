@@ -132,7 +132,7 @@ TEST_F(Indietro, UnaDataPrecedenteAllUltimaFatturaDellAnnoChiedeConferma)
     ASSERT_TRUE(ui.vuota());
     EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Warning);
     EXPECT_EQ(s(ui.messaggi[0].didascalia), "Attenzione");
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura3 - Alfa snc (31-1-2024)");
+    EXPECT_EQ(s(mostrata().nome()), "Fattura3 - Alfa snc (31-1-2024)");
 
     // The same day as the last one, a later day, or another year ask nothing.
     for (const QDate &d : {QDate(2024, 1, 31), QDate(2024, 4, 1), QDate(2023, 1, 1)}) {

@@ -293,7 +293,7 @@ TEST_F(PassoPerPasso, LeDomandeDiAvantiEILoroRifiuto)
         d->PulsanteAvanti->click();
         EXPECT_EQ(d->focusWidget(), d->Misura);
         // The currency of a line is the one set when it is written.
-        finestra().ValutaPredefinita = QStringLiteral("$.");
+        programma->Generali.ValutaPredefinita = QStringLiteral("$.");
         ui.attendiMessaggio(m, QMessageBox::Yes);
         d->PulsanteAvanti->click();
         EXPECT_EQ(s(campo(righe, 1, "Valuta")), "$.");

@@ -59,16 +59,16 @@ TEST_F(Registrazione, LaPrimaFatturaDellAnnoCreaCartelleIndiceEFile)
     EXPECT_EQ(s(campo(*righe, 1, "Importo")), "12,5");
     EXPECT_EQ(s(campo(*righe, 1, "Quantita")), "2");
 
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura1 - Alfa snc (5-3-2024)");
+    EXPECT_EQ(s(mostrata().nome()), "Fattura1 - Alfa snc (5-3-2024)");
     EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura1 - Alfa snc (5-3-2024)");
     EXPECT_TRUE(finestra().modificaAttiva());
     auto *anteprima = qobject_cast<AnteprimaReport *>(finestra().ReportPreview);
     ASSERT_TRUE(anteprima);
     EXPECT_EQ(anteprima->numeroPagine(), 1);
-    EXPECT_TRUE(finestra().Mostrata.presente);
-    EXPECT_EQ(finestra().Mostrata.numero, 1);
-    EXPECT_EQ(finestra().Mostrata.anno, 2024);
-    EXPECT_FALSE(finestra().InModifica);
+    EXPECT_TRUE(mostrata().identita().presente);
+    EXPECT_EQ(mostrata().identita().numero, 1);
+    EXPECT_EQ(mostrata().identita().anno, 2024);
+    EXPECT_FALSE(programma->Autocomposizione->InModifica);
     // Nothing asked along the way, and the steps remember their places.
     EXPECT_TRUE(ui.messaggi.isEmpty());
     for (const char *sottochiave : {"InserimentoClienti", "InserimentoArticoli", "InserimentoIVA"})
@@ -103,7 +103,7 @@ TEST_F(Registrazione, IlNumeroSegueLUltimaRigaDellAnnoDellaData)
     auto i2025 = leggi(QStringLiteral("Data/Elenco2025.DAT"));
     ASSERT_EQ(i2025->rowCount(), 1);
     EXPECT_EQ(s(campo(*i2025, 0, "Fattura")), "1");
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura1 - Beta (2-1-2025)");
+    EXPECT_EQ(s(mostrata().nome()), "Fattura1 - Beta (2-1-2025)");
 }
 
 TEST_F(Registrazione, NomiDiClienteCheIFileNonReggono)
@@ -123,12 +123,12 @@ TEST_F(Registrazione, NomiDiClienteCheIFileNonReggono)
         EXPECT_TRUE(QFileInfo::exists(percorso(base + QStringLiteral(".cft")))) << c.file;
         EXPECT_TRUE(QFileInfo::exists(percorso(base + QStringLiteral(".aft")))) << c.file;
         const QString nome = QStringLiteral("Fattura%1 - %2 (5-3-2024)").arg(c.numero).arg(f.cliente);
-        EXPECT_EQ(s(finestra().NomeFattura), s(nome));
+        EXPECT_EQ(s(mostrata().nome()), s(nome));
         EXPECT_EQ(s(finestra().windowTitle()), s(QStringLiteral("Velbora - ") + nome));
         auto idx = leggi(QStringLiteral("Data/Elenco2024.DAT"));
         EXPECT_EQ(s(campo(*idx, c.numero - 1, "Denominazione")), c.cliente);
         // The e-mail attachment stays in the program folder too.
-        EXPECT_EQ(s(QFileInfo(finestra().percorsoPdfMail()).absolutePath() + u'/'), s(cartella()));
+        EXPECT_EQ(s(QFileInfo(mostrata().percorsoPdfMail()).absolutePath() + u'/'), s(cartella()));
     }
     // Everything stayed inside the program folder's Fatture/.
     const QStringList tutto = contenuto();
@@ -198,7 +198,7 @@ TEST_F(Registrazione, LaModificaRiscriveLaSuaRigaNellIndiceDelSuoAnno)
                     QStringLiteral("pz."), QStringLiteral("5")});
     f.commenti = QStringLiteral("Uno\nDue");
     nuova(f);
-    ASSERT_EQ(s(finestra().NomeFattura), "Fattura7 - Beta (5-3-2024)");
+    ASSERT_EQ(s(mostrata().nome()), "Fattura7 - Beta (5-3-2024)");
     // The user looks at 2023 in the load dialog meanwhile.
     IndiceAnno::ProssimoNumeroFattura(dc(), QStringLiteral("2023"));
     const QByteArray prima2023 = byte(QStringLiteral("Data/Elenco2023.DAT"));
@@ -245,7 +245,7 @@ TEST_F(Registrazione, LaModificaRiscriveLaSuaRigaNellIndiceDelSuoAnno)
     auto testata = leggi(QStringLiteral("Fatture/Fattura7 - Beta (6-3-2024).cft"));
     EXPECT_EQ(s(campo(*testata, 0, "Commenti")), "Uno\r\nDue");
     EXPECT_EQ(s(finestra().windowTitle()), "Velbora - Fattura7 - Beta (6-3-2024)");
-    EXPECT_TRUE(finestra().InModifica);
+    EXPECT_TRUE(programma->Autocomposizione->InModifica);
 }
 
 // A date that cannot be read is never replaced by another: it stays as typed with its note,
@@ -530,7 +530,7 @@ protected:
         finestra().PulsanteNuovoClick();
         ASSERT_TRUE(ui.vuota());
         const QString nome = QStringLiteral("Fattura%1 - Alfa snc (5-3-2024)").arg(numero);
-        EXPECT_EQ(s(finestra().NomeFattura), s(nome));
+        EXPECT_EQ(s(mostrata().nome()), s(nome));
         auto idx = leggi(QStringLiteral("Data/Elenco2024.DAT"));
         ASSERT_EQ(idx->rowCount(), righeIndice + 1);
         EXPECT_EQ(s(campo(*idx, righeIndice, "Fattura")), s(QString::number(numero)));
@@ -578,7 +578,7 @@ TEST_F(ModificaDopoEliminazione, LaFatturaMostrataEliminataNonSovrascriveQuellaC
         treFatture(c.seconda);
         carica(1);
         elimina(1, c.rinumera);
-        EXPECT_FALSE(finestra().Mostrata.presente);
+        EXPECT_FALSE(mostrata().identita().presente);
         modificaRifiutata(false);
     }
 }
@@ -591,9 +591,9 @@ TEST_F(ModificaDopoEliminazione, UnaRinumerazioneCheSpostaLaMostrataLaPortaConSe
     carica(2);
     elimina(1, QMessageBox::Yes);
     const QString nome = QStringLiteral("Fattura1 - Alfa snc (5-3-2024)");
-    ASSERT_TRUE(finestra().Mostrata.presente);
-    EXPECT_EQ(finestra().Mostrata.numero, 1);
-    EXPECT_EQ(s(finestra().NomeFattura), s(nome));
+    ASSERT_TRUE(mostrata().identita().presente);
+    EXPECT_EQ(mostrata().identita().numero, 1);
+    EXPECT_EQ(s(mostrata().nome()), s(nome));
     EXPECT_EQ(s(finestra().windowTitle()), s(QStringLiteral("Velbora - ") + nome));
     EXPECT_EQ(s(campo(dc().TabellaClienteInFattura, 0, "Numero")), "1");
     EXPECT_EQ(s(campo(dc().TabellaArticoliInFattura, 0, "Prezzo")), "20");
@@ -638,7 +638,7 @@ TEST_F(ModificaDopoEliminazione, UnNumeroSuDueRigheNonRiscriveNessunaDelleDue)
         });
         finestra().PulsanteCaricaClick();
         ASSERT_TRUE(ui.vuota());
-        EXPECT_EQ(finestra().Mostrata.numero, 2);
+        EXPECT_EQ(mostrata().identita().numero, 2);
         modificaRifiutata(false);
     }
 
@@ -681,7 +681,7 @@ TEST_F(ModificaDopoEliminazione, UnaCoppiaSenzaRigaVaInRecuperateAlCommitSuccess
     });
     finestra().PulsanteNuovoClick();
     ASSERT_TRUE(ui.vuota());
-    EXPECT_EQ(s(finestra().NomeFattura), "Fattura2 - Alfa snc (5-3-2024)");
+    EXPECT_EQ(s(mostrata().nome()), "Fattura2 - Alfa snc (5-3-2024)");
     EXPECT_EQ(byte(QStringLiteral("Fatture/Recuperate/Fattura2 - Zeta (1-3-2024).cft")), orfana);
     EXPECT_EQ(byte(QStringLiteral("Fatture/Recuperate/Fattura2 - Zeta (1-3-2024).aft")), orfana);
     EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Fatture/Fattura2 - Zeta (1-3-2024).cft"))));

@@ -47,16 +47,9 @@ class TFormAboutBox : public QDialog
     // `cartellaDati` is the data folder of this run, shown to the user.
     TFormAboutBox(Interazione &ui, Registro &reg, const QString &cartellaDati, QWidget *parent = nullptr);
 
-    static const QString kMail;
-    static const QString kSitoWeb;
-
     QPlainTextEdit *Contributi;
     QLabel *Immagine;
     PannelloCrediti *Crediti;
-    QLabel *LabelSegnalazioni;
-    QLabel *LabelMail;
-    QLabel *LabelDonazione;
-    QLabel *LabelSitoWeb;
     QLabel *LabelCartellaDati;
     QLineEdit *EditCartellaDati;
     QPushButton *PulsanteOK;

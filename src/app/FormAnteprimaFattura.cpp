@@ -3,6 +3,8 @@
 #include "app/BarraStrumenti.h"
 #include "app/Disegni.h"
 #include "app/FormAboutBox.h"
+#include "app/Guida.h"
+#include "app/PaginaBenvenuto.h"
 #include "app/TFormCartellaDati.h"
 #include "app/Velbora.h"
 #include "archive/IndiceAnno.h"
@@ -35,8 +37,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <memory>
-
-const QString TFormAnteprimaFattura::kPaginaWeb = QStringLiteral("https://www.velbora.example/guida/");
 
 TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent)
     : QMainWindow(parent), m_programma(programma)
@@ -244,8 +244,8 @@ void TFormAnteprimaFattura::creaMenu()
          &TFormAnteprimaFattura::LarghezzaPaginaClick);
 
     QMenu *help = menu("Help1", QStringLiteral("&Help"));
-    voce(help, "GuidadiVelboraLite1", QStringLiteral("&Guida di Velbora Lite!..."),
-         &TFormAnteprimaFattura::GuidaClick);
+    voce(help, "GuidadiVelbora1", QStringLiteral("&Guida di Velbora..."), &TFormAnteprimaFattura::GuidaClick)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     voce(help, "PopupAutore", QStringLiteral("&Autore..."), &TFormAnteprimaFattura::AutoreClick);
     voce(help, "Donazioni1", QStringLiteral("&Donazioni..."), &TFormAnteprimaFattura::AutoreClick);
 }
@@ -323,6 +323,7 @@ void TFormAnteprimaFattura::dimenticaFattura()
 {
     eliminaPdfMail();
     Mostrata = {};
+    Impostazioni::ricordaUltimaFattura(m_programma.registro, std::nullopt);
     NomeFattura.clear();
     TabelleModificate = false;
     m_programma.DC.TabellaClienteInFattura.emptyTable();
@@ -475,8 +476,8 @@ void TFormAnteprimaFattura::ArticoliClick()
 
 void TFormAnteprimaFattura::GuidaClick()
 {
-    // Whether a browser opened or not, there is nothing to tell the user.
-    m_programma.interazione.apri(QUrl(kPaginaWeb));
+    // The guide travels with the program: no browser, no network.
+    m_programma.Guida->apri();
 }
 
 void TFormAnteprimaFattura::EsciClick()
@@ -531,6 +532,16 @@ void TFormAnteprimaFattura::FatturaElettronicaClick()
 
 void TFormAnteprimaFattura::mostraFattura()
 {
+    // An invoice on the page: the first steps are behind the user, and the next start shows it again.
+    if (auto *benvenuto = findChild<PaginaBenvenuto *>(QString(), Qt::FindDirectChildrenOnly)) {
+        benvenuto->hide();
+        benvenuto->deleteLater();
+    }
+    if (Mostrata.presente)
+        Impostazioni::ricordaUltimaFattura(
+            m_programma.registro,
+            Impostazioni::UltimaFattura{Mostrata.numero, Mostrata.data, Mostrata.denominazione,
+                                        m_programma.CartellaProgramma});
     const QString modello = m_programma.CartellaModelli + QStringLiteral("Report/Fattura_Semplice.frf");
     if (!Documento->caricaModello(modello))
         throw Errore(QStringLiteral("Impossibile trovare il file di report della fattura."));

@@ -10,6 +10,7 @@
 class Interazione;
 class ModuloArchivio;
 class ModuloAutocomposizione;
+class ModuloGuida;
 class ModuloMail;
 class ModuloRiepilogo;
 class QWidget;
@@ -62,6 +63,8 @@ class Velbora
     std::unique_ptr<ModuloArchivio> Archivio;    // FormCaricaFattura, backup
     std::unique_ptr<ModuloRiepilogo> Riepilogo;  // FormAnteprimaRiepilogo, FormSceltaRiepilogo
     std::unique_ptr<ModuloMail> Mail;            // FormMailTo, FormServerSmtp
+    // The built-in guide, opened by the Help menu and by F1 in any window.
+    std::unique_ptr<ModuloGuida> Guida;
 
   private:
     // Runs a creation step; an error goes to the general error report and start-up goes on.

@@ -290,14 +290,15 @@ void TFormCaricaFattura::errore(const QString &testo, QMessageBox::Icon icona)
     m_programma.interazione.messaggio(this, QStringLiteral("Errore"), testo, icona, QMessageBox::Ok);
 }
 
-bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
+bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga, bool avvisa)
 {
     // Both files are read before either table changes: a file that is missing or damaged
     // leaves the current invoice as it was, and so its title and its page.
     try {
         FileFattura::carica(m_programma.DC, riga.numero, riga.denominazione, riga.data);
     } catch (const Errore &e) {
-        errore(e.messaggio(), QMessageBox::Critical);
+        if (avvisa)
+            errore(e.messaggio(), QMessageBox::Critical);
         return false;
     }
     TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
@@ -306,6 +307,20 @@ bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
                          IndiceAnno::improntaFattura(percorsoFattura(riga.numero, riga.denominazione, riga.data))};
     finestra.TabelleModificate = false;
     finestra.setCaption(QStringLiteral("Velbora - ") + finestra.NomeFattura);
+    return true;
+}
+
+bool TFormCaricaFattura::mostraSenzaAvvisi(int numero, const QString &denominazione, const QDate &data)
+{
+    if (!caricaFileFattura({numero, denominazione, data}, false))
+        return false;
+    TFormAnteprimaFattura &finestra = *m_programma.FormAnteprimaFattura;
+    try {
+        finestra.mostraFattura();
+    } catch (const Errore &) {
+        // No template: the invoice stays loaded, and the commands that need the page say so.
+    }
+    finestra.attivaModifica();
     return true;
 }
 

@@ -8,16 +8,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-namespace {
-
-QString indirizzo(const QLabel *l)
-{
-    const auto m = QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")).match(l->text());
-    return m.captured(1);
-}
-
-} // namespace
-
 TEST_F(ProgrammaTest, AboutBox)
 {
     avvia();
@@ -44,26 +34,20 @@ TEST_F(ProgrammaTest, AboutBox)
         EXPECT_EQ(d->Crediti->righe().mid(0, 6),
                   (QStringList{"Velbora", "Versione 2.2", "", "Ultima modifica ", "29/04/2005", ""}));
         EXPECT_EQ(d->Crediti->righe().size(), 8);
-        EXPECT_EQ(d->LabelSegnalazioni->text(), QStringLiteral("Per eventuali segnalazioni scrivere a:"));
-        EXPECT_EQ(d->LabelDonazione->text(),
-                  QStringLiteral("Se si desidera fare una donazione, fare riferimento\n"
-                                 "all'indirizzo web sotto riportato, cliccando sull'icona \n"
-                                 "'Donate', in baso a sinistra nella pagina visualizzata."));
+        // No address that leads nowhere: no link, no mail or web address in any text.
+        for (const QLabel *l : d->findChildren<QLabel *>()) {
+            EXPECT_FALSE(l->text().contains(QStringLiteral("href"))) << l->objectName().toStdString();
+            EXPECT_FALSE(l->text().contains(QStringLiteral(".example"))) << l->objectName().toStdString();
+            EXPECT_FALSE(l->text().contains(u'@')) << l->objectName().toStdString();
+        }
         EXPECT_TRUE(d->PulsanteOK->isDefault());
         EXPECT_EQ(d->PulsanteOK->text(), QStringLiteral("&OK"));
 
-        // The links go to the desktop's handler.
-        for (QLabel *link : {d->LabelMail, d->LabelSitoWeb}) {
-            const QString href = indirizzo(link);
-            ui.attendiApri(QUrl(href));
-            emit link->linkActivated(href);
-        }
         d->PulsanteOK->click();
     });
     w.findChild<QAction *>(QStringLiteral("PopupAutore"))->trigger();
     ui.verifica();
-    EXPECT_EQ(ui.aperti, (QList<QUrl>{QUrl(QStringLiteral("mailto:velbora@velbora.example")),
-                                      QUrl(QStringLiteral("https://www.velbora.example/"))}));
+    EXPECT_TRUE(ui.aperti.isEmpty());
     EXPECT_TRUE(reg.leggi(QStringLiteral("AboutBox"), QStringLiteral("NormPos")).isValid())
         << "the box remembers its placement";
 

@@ -55,6 +55,8 @@ PaginaBenvenuto::PaginaBenvenuto(TFormAnteprimaFattura &finestra) : QWidget(&fin
         auto *p = new QPushButton(testo, centro);
         p->setObjectName(QString::fromLatin1(nome));
         p->setMinimumHeight(36);
+        // Return presses the step with the focus, as in a dialog.
+        p->setAutoDefault(true);
         p->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px;"));
         *stato = new QLabel(centro);
         (*stato)->setObjectName(QString::fromLatin1(nomeStato));
@@ -74,6 +76,7 @@ PaginaBenvenuto::PaginaBenvenuto(TFormAnteprimaFattura &finestra) : QWidget(&fin
     PulsanteGuida = new QPushButton(QStringLiteral("Apri la &guida di Velbora (F1)"), centro);
     PulsanteGuida->setObjectName(QStringLiteral("PulsanteGuida"));
     PulsanteGuida->setFlat(true);
+    PulsanteGuida->setAutoDefault(true);
     PulsanteGuida->setStyleSheet(QStringLiteral("text-align: left; color: palette(link); text-decoration: underline;"));
     colonna->addWidget(PulsanteGuida);
 

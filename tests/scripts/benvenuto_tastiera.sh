@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The first start with the keyboard alone, in the real window under a private X server: the
-# welcome page has the focus on its first step; Return opens the company data, Tab and
+# welcome page has the focus on its first step; F1 opens the guide there and in a dialog; Return opens the company data, Tab and
 # Return the customers and the articles, Tab and Return the first invoice, after which the
 # window names it. No click, no window activated by the script; every wait is bounded.
 # Usage: benvenuto_tastiera.sh BUILD_DIR
@@ -44,8 +44,20 @@ wait_for 30 has_title Velbora || fail "no window titled Velbora"
 step=start
 focus Velbora
 
+# F1 opens the guide beside the main window, and Esc closes it.
+step="F1 in the main window"
+keys F1
+focus "Guida di Velbora"
+keys Escape
+focus Velbora
+
 step="1. Dati della ditta"
 keys Return
+focus "Inserimento Ditta"
+# F1 in a dialog: the guide comes in front of it and takes the keys until it is closed.
+keys F1
+focus "Guida di Velbora"
+keys Escape
 focus "Inserimento Ditta"
 write "Studio Bianchi"
 keys alt+a

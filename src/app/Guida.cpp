@@ -433,13 +433,19 @@ void ModuloGuida::apri(const QString &sezione)
     if (!m_finestra)
         m_finestra = new TFormGuida(m_ui, m_principale);
     // Asked from a modal dialog, the guide is modal too, or the dialog would keep it from
-    // the keyboard and the mouse; from the main window it stays beside it.
+    // the keyboard and the mouse; from the main window it stays beside it. A dialog made
+    // anew takes the guide with it when it goes: the next F1 makes it again.
+    // It belongs to that dialog while it is shown for it, so that the window manager keeps
+    // it in front and gives it the keys. F1 in the guide itself leaves it as it is.
     QWidget *modale = QApplication::activeModalWidget();
-    const Qt::WindowModality modalita =
-        modale && modale != m_finestra ? Qt::ApplicationModal : Qt::NonModal;
-    if (m_finestra->windowModality() != modalita) {
-        m_finestra->hide();
-        m_finestra->setWindowModality(modalita);
+    if (modale != m_finestra) {
+        QWidget *sopra = modale ? modale : m_principale.data();
+        const Qt::WindowModality modalita = modale ? Qt::ApplicationModal : Qt::NonModal;
+        if (m_finestra->parentWidget() != sopra || m_finestra->windowModality() != modalita) {
+            m_finestra->hide();
+            m_finestra->setParent(sopra, Qt::Window);
+            m_finestra->setWindowModality(modalita);
+        }
     }
     m_finestra->EditCerca->clear();
     m_finestra->vaiA(sezione);

@@ -57,6 +57,9 @@ focus "Inserimento Ditta"
 # F1 in a dialog: the guide comes in front of it and takes the keys until it is closed.
 keys F1
 focus "Guida di Velbora"
+# F1 in the guide keeps it in front of the dialog.
+keys F1
+focus "Guida di Velbora"
 keys Escape
 focus "Inserimento Ditta"
 write "Studio Bianchi"

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FormAboutBox.h"
 
 #include "app/Disegni.h"
+#include "app/Versione.h"
 #include "masterdata/Comuni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
@@ -15,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+const QString TFormAboutBox::kLicenza = QStringLiteral("Licenza: GNU GPL, versione 3 o successiva");
 
 namespace {
 
@@ -137,7 +141,7 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, const QString &cart
     Immagine->setFixedSize(131, 113);
     centro->addWidget(Immagine);
     Crediti =
-        new PannelloCrediti({QStringLiteral("Velbora"), QStringLiteral("Versione 2.2"), QString(),
+        new PannelloCrediti({QStringLiteral("Velbora"), QStringLiteral("Versione ") + versioneProgramma(), QString(),
                              QStringLiteral("Ultima modifica "), QStringLiteral("29/04/2005"), QString(),
                              QStringLiteral("Scritto e curato da"), QStringLiteral("il gruppo Velbora")},
                             this);
@@ -145,6 +149,10 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, const QString &cart
     Crediti->setFixedHeight(113);
     centro->addWidget(Crediti, 1);
     colonna->addLayout(centro);
+
+    LabelLicenza = centrata(this, "LabelLicenza", kLicenza);
+    LabelLicenza->setFont(piccolo);
+    colonna->addWidget(LabelLicenza);
 
     // No contact or donation address is named: the program has none that is real.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QDialog>
@@ -47,9 +48,12 @@ class TFormAboutBox : public QDialog
     // `cartellaDati` is the data folder of this run, shown to the user.
     TFormAboutBox(Interazione &ui, Registro &reg, const QString &cartellaDati, QWidget *parent = nullptr);
 
+    static const QString kLicenza;
+
     QPlainTextEdit *Contributi;
     QLabel *Immagine;
     PannelloCrediti *Crediti;
+    QLabel *LabelLicenza;
     QLabel *LabelCartellaDati;
     QLineEdit *EditCartellaDati;
     QPushButton *PulsanteOK;

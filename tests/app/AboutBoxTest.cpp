@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgrammaFixture.h"
 
 #include "app/FormAboutBox.h"
+#include "app/Versione.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,7 +35,11 @@ TEST_F(ProgrammaTest, AboutBox)
         EXPECT_FALSE(d->Contributi->isEnabled());
         EXPECT_EQ(d->Immagine->pixmap().size(), QSize(131, 113));
         EXPECT_EQ(d->Crediti->righe().mid(0, 6),
-                  (QStringList{"Velbora", "Versione 2.2", "", "Ultima modifica ", "29/04/2005", ""}));
+                  (QStringList{"Velbora", "Versione " + versioneProgramma(), "", "Ultima modifica ", "29/04/2005", ""}));
+        // The version of the build: the program's name's 2.2 and the commits since it was set.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^2\\.2\\.[0-9]+$")).match(versioneProgramma()).hasMatch())
+            << versioneProgramma().toStdString();
+        EXPECT_EQ(d->LabelLicenza->text(), QStringLiteral("Licenza: GNU GPL, versione 3 o successiva"));
         EXPECT_EQ(d->Crediti->righe().size(), 8);
         // No address that leads nowhere: no link, no mail or web address in any text.
         for (const QLabel *l : d->findChildren<QLabel *>()) {
@@ -40,6 +47,13 @@ TEST_F(ProgrammaTest, AboutBox)
             EXPECT_FALSE(l->text().contains(QStringLiteral(".example"))) << l->objectName().toStdString();
             EXPECT_FALSE(l->text().contains(u'@')) << l->objectName().toStdString();
         }
+        // Version, licence and data folder, once each.
+        int licenze = 0;
+        for (const QLabel *l : d->findChildren<QLabel *>())
+            licenze += l->text().contains(QStringLiteral("Licenza"));
+        EXPECT_EQ(licenze, 1);
+        EXPECT_EQ(d->Crediti->righe().filter(QStringLiteral("Versione")).size(), 1);
+        EXPECT_EQ(d->EditCartellaDati->text(), QDir::toNativeSeparators(cartella()));
         EXPECT_TRUE(d->PulsanteOK->isDefault());
         EXPECT_EQ(d->PulsanteOK->text(), QStringLiteral("&OK"));
 

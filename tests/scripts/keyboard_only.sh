@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the real program under a private X server with the keyboard alone: a new invoice
 # through the three wizard steps, loading it again (Ctrl+O, Enter), the summary preview
 # opened and closed, deleting the invoice from the load dialog (Delete, the question

@@ -16,32 +16,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
-const QString TFormAboutBox::kMail = QStringLiteral("velbora@velbora.example");
-const QString TFormAboutBox::kSitoWeb = QStringLiteral("https://www.velbora.example/");
 const QString TFormAboutBox::kLicenza = QStringLiteral("Licenza: GNU GPL, versione 3 o successiva");
 
 namespace {
 
 constexpr int kPassoMs = 40;
-
-QLabel *collegamento(QWidget *parent, const char *nome, const QString &indirizzo, const QString &testo,
-                     Interazione &ui)
-{
-    auto *l = new QLabel(
-        QStringLiteral("<a href=\"%1\">%2</a>").arg(indirizzo.toHtmlEscaped(), testo.toHtmlEscaped()),
-        parent);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setAlignment(Qt::AlignCenter);
-    l->setTextFormat(Qt::RichText);
-    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    // The desktop's handler opens it, through the seam so it can be checked.
-    l->setOpenExternalLinks(false);
-    QObject::connect(l, &QLabel::linkActivated, parent, [&ui](const QString &link) { ui.apri(QUrl(link)); });
-    return l;
-}
 
 QLabel *centrata(QWidget *parent, const char *nome, const QString &testo)
 {
@@ -173,22 +154,7 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, const QString &cart
     LabelLicenza->setFont(piccolo);
     colonna->addWidget(LabelLicenza);
 
-    LabelSegnalazioni =
-        centrata(this, "LabelSegnalazioni", QStringLiteral("Per eventuali segnalazioni scrivere a:"));
-    colonna->addWidget(LabelSegnalazioni);
-    LabelMail = collegamento(this, "LabelMail", QStringLiteral("mailto:") + kMail, kMail, m_ui);
-    colonna->addWidget(LabelMail);
-
-    LabelDonazione =
-        centrata(this, "LabelDonazione",
-                 QStringList{QStringLiteral("Se si desidera fare una donazione, fare riferimento"),
-                             QStringLiteral("all'indirizzo web sotto riportato, cliccando sull'icona "),
-                             QStringLiteral("'Donate', in baso a sinistra nella pagina visualizzata.")}
-                     .join(u'\n'));
-    LabelDonazione->setFont(piccolo);
-    colonna->addWidget(LabelDonazione);
-    LabelSitoWeb = collegamento(this, "LabelSitoWeb", kSitoWeb, QStringLiteral("www.velbora.example"), m_ui);
-    colonna->addWidget(LabelSitoWeb);
+    // No contact or donation address is named: the program has none that is real.
 
     // Where this run keeps its data: it moves with the install, so the user can look it up.
     LabelCartellaDati = centrata(this, "LabelCartellaDati", QStringLiteral("Cartella dati in uso:"));

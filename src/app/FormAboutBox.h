@@ -48,18 +48,12 @@ class TFormAboutBox : public QDialog
     // `cartellaDati` is the data folder of this run, shown to the user.
     TFormAboutBox(Interazione &ui, Registro &reg, const QString &cartellaDati, QWidget *parent = nullptr);
 
-    static const QString kMail;
-    static const QString kSitoWeb;
     static const QString kLicenza;
 
     QPlainTextEdit *Contributi;
     QLabel *Immagine;
     PannelloCrediti *Crediti;
     QLabel *LabelLicenza;
-    QLabel *LabelSegnalazioni;
-    QLabel *LabelMail;
-    QLabel *LabelDonazione;
-    QLabel *LabelSitoWeb;
     QLabel *LabelCartellaDati;
     QLineEdit *EditCartellaDati;
     QPushButton *PulsanteOK;

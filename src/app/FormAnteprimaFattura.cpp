@@ -3,6 +3,8 @@
 
 #include "app/BarraStrumenti.h"
 #include "app/FormAboutBox.h"
+#include "app/Guida.h"
+#include "app/PaginaBenvenuto.h"
 #include "app/TFormCartellaDati.h"
 #include "app/Velbora.h"
 #include "archive/IndiceAnno.h"
@@ -30,8 +32,6 @@
 #include <QUrl>
 #include <memory>
 
-const QString TFormAnteprimaFattura::kPaginaWeb = QStringLiteral("https://www.velbora.example/guida/");
-
 TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent)
     : QMainWindow(parent), m_programma(programma)
 {
@@ -57,7 +57,22 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent
     FatturaMostrata &fattura = *m_programma.Fattura;
     fattura.impostaDocumento(Documento);
     connect(&fattura, &FatturaMostrata::cambiata, this, &TFormAnteprimaFattura::aggiornaTitolo);
-    connect(&fattura, &FatturaMostrata::dimenticata, this, [this] { Documento->svuota(); });
+    connect(&fattura, &FatturaMostrata::dimenticata, this, [this] {
+        Documento->svuota();
+        Impostazioni::ricordaUltimaFattura(m_programma.registro, std::nullopt);
+    });
+    // An invoice on the page: the first steps are behind the user, and the next start shows it again.
+    connect(&fattura, &FatturaMostrata::sullaPagina, this, [this] {
+        if (auto *benvenuto = findChild<PaginaBenvenuto *>(QString(), Qt::FindDirectChildrenOnly)) {
+            benvenuto->hide();
+            benvenuto->deleteLater();
+        }
+        const FatturaMostrata::Identita &id = m_programma.Fattura->identita();
+        if (id.presente)
+            Impostazioni::ricordaUltimaFattura(
+                m_programma.registro,
+                Impostazioni::UltimaFattura{id.numero, id.data, id.denominazione, m_programma.CartellaProgramma});
+    });
     connect(&fattura, &FatturaMostrata::modificaAttivata, this, &TFormAnteprimaFattura::attivaModifica);
 }
 
@@ -205,8 +220,8 @@ void TFormAnteprimaFattura::ArticoliClick()
 
 void TFormAnteprimaFattura::GuidaClick()
 {
-    // Whether a browser opened or not, there is nothing to tell the user.
-    m_programma.interazione.apri(QUrl(kPaginaWeb));
+    // The guide travels with the program: no browser, no network.
+    m_programma.Guida->apri();
 }
 
 void TFormAnteprimaFattura::EsciClick()

@@ -49,7 +49,7 @@ class TFormAnteprimaFattura : public QMainWindow
     void ArticoliClick();         // PulsanteArticoli, Articoli1
     void ValutaClick();           // PulsanteValuta, Valuta1
     void AutoreClick();           // PopupAutore, Donazioni1
-    void GuidaClick();            // GuidadiVelboraLite1
+    void GuidaClick();            // GuidadiVelbora1, F1: the guide's table of contents
     void EsciClick();             // Esci, Esci1: the same path as closing by the frame
 
     // Commands whose work belongs to the preview, archive, summary and mail subsystems.
@@ -102,8 +102,6 @@ class TFormAnteprimaFattura : public QMainWindow
 
     // Shows the invoice of the current-invoice tables on the page (FatturaMostrata::mostra).
     void mostraFattura();
-
-    static const QString kPaginaWeb;
 
     // No menu for showing and hiding the toolbar: it is always there.
     QMenu *createPopupMenu() override { return nullptr; }

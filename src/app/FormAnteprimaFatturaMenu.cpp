@@ -191,8 +191,8 @@ void TFormAnteprimaFattura::creaMenu()
          &TFormAnteprimaFattura::LarghezzaPaginaClick);
 
     QMenu *help = menu("Help1", QStringLiteral("&Help"));
-    voce(help, "GuidadiVelboraLite1", QStringLiteral("&Guida di Velbora Lite!..."),
-         &TFormAnteprimaFattura::GuidaClick);
+    voce(help, "GuidadiVelbora1", QStringLiteral("&Guida di Velbora..."), &TFormAnteprimaFattura::GuidaClick)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     voce(help, "PopupAutore", QStringLiteral("&Autore..."), &TFormAnteprimaFattura::AutoreClick);
     voce(help, "Donazioni1", QStringLiteral("&Donazioni..."), &TFormAnteprimaFattura::AutoreClick);
 }

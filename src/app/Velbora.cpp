@@ -2,6 +2,8 @@
 #include "app/Velbora.h"
 
 #include "app/FormAnteprimaFattura.h"
+#include "app/Guida.h"
+#include "app/PaginaBenvenuto.h"
 #include "app/RecuperoAvvio.h"
 #include "archive/ModuloArchivio.h"
 #include "document/DocumentoFattura.h"
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QTimer>
 
 Velbora::Velbora(const QString &cartellaProgramma, Registro &reg, Interazione &ui)
     : Velbora(CartellaDati::Cartelle{cartellaProgramma, cartellaProgramma, cartellaProgramma, {}, {}}, reg, ui)
@@ -59,6 +62,8 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
 
     Fattura = std::make_unique<FatturaMostrata>(DC, interazione, CartellaProgramma, CartellaModelli);
     FormAnteprimaFattura = std::make_unique<TFormAnteprimaFattura>(*this);
+    // Nothing is read until the guide is first opened.
+    Guida = std::make_unique<ModuloGuida>(interazione, FormAnteprimaFattura.get());
     passo([this] { Generali = Impostazioni::leggiGenerali(registro); });
 
     // The dialogs exist even when their register file is unreadable: the error is
@@ -109,12 +114,19 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
         interazione.messaggio(nullptr, QStringLiteral("Attenzione"), RecuperoAvvio::testoRapporto(rapportoAvvio),
                               QMessageBox::Information, QMessageBox::Ok);
 
+    // The first start leads the way; a later one finds the invoice it left.
+    if (PaginaBenvenuto::serve(*FormAnteprimaFattura))
+        new PaginaBenvenuto(*FormAnteprimaFattura);
+
     FormAnteprimaFattura->showMaximized();
+    // Once the window is up: reading and preparing an invoice does not delay it.
+    QTimer::singleShot(0, FormAnteprimaFattura.get(), [this] { passo([this] { Archivio->riapriUltimaFattura(); }); });
 }
 
 // The dialogs go before the main window, their parent, and the data module last.
 Velbora::~Velbora()
 {
+    Guida.reset();
     Mail.reset();
     Riepilogo.reset();
     Archivio.reset();

@@ -13,6 +13,7 @@ class FatturaMostrata;
 class Interazione;
 class ModuloArchivio;
 class ModuloAutocomposizione;
+class ModuloGuida;
 class ModuloMail;
 class ModuloRiepilogo;
 class QWidget;
@@ -72,6 +73,8 @@ class Velbora
     std::unique_ptr<ModuloArchivio> Archivio;    // FormCaricaFattura, backup
     std::unique_ptr<ModuloRiepilogo> Riepilogo;  // FormAnteprimaRiepilogo, FormSceltaRiepilogo
     std::unique_ptr<ModuloMail> Mail;            // FormMailTo, FormServerSmtp
+    // The built-in guide, opened by the Help menu and by F1 in any window.
+    std::unique_ptr<ModuloGuida> Guida;
 
   private:
     // Runs a creation step; an error goes to the general error report and start-up goes on.

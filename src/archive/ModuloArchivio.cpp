@@ -163,3 +163,12 @@ void ModuloArchivio::ricaricaTabelle(bool sostituiti)
         dc.caricaArchivio(dc.TabellaDitta, ditta, TDC::campiDitta());
     }
 }
+
+void ModuloArchivio::riapriUltimaFattura()
+{
+    const auto ultima = Impostazioni::ultimaFattura(m_registro, m_cartellaDati);
+    if (!ultima || !FormCaricaFattura)
+        return;
+    if (!FormCaricaFattura->mostraSenzaAvvisi(ultima->numero, ultima->denominazione, ultima->data))
+        Impostazioni::ricordaUltimaFattura(m_registro, std::nullopt);
+}

@@ -29,6 +29,8 @@ public:
     void mostraCaricaFattura(); // PulsanteCarica (after the main window deleted the e-mail PDF)
     void importaArchivio();     // PopupImportaArchivio
     void esportaArchivio();     // PopupEsportaArchivio
+    // At start: the invoice shown when the program last ended, if it is still stored.
+    void riapriUltimaFattura();
     // The close step at the end of the program (the load dialog has none: it hides).
     bool chiudi();
 

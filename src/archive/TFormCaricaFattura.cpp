@@ -292,18 +292,32 @@ void TFormCaricaFattura::errore(const QString &testo, QMessageBox::Icon icona)
     m_ui.messaggio(this, QStringLiteral("Errore"), testo, icona, QMessageBox::Ok);
 }
 
-bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga)
+bool TFormCaricaFattura::caricaFileFattura(const RigaIndice &riga, bool avvisa)
 {
     // Both files are read before either table changes: a file that is missing or damaged
     // leaves the current invoice as it was, and so its title and its page.
     try {
         FileFattura::carica(m_dc, riga.numero, riga.denominazione, riga.data);
     } catch (const Errore &e) {
-        errore(e.messaggio(), QMessageBox::Critical);
+        if (avvisa)
+            errore(e.messaggio(), QMessageBox::Critical);
         return false;
     }
     m_fattura.registrata(riga.numero, riga.denominazione, riga.data,
                          IndiceAnno::improntaFattura(percorsoFattura(riga.numero, riga.denominazione, riga.data)));
+    return true;
+}
+
+bool TFormCaricaFattura::mostraSenzaAvvisi(int numero, const QString &denominazione, const QDate &data)
+{
+    if (!caricaFileFattura({numero, denominazione, data}, false))
+        return false;
+    try {
+        m_fattura.mostra();
+    } catch (const Errore &) {
+        // No template: the invoice stays loaded, and the commands that need the page say so.
+    }
+    m_fattura.attivaModifica();
     return true;
 }
 

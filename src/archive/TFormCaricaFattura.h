@@ -48,6 +48,10 @@ public:
     void PulsanteEliminaClick();
     void PulsanteAnnullaClick();
 
+    // Shows a stored invoice through the load path, saying nothing when it is gone or
+    // unreadable: the invoice shown when the program last ended. True when it is shown.
+    bool mostraSenzaAvvisi(int numero, const QString &denominazione, const QDate &data);
+
 protected:
     void showEvent(QShowEvent *event) override;
     // Enter in the list loads, Delete deletes, as the buttons do.
@@ -67,7 +71,8 @@ private:
     // Block A of loading: the two invoice files into the current invoice. False when a
     // file was missing or unreadable (its message has been shown); the current invoice,
     // the title and the page are then as they were.
-    bool caricaFileFattura(const RigaIndice &riga);
+    // `avvisa` false: nothing is said (the start-up shows the last invoice only if it is there).
+    bool caricaFileFattura(const RigaIndice &riga, bool avvisa = true);
     // Renumbers the rows from `eliminato` on in TabellaFatture and adds their renames to
     // `piano`. False when a row's files are missing or its new name is taken: that row and
     // the later ones keep their numbers, so every row still names its own files.

@@ -50,6 +50,7 @@ void FatturaMostrata::mostra()
     if (!m_documento || !m_documento->caricaModello(modello))
         throw Errore(QStringLiteral("Impossibile trovare il file di report della fattura."));
     m_documento->preparaEMostra();
+    emit sullaPagina();
 }
 
 bool FatturaMostrata::tabelleDellaMostrata() const

@@ -88,6 +88,8 @@ signals:
     // The invoice was forgotten: the page shows nothing.
     void dimenticata();
     void modificaAttivata();
+    // A stored invoice is on the page (after a commit or a load).
+    void sullaPagina();
 
 private:
     // True when the current-invoice tables hold the shown invoice (perhaps with the edits

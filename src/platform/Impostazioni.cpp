@@ -64,4 +64,27 @@ bool scriviGenerale(Registro &registro, const QString &nome, const QString &valo
     return true;
 }
 
+void ricordaUltimaFattura(Registro &registro, const std::optional<UltimaFattura> &fattura)
+{
+    const UltimaFattura f = fattura.value_or(UltimaFattura{});
+    scriviGenerale(registro, kUltimaFatturaNumero, fattura ? QString::number(f.numero) : QString());
+    scriviGenerale(registro, kUltimaFatturaData, fattura ? f.data.toString(Qt::ISODate) : QString());
+    scriviGenerale(registro, kUltimaFatturaCliente, f.denominazione);
+    scriviGenerale(registro, kUltimaFatturaCartella, f.cartella);
+}
+
+std::optional<UltimaFattura> ultimaFattura(Registro &registro, const QString &cartella)
+{
+    UltimaFattura f;
+    bool ok = false;
+    f.numero = leggiGenerale(registro, kUltimaFatturaNumero).toInt(&ok);
+    f.data = QDate::fromString(leggiGenerale(registro, kUltimaFatturaData), Qt::ISODate);
+    f.denominazione = leggiGenerale(registro, kUltimaFatturaCliente);
+    f.cartella = leggiGenerale(registro, kUltimaFatturaCartella);
+    // Another data folder's invoice of the same name is another invoice.
+    if (!ok || f.numero <= 0 || !f.data.isValid() || f.cartella != cartella)
+        return std::nullopt;
+    return f;
+}
+
 } // namespace Impostazioni

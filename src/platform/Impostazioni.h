@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <optional>
 
 class Registro;
 
@@ -22,6 +24,13 @@ inline const QString kUltimaIVA = QStringLiteral("UltimaIVA");
 inline const QString kCartellaEsportaFattura = QStringLiteral("CartellaEsportaFattura");
 inline const QString kCartellaEsportaArchivio = QStringLiteral("CartellaEsportaArchivio");
 inline const QString kCartellaEsportaRiepilogo = QStringLiteral("CartellaEsportaRiepilogo");
+
+// The invoice shown when the program last ended, shown again at the next start: its number,
+// its date (yyyy-MM-dd), its customer as typed and the data folder it belongs to.
+inline const QString kUltimaFatturaNumero = QStringLiteral("UltimaFatturaNumero");
+inline const QString kUltimaFatturaData = QStringLiteral("UltimaFatturaData");
+inline const QString kUltimaFatturaCliente = QStringLiteral("UltimaFatturaCliente");
+inline const QString kUltimaFatturaCartella = QStringLiteral("UltimaFatturaCartella");
 
 // "€." (euro sign and full stop), applied when Valuta is empty or missing.
 QString valutaDiRiserva();
@@ -54,5 +63,17 @@ QString leggiGenerale(Registro &registro, const QString &nome);
 // Writes one string value of Generale; false (and nothing written) when Software cannot
 // be opened, so the caller leaves its run-time copy as it was.
 bool scriviGenerale(Registro &registro, const QString &nome, const QString &valore);
+
+struct UltimaFattura
+{
+    int numero = 0;
+    QDate data;
+    QString denominazione;
+    QString cartella;
+};
+// Remembers the invoice shown; none forgets it.
+void ricordaUltimaFattura(Registro &registro, const std::optional<UltimaFattura> &fattura);
+// The invoice remembered for this data folder, if any.
+std::optional<UltimaFattura> ultimaFattura(Registro &registro, const QString &cartella);
 
 } // namespace Impostazioni

@@ -7,7 +7,7 @@
 #include "summary/TFormSceltaRiepilogo.h"
 
 ModuloRiepilogo::ModuloRiepilogo(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
-                                 const QString &cartellaModelli, QPrinter &stampante, const QString &valuta,
+                                 const QString &cartellaModelli, Report::Stampante &stampante, const QString &valuta,
                                  QWidget *finestra)
     : m_ui(ui), m_valuta(valuta)
 {

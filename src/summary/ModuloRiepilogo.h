@@ -5,12 +5,14 @@
 #include <memory>
 
 class Interazione;
-class QPrinter;
 class QWidget;
 class Registro;
 class TDC;
 class TFormAnteprimaRiepilogo;
 class TFormSceltaRiepilogo;
+namespace Report {
+class Stampante;
+}
 
 // The summaries: FormAnteprimaRiepilogo and FormSceltaRiepilogo, created at start-up in
 // this order and living for the whole run. The module wires them: the parameters dialog
@@ -22,7 +24,7 @@ public:
     // The summary prints on `stampante`, the program's current printer; `valuta` is the
     // default currency as it is when a summary is prepared.
     ModuloRiepilogo(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
-                    const QString &cartellaModelli, QPrinter &stampante, const QString &valuta, QWidget *finestra);
+                    const QString &cartellaModelli, Report::Stampante &stampante, const QString &valuta, QWidget *finestra);
     ~ModuloRiepilogo();
 
     // Start-up creation steps that may fail (the parameters dialog loads the current

@@ -6,19 +6,10 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-
-namespace {
-
-QString indirizzo(const QLabel *l)
-{
-    const auto m = QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")).match(l->text());
-    return m.captured(1);
-}
-
-} // namespace
 
 TEST_F(ProgrammaTest, AboutBox)
 {
@@ -50,26 +41,27 @@ TEST_F(ProgrammaTest, AboutBox)
             << versioneProgramma().toStdString();
         EXPECT_EQ(d->LabelLicenza->text(), QStringLiteral("Licenza: GNU GPL, versione 3 o successiva"));
         EXPECT_EQ(d->Crediti->righe().size(), 8);
-        EXPECT_EQ(d->LabelSegnalazioni->text(), QStringLiteral("Per eventuali segnalazioni scrivere a:"));
-        EXPECT_EQ(d->LabelDonazione->text(),
-                  QStringLiteral("Se si desidera fare una donazione, fare riferimento\n"
-                                 "all'indirizzo web sotto riportato, cliccando sull'icona \n"
-                                 "'Donate', in baso a sinistra nella pagina visualizzata."));
+        // No address that leads nowhere: no link, no mail or web address in any text.
+        for (const QLabel *l : d->findChildren<QLabel *>()) {
+            EXPECT_FALSE(l->text().contains(QStringLiteral("href"))) << l->objectName().toStdString();
+            EXPECT_FALSE(l->text().contains(QStringLiteral(".example"))) << l->objectName().toStdString();
+            EXPECT_FALSE(l->text().contains(u'@')) << l->objectName().toStdString();
+        }
+        // Version, licence and data folder, once each.
+        int licenze = 0;
+        for (const QLabel *l : d->findChildren<QLabel *>())
+            licenze += l->text().contains(QStringLiteral("Licenza"));
+        EXPECT_EQ(licenze, 1);
+        EXPECT_EQ(d->Crediti->righe().filter(QStringLiteral("Versione")).size(), 1);
+        EXPECT_EQ(d->EditCartellaDati->text(), QDir::toNativeSeparators(cartella()));
         EXPECT_TRUE(d->PulsanteOK->isDefault());
         EXPECT_EQ(d->PulsanteOK->text(), QStringLiteral("&OK"));
 
-        // The links go to the desktop's handler.
-        for (QLabel *link : {d->LabelMail, d->LabelSitoWeb}) {
-            const QString href = indirizzo(link);
-            ui.attendiApri(QUrl(href));
-            emit link->linkActivated(href);
-        }
         d->PulsanteOK->click();
     });
     w.findChild<QAction *>(QStringLiteral("PopupAutore"))->trigger();
     ui.verifica();
-    EXPECT_EQ(ui.aperti, (QList<QUrl>{QUrl(QStringLiteral("mailto:velbora@velbora.example")),
-                                      QUrl(QStringLiteral("https://www.velbora.example/"))}));
+    EXPECT_TRUE(ui.aperti.isEmpty());
     EXPECT_TRUE(reg.leggi(QStringLiteral("AboutBox"), QStringLiteral("NormPos")).isValid())
         << "the box remembers its placement";
 

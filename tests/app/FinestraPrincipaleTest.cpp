@@ -152,7 +152,7 @@ TEST_F(ProgrammaTest, MenuPrincipaleEMenuDellAnteprima)
         "<",
         "LarghezzaMargini1=&Larghezza Margini...",
         "[&Help]",
-        "GuidadiVelboraLite1=&Guida di Velbora Lite!...",
+        "GuidadiVelbora1=&Guida di Velbora...",
         "PopupAutore=&Autore...",
         "Donazioni1=&Donazioni...",
     };

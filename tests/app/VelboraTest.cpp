@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgrammaFixture.h"
 
+#include "app/Guida.h"
+
 #include "archive/TFormCaricaFattura.h"
 #include "data/TDC.h"
 #include "masterdata/TFormDatiArticoli.h"
@@ -347,8 +349,10 @@ TEST_F(ProgrammaTest, ComandiCheApronoUnDialogo)
         ui.verifica();
     }
 
-    ui.attendiApri(QUrl(TFormAnteprimaFattura::kPaginaWeb));
-    voce("GuidadiVelboraLite1")();
+    // The guide is the program's own window: nothing goes to a browser.
+    voce("GuidadiVelbora1")();
+    ASSERT_TRUE(programma->Guida->finestra());
+    EXPECT_TRUE(programma->Guida->finestra()->isVisible());
 }
 
 TEST_F(ProgrammaTest, EsciRestaAllEstremitaDestra)

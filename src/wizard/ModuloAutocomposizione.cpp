@@ -90,5 +90,8 @@ void ModuloAutocomposizione::apri()
         return;
     finestra.TabelleModificate = true;
     auto passo1 = std::make_unique<TFormInserimentoCliente>(m_programma, &finestra);
-    m_programma.interazione.esegui(passo1.get());
+    // Step 2's Indietro on its first line comes back to step 1 as the user left it.
+    do
+        m_programma.interazione.esegui(passo1.get());
+    while (passo1->riprendiDopoPasso2());
 }

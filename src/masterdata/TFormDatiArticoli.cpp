@@ -91,9 +91,9 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
             gruppo);
     Aiuto->setFixedHeight(std::max(86, Aiuto->minimumHeight()));
 
-    QWidget *ordine[] = {EditCerca, OrdinaPer,        Griglia,          Nome,           Misura,
-                         Descrizione, Prezzo,         PulsanteConferma, PulsanteModifica, PulsanteElimina,
-                         PulsanteNuovo};
+    // The search and the list it filters, the fields, the buttons; the order of the list last.
+    QWidget *ordine[] = {EditCerca, Griglia,          Nome,             Misura,          Descrizione, Prezzo,
+                         PulsanteConferma, PulsanteModifica, PulsanteElimina, PulsanteNuovo, OrdinaPer};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 

@@ -126,12 +126,13 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
             gruppo);
     Aiuto->setFixedHeight(std::max(74, Aiuto->minimumHeight()));
 
-    // The search and the list, then the fields row by row, as they are laid out.
-    QWidget *ordine[] = {EditCerca,         OrdinaPer,         Griglia,           EditDenominazione,
-                         EditIndirizzo,     EditCodiceFiscale, EditCitta,         EditCAP,
-                         EditProvincia,     EditPartitaIVA,    EditIndirizzoMail, EditCodiceDestinatario,
-                         EditPEC,           EditNazione,       PulsanteConferma,  PulsanteModifica,
-                         PulsanteElimina,   PulsanteNuovo};
+    // The search and the list it filters, then the fields row by row, as they are laid
+    // out; the order of the list last (Alt+D reaches it at once).
+    QWidget *ordine[] = {EditCerca,         Griglia,           EditDenominazione, EditIndirizzo,
+                         EditCodiceFiscale, EditCitta,         EditCAP,           EditProvincia,
+                         EditPartitaIVA,    EditIndirizzoMail, EditCodiceDestinatario, EditPEC,
+                         EditNazione,       PulsanteConferma,  PulsanteModifica,  PulsanteElimina,
+                         PulsanteNuovo,     OrdinaPer};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 

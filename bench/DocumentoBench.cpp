@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preparing the invoice and exporting it to PDF: a short and a long invoice, to show the
 // time grows with the lines and nothing more.
 #include "BenchSummary.h"

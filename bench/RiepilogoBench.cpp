@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The all-customers summary of a year, from "Riepilogo" to prepared pages: reading the year
 // index, filling TabellaFattureReport under its order, preparing the template. A small year
 // and a very large one, to show the time grows as n log n and no faster.

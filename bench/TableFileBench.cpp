@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and loading the tables that grow: a year's invoice index and the lines of a long
 // invoice. Each load is set against reading the same file's bytes, the floor no reader beats.
 #include "BenchSummary.h"

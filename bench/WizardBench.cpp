@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commit of a new 20-line invoice, from step 3's "Fatto" to the prepared preview, with
 // a year index of 100 and of 10,000 invoices: the index is read and written whole, so it
 // may grow with the index, but only linearly.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The 20-line invoice to PDF, set against headless Chromium printing the same invoice's
 # HTML export to PDF, measured in one run on this machine. Goal: ours < 1/10 of Chromium's.
 set -euo pipefail

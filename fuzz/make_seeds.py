@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpus of the table reader fuzzer into fuzz/corpus/.
 
 The seeds are small table files of every format version the reader knows: 251 as the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the table reader fuzzer with clang and runs it on fuzz/corpus for SECONDS seconds.
 # New inputs worth keeping land in fuzz/corpus (minimized again once it grows past 200
 # files); crashes, leaks and time-outs in fuzz/artifacts.

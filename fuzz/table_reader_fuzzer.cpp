@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the table reader. Whatever it accepts (in whole or in part) must
 // survive a save and a reload unchanged: the reader and the writer agree on every table the
 // reader can build, not only on the files the program writes.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Installing Velbora and building its Debian package.
 #
 # Linux: the executable in bin/, the templates in share/velbora/Report, a desktop entry and
@@ -45,15 +47,43 @@ if(UNIX AND NOT APPLE)
       DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${lato}x${lato}/apps"
       RENAME velbora.png)
   endforeach()
+
+  # What Debian expects beside a program: the licence in its machine-readable form, the
+  # changelog and a manual page per command, compressed as Debian does (no name, no time).
+  # Made when configuring, so that installing needs nothing built but the programs.
+  include(packaging/Changelog.cmake)
+  find_program(VELBORA_GZIP gzip REQUIRED)
+  set(VELBORA_DOC "${CMAKE_CURRENT_BINARY_DIR}/pacchetto")
+  file(MAKE_DIRECTORY "${VELBORA_DOC}")
+  velbora_changelog("${VELBORA_DOC}/changelog")
+  configure_file(packaging/velbora.1 "${VELBORA_DOC}/velbora.1" COPYONLY)
+  configure_file(packaging/velbora-tabella.1 "${VELBORA_DOC}/velbora-tabella.1" COPYONLY)
+  foreach(doc changelog velbora.1 velbora-tabella.1)
+    execute_process(COMMAND "${VELBORA_GZIP}" -9nf "${doc}" WORKING_DIRECTORY "${VELBORA_DOC}"
+      RESULT_VARIABLE esito)
+    if(NOT esito EQUAL 0)
+      message(FATAL_ERROR "gzip ${doc}: ${esito}")
+    endif()
+  endforeach()
+  install(FILES packaging/copyright "${VELBORA_DOC}/changelog.gz"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/velbora")
+  install(FILES "${VELBORA_DOC}/velbora.1.gz" "${VELBORA_DOC}/velbora-tabella.1.gz"
+    DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
 
 set(CPACK_PACKAGE_NAME velbora)
 set(CPACK_PACKAGE_VENDOR "Velbora")
 set(CPACK_PACKAGE_CONTACT "Velbora <velbora@velbora.example>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fatturazione per la piccola impresa")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Velbora compone, conserva, stampa ed esporta le fatture di una piccola impresa italiana, tiene i registri dei clienti e degli articoli, prepara i riepiloghi annuali e invia le fatture per e-mail in PDF.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fatturazione per la piccola impresa italiana")
+# Wrapped as Debian shows it: the summary, then lines of at most 72 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Velbora compone con una procedura guidata, conserva, stampa ed esporta"
+  "(PDF, RTF, testo, HTML, CSV) le fatture di una piccola impresa italiana,"
+  "con la numerazione annuale. Tiene i registri dei clienti e degli"
+  "articoli, prepara i riepiloghi annuali, scrive la fattura elettronica"
+  "(FatturaPA) e invia le fatture per e-mail in PDF. Tutti i testi del"
+  "programma sono in italiano.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Velbora")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -65,4 +95,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.velbora.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The folders as Debian lays them out, whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

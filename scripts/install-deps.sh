@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs everything Velbora needs to build, run and test on Debian.
 set -euo pipefail
 SUDO=""
@@ -11,7 +12,8 @@ PKGS=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth openbox wmctrl x11-utils xdotool xclip
-  dpkg-dev desktop-file-utils
+  dpkg-dev desktop-file-utils lintian git
+  libxml2-dev
   poppler-utils unzip python3 python3-aiosmtpd libxml2-utils
   qtkeychain-qt6-dev openssl gnome-keyring dbus-x11 dbus libsecret-1-0
   fonts-dejavu-core

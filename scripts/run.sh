@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what Velbora needs, builds it and starts it.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs what Velbora needs, builds it (the support tool with it, so that
+# `cmake --install build` can follow) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deletes one invoice of a data folder as the user does in the load dialog, and ends itself
 // with a kill at a chosen moment: the crash tests then check what the next start finds.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child process for the tests that need a second copy of the program or a run killed at
 // a chosen point. It links the program's library and runs the program's own code:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Support tool for Velbora's table files: inspect one, or rewrite it in the current format.
 #include "data/Table.h"
 #include "data/TableFile.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the program's icon, velbora.svg, into the PNG sizes that desktops ask for.
 # Run it after changing the drawing (needs rsvg-convert, Debian package librsvg2-bin).
 set -euo pipefail

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FormAboutBox.h"
 
 #include "app/Disegni.h"
+#include "app/Versione.h"
 #include "masterdata/Comuni.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
@@ -19,6 +21,7 @@
 
 const QString TFormAboutBox::kMail = QStringLiteral("velbora@velbora.example");
 const QString TFormAboutBox::kSitoWeb = QStringLiteral("https://www.velbora.example/");
+const QString TFormAboutBox::kLicenza = QStringLiteral("Licenza: GNU GPL, versione 3 o successiva");
 
 namespace {
 
@@ -157,7 +160,7 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, const QString &cart
     Immagine->setFixedSize(131, 113);
     centro->addWidget(Immagine);
     Crediti =
-        new PannelloCrediti({QStringLiteral("Velbora"), QStringLiteral("Versione 2.2"), QString(),
+        new PannelloCrediti({QStringLiteral("Velbora"), QStringLiteral("Versione ") + versioneProgramma(), QString(),
                              QStringLiteral("Ultima modifica "), QStringLiteral("29/04/2005"), QString(),
                              QStringLiteral("Scritto e curato da"), QStringLiteral("il gruppo Velbora")},
                             this);
@@ -165,6 +168,10 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, const QString &cart
     Crediti->setFixedHeight(113);
     centro->addWidget(Crediti, 1);
     colonna->addLayout(centro);
+
+    LabelLicenza = centrata(this, "LabelLicenza", kLicenza);
+    LabelLicenza->setFont(piccolo);
+    colonna->addWidget(LabelLicenza);
 
     LabelSegnalazioni =
         centrata(this, "LabelSegnalazioni", QStringLiteral("Per eventuali segnalazioni scrivere a:"));

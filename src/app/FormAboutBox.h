@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QDialog>
@@ -49,10 +50,12 @@ class TFormAboutBox : public QDialog
 
     static const QString kMail;
     static const QString kSitoWeb;
+    static const QString kLicenza;
 
     QPlainTextEdit *Contributi;
     QLabel *Immagine;
     PannelloCrediti *Crediti;
+    QLabel *LabelLicenza;
     QLabel *LabelSegnalazioni;
     QLabel *LabelMail;
     QLabel *LabelDonazione;

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/EsportazioneXml.h"
 
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
 #include "fatturaelettronica/FatturaElettronica.h"
+#include "fatturaelettronica/ValidazioneSchema.h"
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"
 #include "platform/Impostazioni.h"
@@ -75,6 +77,12 @@ void esporta(Velbora &programma, QWidget *finestra)
             return;
     }
     const QString progressivo = progressivoNuovo(programma);
+    // Checked before the name is asked: a file the exchange system would reject is never written.
+    const QByteArray byte = xml(dc, progressivo);
+    if (const QList<ErroreSchema> errori = erroriSchema(byte); !errori.isEmpty()) {
+        ui.messaggio(finestra, kDidascalia, messaggioSchema(errori), QMessageBox::Critical, QMessageBox::Ok);
+        return;
+    }
     QString cartella = Impostazioni::leggiGenerale(programma.registro, kCartellaXml);
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
         cartella = programma.CartellaProgramma;
@@ -85,7 +93,7 @@ void esporta(Velbora &programma, QWidget *finestra)
         return;
     if (QFileInfo(nome).suffix().isEmpty())
         nome += QStringLiteral(".xml");
-    scrivi(nome, xml(dc, progressivo), programma.CartellaProgramma);
+    scrivi(nome, byte, programma.CartellaProgramma);
     Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
     Impostazioni::scriviGenerale(programma.registro, kCartellaXml, QFileInfo(nome).absolutePath());
 }
@@ -96,8 +104,11 @@ QString scriviIn(Velbora &programma, const QString &cartella)
     if (const QStringList p = problemi(dc); !p.isEmpty())
         throw Errore(elencoProblemi(p));
     const QString progressivo = progressivoNuovo(programma);
+    const QByteArray byte = xml(dc, progressivo);
+    if (const QList<ErroreSchema> errori = erroriSchema(byte); !errori.isEmpty())
+        throw Errore(messaggioSchema(errori));
     const QString percorso = QDir(cartella).filePath(nomeFile(dc, progressivo));
-    scrivi(percorso, xml(dc, progressivo), programma.CartellaProgramma);
+    scrivi(percorso, byte, programma.CartellaProgramma);
     Impostazioni::scriviGenerale(programma.registro, kProgressivoInvio, progressivo);
     return percorso;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The moments at which a kill would leave work half done call raggiunto() with their name.

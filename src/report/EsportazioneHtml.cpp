@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/Esportazione.h"
 
 // Each page is a sheet of its size in points; every item is placed absolutely on it, in

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgrammaFixture.h"
 
 #include "app/FormAboutBox.h"
+#include "app/Versione.h"
 
 #include <QAction>
 #include <QLabel>
@@ -42,7 +44,11 @@ TEST_F(ProgrammaTest, AboutBox)
         EXPECT_FALSE(d->Contributi->isEnabled());
         EXPECT_EQ(d->Immagine->pixmap().size(), QSize(131, 113));
         EXPECT_EQ(d->Crediti->righe().mid(0, 6),
-                  (QStringList{"Velbora", "Versione 2.2", "", "Ultima modifica ", "29/04/2005", ""}));
+                  (QStringList{"Velbora", "Versione " + versioneProgramma(), "", "Ultima modifica ", "29/04/2005", ""}));
+        // The version of the build: the program's name's 2.2 and the commits since it was set.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^2\\.2\\.[0-9]+$")).match(versioneProgramma()).hasMatch())
+            << versioneProgramma().toStdString();
+        EXPECT_EQ(d->LabelLicenza->text(), QStringLiteral("Licenza: GNU GPL, versione 3 o successiva"));
         EXPECT_EQ(d->Crediti->righe().size(), 8);
         EXPECT_EQ(d->LabelSegnalazioni->text(), QStringLiteral("Per eventuali segnalazioni scrivere a:"));
         EXPECT_EQ(d->LabelDonazione->text(),

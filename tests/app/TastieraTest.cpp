@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command within reach of the keyboard: the menus, the shortcuts and the dialogs'
 // mnemonics are checked as they are when the test runs, so items added later are held to
 // the same rule.
@@ -32,10 +33,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -354,4 +357,52 @@ TEST_F(TastieraTest, TheSummaryPreviewAnswersTheKeysOfTheMainWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return p.Anteprima->modoLarghezzaPagina(); }, 2000));
     QTest::keyClick(p.Anteprima, Qt::Key_Escape);
     EXPECT_FALSE(p.isVisible());
+}
+
+// The README's list of underlined letters follows the menus: every item with a letter, in
+// menu order, written as its word with the letter in bold ("Stam**p**ante").
+TEST_F(TastieraTest, TheReadmeListsTheLettersOfEveryMenuItem)
+{
+    avvia();
+    TFormAnteprimaFattura &w = finestra();
+    QFile f(QStringLiteral(VELBORA_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(f.readAll());
+    const qsizetype inizio = readme.indexOf(QStringLiteral("Underlined letters of the main menu:"));
+    const qsizetype contesto = readme.indexOf(QStringLiteral("The preview's context menu"), inizio);
+    const qsizetype fine = readme.indexOf(QStringLiteral("\n\n"), contesto);
+    ASSERT_TRUE(inizio >= 0 && contesto > inizio && fine > contesto);
+
+    const QRegularExpression grassetto(QStringLiteral("[^\\s(),.*]*\\*\\*[^*]+\\*\\*[^\\s(),.*]*"));
+    auto dalReadme = [&](qsizetype da, qsizetype a) {
+        QStringList out;
+        for (auto it = grassetto.globalMatch(readme.mid(da, a - da)); it.hasNext();)
+            out << it.next().captured();
+        return out;
+    };
+    // The word that holds the letter, with the letter in bold.
+    std::function<void(const QList<QAction *> &, QStringList &)> dalMenu = [&](const QList<QAction *> &azioni,
+                                                                               QStringList &out) {
+        for (QAction *a : azioni) {
+            QString testo = a->text();
+            testo.replace(QStringLiteral("&&"), QString());
+            const qsizetype e = testo.indexOf(u'&');
+            if (e >= 0 && e + 1 < testo.size()) {
+                qsizetype da = e, a2 = e + 1;
+                while (da > 0 && !testo[da - 1].isSpace() && testo[da - 1] != u'(')
+                    --da;
+                while (a2 < testo.size() && testo[a2].isLetterOrNumber())
+                    ++a2;
+                out << testo.mid(da, e - da) + QStringLiteral("**") + testo[e + 1] + QStringLiteral("**") +
+                           testo.mid(e + 2, a2 - e - 2);
+            }
+            if (a->menu())
+                dalMenu(a->menu()->actions(), out);
+        }
+    };
+    QStringList principale, menuContesto;
+    dalMenu(w.MainMenu->actions(), principale);
+    dalMenu(w.PopupMenu->actions(), menuContesto);
+    EXPECT_EQ(s(dalReadme(inizio, contesto).join(u'|')), s(principale.join(u'|')));
+    EXPECT_EQ(s(dalReadme(contesto, fine).join(u' ')), s(menuContesto.join(u' ')));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A deletion killed at any moment: a real child process is ended with SIGKILL at a named
 // point, then the start-up recovery reads the folder. The archive must be either as before
 // the deletion or as after it, every index row with its pair and every pair with its row.

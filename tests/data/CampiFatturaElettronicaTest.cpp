@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files written before the electronic invoice fields existed load with those fields empty,
 // and the next save writes them.
 #include "data/TDC.h"

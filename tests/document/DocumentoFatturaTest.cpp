@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ProgrammaFixture.h"
 #include "document/DocumentoFattura.h"
 #include "platform/Errore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "data/TDC.h"
@@ -12,16 +13,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The schema the exchange system checks against: test data kept in shared/fatturapa/
-// beside the repository (a work tree may sit deeper: its ancestors are tried too).
+// The schema the exchange system checks against, as the repository keeps it.
 inline QString schemaFatturaPA()
 {
-    const QString relativo = QStringLiteral("shared/fatturapa/FatturaPA_v1.2.2.xsd");
-    QDir d(QStringLiteral(VELBORA_SOURCE_DIR));
-    while (d.cdUp())
-        if (QFileInfo::exists(d.filePath(relativo)))
-            return d.filePath(relativo);
-    return QDir::cleanPath(QStringLiteral(VELBORA_SOURCE_DIR "/../") + relativo);
+    return QStringLiteral(VELBORA_SOURCE_DIR "/resources/fatturapa/FatturaPA_v1.2.2.xsd");
 }
 
 // xmllint's verdict on a file: empty when the schema accepts it, else what it says.
@@ -29,9 +24,7 @@ inline QString erroriSchema(const QString &file)
 {
     const QString schema = schemaFatturaPA();
     if (!QFileInfo::exists(schema))
-        return QStringLiteral("SCHEMA MANCANTE: %1 non esiste; i test della fattura elettronica lo leggono da "
-                              "../shared/fatturapa/ accanto al repository")
-            .arg(schema);
+        return QStringLiteral("SCHEMA MANCANTE: %1 non esiste").arg(schema);
     QProcess p;
     p.start(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("--noout"),
                                         QStringLiteral("--schema"), schema, file});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of the electronic invoice in the company and customer dialogs and in the
 // wizard: stored, proposed, and warned about when an identifier is wrong.
 #include "fatturaelettronica/AvvisoCampo.h"

@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The electronic invoice as the user reaches it: the wizard, the menu command, the save
 // dialog and the progressive in the settings.
 #include "fatturaelettronica/AmbienteFatturaElettronica.h"
 #include "fatturaelettronica/AvvisoCampo.h"
+#include "fatturaelettronica/EsportazioneXml.h"
+#include "fatturaelettronica/FatturaElettronica.h"
+#include "fatturaelettronica/ValidazioneSchema.h"
+#include "platform/Errore.h"
 #include "wizard/AmbienteWizard.h"
 
 #include "report/AnteprimaReport.h"
@@ -18,7 +23,8 @@ class EsportazioneXml : public AmbienteWizard
 {
 protected:
     // A company with what the format needs, and an invoice to a business with a code.
-    void fatturaCompleta(double iva = 22, const QString &cliente = QStringLiteral("Alfa srl"))
+    void fatturaCompleta(double iva = 22, const QString &cliente = QStringLiteral("Alfa srl"),
+                         QDate data = QDate(2024, 3, 5))
     {
         Riempimento::ditta(dc(), dittaTipica());
         attendiPasso1([cliente](TFormInserimentoCliente *d) {
@@ -37,8 +43,8 @@ protected:
             d->PulsanteAvanti->click();
             d->PulsanteFatto->click();
         });
-        attendiPasso3([iva](TFormInserimentoIVA *d) {
-            d->EditData->setDate(QDate(2024, 3, 5));
+        attendiPasso3([iva, data](TFormInserimentoIVA *d) {
+            d->EditData->setDate(data);
             d->EditIVA->setValue(iva);
             if (iva == 0)
                 d->ComboNatura->setCurrentIndex(d->ComboNatura->findData(QStringLiteral("N2.2")));
@@ -166,6 +172,32 @@ TEST_F(EsportazioneXml, UnNomeTroppoLungoPerIlFileSiDicePrimaDiScrivere)
     ASSERT_TRUE(ui.vuota());
     const QStringList nomi = valori(byte(QStringLiteral("a.xml")), QStringLiteral("Denominazione"));
     EXPECT_TRUE(nomi.contains(nome.left(80))) << s(nomi.join(u'|'));
+}
+
+// The checks let an invoice dated before 1970 through; the schema does not, and the program
+// writes nothing: no save dialog, no file, the progressive unchanged.
+TEST_F(EsportazioneXml, UnFileCheLoSchemaRifiutaNonVieneScritto)
+{
+    fatturaCompleta(22, QStringLiteral("Alfa srl"), QDate(1969, 12, 31));
+    ASSERT_EQ(FatturaElettronica::problemi(dc()), QStringList());
+    const auto errori = FatturaElettronica::erroriSchema(FatturaElettronica::xml(dc(), QStringLiteral("00001")));
+    ASSERT_FALSE(errori.isEmpty());
+    ui.attendiMessaggio(FatturaElettronica::messaggioSchema(errori));
+    finestra().FatturaElettronicaClick();
+    ASSERT_TRUE(ui.vuota());
+    const InterazioneScriptata::Messaggio &m = ui.messaggi.last();
+    EXPECT_EQ(m.didascalia, kDidascalia);
+    EXPECT_EQ(m.icona, QMessageBox::Critical);
+    EXPECT_TRUE(m.testo.contains(QStringLiteral("\nElemento: Data\n"))) << s(m.testo);
+    EXPECT_TRUE(m.testo.contains(QStringLiteral("segnalarlo agli sviluppatori di Velbora"))) << s(m.testo);
+    EXPECT_TRUE(ui.fileDialoghi.isEmpty());
+    EXPECT_TRUE(progressivo().isEmpty());
+    EXPECT_TRUE(QDir(percorso(QString())).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+
+    // Attached to a mail, the same: the send stops before anything is written.
+    EXPECT_THROW(FatturaElettronica::scriviIn(*programma, percorso(QString())), Errore);
+    EXPECT_TRUE(QDir(percorso(QString())).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(progressivo().isEmpty());
 }
 
 // What the template prints and what the file says agree, roundings included (225,555).

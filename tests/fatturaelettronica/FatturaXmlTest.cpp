@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/AmbienteFatturaElettronica.h"
 #include "fatturaelettronica/FatturaElettronica.h"
+#include "fatturaelettronica/ValidazioneSchema.h"
 
 #include <functional>
 
@@ -51,6 +53,9 @@ TEST_P(FatturaXml, LoSchemaLaAccettaEICifreSonoQuelleDellaFattura)
     f.close();
     const QString errori = erroriSchema(file);
     EXPECT_TRUE(errori.isEmpty()) << errori.toStdString() << "\n" << xml.toStdString();
+    // The program's own check lets it through as well.
+    EXPECT_TRUE(FatturaElettronica::erroriSchema(xml).isEmpty())
+        << FatturaElettronica::erroriSchema(xml).value(0).dettaglio.toStdString();
 
     EXPECT_EQ(valore(xml, QStringLiteral("ImponibileImporto")), QLatin1String(c.imponibile));
     EXPECT_EQ(valore(xml, QStringLiteral("Imposta")), QLatin1String(c.imposta));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The electronic invoice attached to the invoice mail, beside the PDF.
 #include "fatturaelettronica/AmbienteFatturaElettronica.h"
 #include "fatturaelettronica/FatturaElettronica.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a stored e-mail with Python's email package and prints what the tests check, as JSON.
 
 Usage: analizza_mail.py FILE.eml

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Throwaway certificates for the mail tests, written into FOLDER:
 #   ca.pem          an authority the tests tell the program to trust
 #   server.*        for 127.0.0.1 and localhost, from that authority

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """SMTP server on loopback for the mail tests.
 
 Usage: server_smtp.py FOLDER [--modo plain|starttls|ssl] [--cert FILE --key FILE]

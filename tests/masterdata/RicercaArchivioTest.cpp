@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searching and sorting the registers: what the list shows, never what is saved.
 #include "masterdata/AmbienteMasterData.h"
 #include "masterdata/TFormDatiArticoli.h"

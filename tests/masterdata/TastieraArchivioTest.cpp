@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registers run from the keyboard: a new entry, the labels' Alt letters, Tab out of
 // the list, the order chosen, a search in every field, the questions before a copy, a
 // repeated identifier and changes left unapplied.

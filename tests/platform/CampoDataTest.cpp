@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date field: whole dates typed in the usual ways, read when the field is left.
 #include "platform/CampoData.h"
 #include "platform/NotaCampo.h"

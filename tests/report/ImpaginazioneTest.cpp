@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed invoice and summary hold any real data. Over a table of hostile invoices and
 // summaries, on every prepared page: each text's box holds its measured lines, no two texts
 // overlap, nothing runs off the page, and every amount printed reads back as the figure

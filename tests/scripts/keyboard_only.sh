@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the real program under a private X server with the keyboard alone: the customer
 # and article registers filled, a new invoice through the three wizard steps with the
 # customer and the articles picked by typing their first letters (the keys it takes are

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build folder and checks what it holds: the executable,
-# the templates, a valid desktop entry and the icon. Then unpacks it into a root that the
+# the templates, a valid desktop entry and the icon, the copyright, changelog and manual
+# pages, a version from git, full RELRO, and lintian's verdict when lintian is installed. Then unpacks it into a root that the
 # user cannot write, as an installed program is, and runs it as that user under a private X
 # server: it saves the company data, quits, starts again and shows the data, which lies in
 # the user's own data location; nothing is written into the install root. Every wait is
@@ -11,7 +13,7 @@ set -euo pipefail
 BUILD_DIR=$(cd "${1:?build folder}" && pwd)
 SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate Xvfb xauth mcookie openbox wmctrl xdotool xclip python3; do
+for tool in cpack dpkg-deb dpkg-shlibdeps readelf desktop-file-validate Xvfb xauth mcookie openbox wmctrl xdotool xclip python3; do
   command -v "$tool" >/dev/null || fail "$tool not installed (scripts/install-deps.sh installs it)"
 done
 
@@ -41,7 +43,11 @@ attesi=(/usr/bin/velbora
   /usr/share/velbora/Report/Fattura_Semplice.frf
   /usr/share/velbora/Report/RiepilogoTuttiClienti.frf
   /usr/share/applications/velbora.desktop
-  /usr/share/icons/hicolor/scalable/apps/velbora.svg)
+  /usr/share/icons/hicolor/scalable/apps/velbora.svg
+  /usr/share/doc/velbora/copyright
+  /usr/share/doc/velbora/changelog.gz
+  /usr/share/man/man1/velbora.1.gz
+  /usr/share/man/man1/velbora-tabella.1.gz)
 for lato in 16 22 24 32 48 64 128 256; do
   attesi+=("/usr/share/icons/hicolor/${lato}x${lato}/apps/velbora.png")
 done
@@ -49,9 +55,42 @@ for f in "${attesi[@]}"; do
   grep -Fxq "$f" "$WORK/contenuto" || { cat "$WORK/contenuto"; fail "$f not in the package"; }
 done
 
+# The version: 2.2 and the commits since VERSIONE last changed.
+[[ "$versione" =~ ^2\.2\.[0-9]+$ ]] || fail "version $versione"
+if [ -e "$SOURCE_DIR/.git" ] && command -v git >/dev/null; then
+  base=$(git -C "$SOURCE_DIR" log -1 --format=%H -- VERSIONE)
+  atteso="$(cat "$SOURCE_DIR/VERSIONE").$(git -C "$SOURCE_DIR" rev-list --count "$base..HEAD")"
+  [ "$versione" = "$atteso" ] || fail "version $versione, git says $atteso (is the build older than the last commit?)"
+fi
+riassunto=$(dpkg-deb -f "$DEB" Description | head -n 1)
+[ -n "$riassunto" ] && [ ${#riassunto} -le 80 ] || fail "summary \"$riassunto\""
+dpkg-deb -f "$DEB" Description | awk 'NR > 1 && length($0) > 80 { exit 1 }' || fail "description lines over 80 columns"
+
 ROOT="$WORK/radice"
 dpkg-deb -x "$DEB" "$ROOT"
 [ -x "$ROOT/usr/bin/velbora" ] || fail "the executable is not executable"
+DOC="$ROOT/usr/share/doc/velbora"
+head -n 1 "$DOC/copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "copyright is not in the machine-readable format"
+grep -qx "License: GPL-3+" "$DOC/copyright" || fail "copyright does not name the licence"
+zcat "$DOC/changelog.gz" | head -n 1 | grep -q "^velbora ($versione) " || fail "changelog does not begin with $versione"
+for pagina in velbora velbora-tabella; do
+  zcat "$ROOT/usr/share/man/man1/$pagina.1.gz" | grep -q "^\.SH NAME" || fail "manual page $pagina"
+done
+# Full RELRO on both programs.
+for programma in velbora velbora-tabella; do
+  readelf -lW "$ROOT/usr/bin/$programma" | grep -q GNU_RELRO || fail "$programma: no RELRO"
+  readelf -dW "$ROOT/usr/bin/$programma" | grep -q "BIND_NOW" || fail "$programma: no BIND_NOW"
+done
+# lintian, when installed: no error and no warning.
+if command -v lintian >/dev/null; then
+  lintian --no-tag-display-limit "$DEB" >"$WORK/lintian" 2>"$WORK/lintian.err" || true
+  if grep -E '^[EW]: ' "$WORK/lintian"; then
+    fail "lintian reports errors or warnings"
+  fi
+else
+  echo "lintian not installed: not run (scripts/install-deps.sh installs it)"
+fi
 for t in "$SOURCE_DIR"/resources/Report/*.frf; do
   cmp -s "$t" "$ROOT/usr/share/velbora/Report/$(basename "$t")" || fail "template $(basename "$t") differs"
 done

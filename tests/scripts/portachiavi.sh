@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The SMTP password through a real Secret Service: gnome-keyring in a private D-Bus
 # session, its keyring unlocked by a throwaway password, in a throwaway home.
 # Usage: portachiavi.sh BUILD_DIR

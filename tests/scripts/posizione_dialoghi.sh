@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the placement test of fixed-size dialogs on a private X server with a real window
 # manager, where frames have title bars. Every wait is bounded.
 # Usage: posizione_dialoghi.sh BUILD_DIR

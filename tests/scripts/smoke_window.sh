@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under a private X server with a small window manager, waits for
 # the main window, starts it a second time on the same data folder (which says so and ends),
 # closes the first by its frame as a user would, answers the confirmation and

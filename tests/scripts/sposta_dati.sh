@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Moves the data of the real program into an empty folder with the keyboard ("Impostazioni →
 # Cartella dati...", the folder typed, Enter to each question) and checks that the same
 # process goes on in the new folder: a second main window appears, the old folder keeps its
@@ -9,7 +10,7 @@ set -euo pipefail
 
 BUILD_DIR=${1:?build folder}
 source "$(dirname "$0")/lib/preparazione.sh"
-richiedi xvfb-run Xvfb openbox wmctrl xdotool
+richiedi Xvfb xauth mcookie openbox wmctrl xdotool
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -74,4 +75,4 @@ wait "$app"; rc=$?
 echo "OK"
 INSIDE
 
-timeout 110 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$WORK/inside.sh" "$WORK"
+sessione_x 110 1024x768x24 bash "$WORK/inside.sh" "$WORK"

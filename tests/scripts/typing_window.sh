@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Types into the real window under a private X server, as a user does with the keyboard:
 # a whole date in wizard step 3 and Tab out of it, then a search in the customer register
 # and the deletion of the one customer it shows. The files written afterwards tell whether

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The support tool velbora-tabella, driven as a user drives it: a separate process, its
 // output and exit code.
 #include "data/Table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Going back in the wizard, the VAT rate it proposes and the order of the dates.
 #include "wizard/AmbienteWizard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each wizard step does before the commit: quick filling, the register, the amount,
 // the questions of Avanti and Elimina.
 #include "wizard/AmbienteWizard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commit of an invoice, end to end: Nuova or Modifica in the main window, the three
 // steps driven through the seam, then the files read back.
 #include "platform/FiltroCp1252.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers shared by the scripts that drive the real window under Xvfb; sourced inside the
 # X session. Background processes are recorded in pids and ended on exit.
 pids=()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers shared by the scripts that run the program under Xvfb, sourced before the X
 # session starts.
 LIB_SCRIPT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

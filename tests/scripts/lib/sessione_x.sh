@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a private X server. Xvfb chooses a free display itself (-displayfd)
 # and writes its number once it accepts clients, so no display number is ever guessed and
 # runs started together never meet another X server. Only clients holding the session's

@@ -249,6 +249,8 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
     });
     connect(m_filtro, &QAbstractItemModel::modelReset, this, [this] {
         applicaLarghezze();
+        if (isVisible())
+            allargaNomi();
         selezionaCorrente();
         // Rows written, removed or loaded: the fields' row may now be another one.
         seguiSelezione(true);
@@ -577,7 +579,25 @@ void DialogoArchivio::showEvent(QShowEvent *event)
     selezionaCorrente();
     seguiSelezione(true);
     aggiornaPulsanti();
+    allargaNomi();
     primoCampo()->setFocus();
+}
+
+void DialogoArchivio::allargaNomi()
+{
+    // The room the columns leave goes to the names, as far as the longest one needs.
+    const int nome = m_tabella.fieldIndex(m_colonne->campi().value(0));
+    if (nome < 0 || Griglia->isColumnHidden(nome))
+        return;
+    const int libero = Griglia->viewport()->width() - Griglia->horizontalHeader()->length();
+    const QFontMetrics fm = Griglia->fontMetrics();
+    int piuLungo = 0;
+    for (int r = 0; r < m_filtro->rowCount(); ++r)
+        piuLungo = std::max(piuLungo, fm.horizontalAdvance(m_filtro->index(r, nome).data().toString()));
+    // The cell's margins and grid line beside the text.
+    const int serve = piuLungo + 12 - Griglia->columnWidth(nome);
+    if (libero > 0 && serve > 0)
+        Griglia->setColumnWidth(nome, Griglia->columnWidth(nome) + std::min(libero, serve));
 }
 
 bool DialogoArchivio::salvaArchivio()

@@ -181,6 +181,8 @@ private:
     void aggiornaPulsanti();
     void EditCercaChange(const QString &testo);
     void applicaLarghezze();
+    // Widens the name column into the list's spare room, up to the longest name.
+    void allargaNomi();
     void chiediEliminazione();
 
     DataSource &m_source;

@@ -217,4 +217,23 @@ TEST_F(TastieraArchivio, EscConModificheNonApplicateChiede)
     EXPECT_TRUE(ui.vuota());
 }
 
+// A long name takes the room the other columns leave.
+TEST_F(TastieraArchivio, IlNomeLungoPrendeLoSpazioLibero)
+{
+    preparaFile(QStringLiteral("Data/Articoli.DAT"), TDC::campiArticoli(),
+                {{"Materiale elettrico vario", "Cavi", "pz.", "1"}, {"Vite", "M4", "pz.", "0,1"}});
+    TFormDatiArticoli form(dc, ui, reg);
+    form.FormCreate();
+    ui.attendiDialogo<TFormDatiArticoli>([&](TFormDatiArticoli *d) {
+        const int nome = colonnaDi(d->Griglia, dc.TabellaArticoli, QStringLiteral("Nome"));
+        const int libero = d->Griglia->viewport()->width() - d->Griglia->horizontalHeader()->length();
+        const int testo = d->Griglia->fontMetrics().horizontalAdvance(QStringLiteral("Materiale elettrico vario"));
+        // Whole, or as wide as the room allows.
+        EXPECT_TRUE(d->Griglia->columnWidth(nome) >= testo || libero <= 0) << libero;
+        EXPECT_GT(d->Griglia->columnWidth(nome), 120);
+        d->close();
+    });
+    ui.esegui(&form);
+}
+
 } // namespace

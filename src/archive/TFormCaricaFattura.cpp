@@ -52,7 +52,7 @@ QString totaleFattura(const Table &indice, int riga)
     };
     const double imponibile = TextForms::roundDecimal(numero(QStringLiteral("ImportoTotale")), 2);
     const double iva = TextForms::roundDecimal(imponibile * numero(QStringLiteral("IVA")) / 100, 2);
-    return TextForms::formatFixed(imponibile + iva, 2);
+    return TextForms::formatFixedGrouped(imponibile + iva, 2);
 }
 
 } // namespace
@@ -69,8 +69,8 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     Aiuto = MasterData::creaAiuto(
         this, {QStringLiteral(" Selezionare la fattura che si desidera caricare. "),
                QStringLiteral(" Premere carica o eseguire un doppio-click del mouse per caricarla effettivamente nella "),
-               QStringLiteral(" finestra prinicipale. "),
-               QStringLiteral(" Premere 'Annulla' per tornare alla fiestra precedente.")});
+               QStringLiteral(" finestra principale. "),
+               QStringLiteral(" Premere 'Annulla' per tornare alla finestra precedente.")});
     Aiuto->setFixedHeight(Aiuto->fontMetrics().lineSpacing() * 5 + 8);
 
     EditAnno = new SelettoreAnno(m_cartellaDati, this);
@@ -195,6 +195,13 @@ bool TFormCaricaFattura::eventFilter(QObject *watched, QEvent *event)
                 if (!k->isAutoRepeat())
                     PulsanteEliminaClick();
                 return true;
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                // The first and the last invoice, not the first and the last column.
+                if (const int righe = m_filtro->rowCount(); righe > 0)
+                    m_dc.SourceFatture.setCurrentRow(
+                        m_filtro->rigaTabella(k->key() == Qt::Key_Home ? 0 : righe - 1));
+                return true;
             default:
                 break;
             }
@@ -205,13 +212,36 @@ bool TFormCaricaFattura::eventFilter(QObject *watched, QEvent *event)
 
 void TFormCaricaFattura::FormShow()
 {
+    const FatturaMostrata::Identita &mostrata = m_fattura.identita();
     {
         // One load of the year per showing, below, whether or not the selection changes.
         const QSignalBlocker blocca(EditAnno);
+        const QSignalBlocker bloccaCliente(EditCliente);
+        // Every showing starts on the whole year: a filter left from last time hides invoices.
+        EditCliente->clear();
+        m_filtro->setTesto(QString());
         EditAnno->aggiorna();
+        // The year of the invoice shown, when it has its index.
+        if (mostrata.presente && EditAnno->findText(QString::number(mostrata.anno)) >= 0)
+            EditAnno->setAnno(QString::number(mostrata.anno));
         EditAnno->selezionaAnnoCorrente();
     }
     EditAnnoChange();
+    // On the invoice shown; the loading of the year has left the last one chosen otherwise.
+    if (mostrata.presente && EditAnno->anno() == QString::number(mostrata.anno)) {
+        const Table &f = m_dc.TabellaFatture;
+        const int cn = f.fieldIndex(kFattura), cd = f.fieldIndex(kData), cc = f.fieldIndex(kDenominazione);
+        for (int r = 0; cn >= 0 && cd >= 0 && cc >= 0 && r < f.rowCount(); ++r) {
+            const auto &riga = f.rowAt(r);
+            if (TextForms::parseInteger(valueText(f.fields()[cn], riga[size_t(cn)])) == mostrata.numero &&
+                TextForms::parseDate(valueText(f.fields()[cd], riga[size_t(cd)])) == mostrata.data &&
+                valueText(f.fields()[cc], riga[size_t(cc)]) == mostrata.denominazione) {
+                m_dc.SourceFatture.setCurrentRow(r);
+                break;
+            }
+        }
+    }
+    selezionaCorrente();
 }
 
 void TFormCaricaFattura::EditAnnoChange()
@@ -409,7 +439,15 @@ void TFormCaricaFattura::PulsanteEliminaClick()
                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         // Asked while everything is still in place: the program may end with the question open.
-        const bool rinumerare =
+        // The year's last invoice leaves no later number to move: nothing to ask.
+        Table &indice = m_dc.TabellaFatture;
+        bool successive = false;
+        for (int r = 0; r < indice.rowCount() && !successive; ++r) {
+            const int c = indice.fieldIndex(kFattura);
+            successive = TextForms::parseInteger(valueText(indice.fields()[c], indice.rowAt(r)[size_t(c)]))
+                             .value_or(0) > riga.numero;
+        }
+        const bool rinumerare = successive &&
             ui.messaggio(this, QStringLiteral("Aggiorna numero fatture"),
                          QStringLiteral("Aggiornare i numeri di fattura successivi?\n"
                                         "Rinumerare fatture già emesse è ammesso solo se non sono ancora state "

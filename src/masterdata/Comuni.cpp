@@ -67,6 +67,12 @@ QLineEdit *creaEdit(QWidget *parent, const QString &nome, int lunghezzaMassima)
     e->setObjectName(nome);
     if (lunghezzaMassima > 0)
         e->setMaxLength(lunghezzaMassima);
+    // A short code is seen whole at the default font, with room for the warning sign a
+    // note puts inside the field.
+    if (lunghezzaMassima > 0 && lunghezzaMassima <= 40) {
+        const QFontMetrics fm = e->fontMetrics();
+        e->setMinimumWidth(fm.horizontalAdvance(QString(lunghezzaMassima, u'M')) + fm.height() + 16);
+    }
     return e;
 }
 

@@ -11,6 +11,8 @@
 #include "platform/TextForms.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
@@ -146,6 +148,15 @@ bool FiltroGriglia::filterAcceptsRow(int sourceRow, const QModelIndex &) const
     const Table *t = tabella();
     if (m_testo.isEmpty() || !t)
         return true;
+    if (m_ogniCampo) {
+        if (sourceRow >= t->rowCount())
+            return true;
+        for (int c = 0; c < t->fieldCount(); ++c)
+            if (t->fields()[c].type == FieldType::String &&
+                valueText(t->fields()[c], t->rowAt(sourceRow)[size_t(c)]).contains(m_testo, Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
     const int c = t->fieldIndex(m_campo);
     if (c < 0 || sourceRow >= t->rowCount())
         return true;
@@ -184,13 +195,18 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
     PulsanteConferma = creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Aggiungi"));
     PulsanteModifica = creaPulsante(this, QStringLiteral("PulsanteModifica"), QStringLiteral("A&ggiorna"));
     PulsanteElimina = creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("  &Elimina"));
+    PulsanteNuovo = creaPulsante(this, QStringLiteral("PulsanteNuovo"), QStringLiteral("&Nuovo"));
+    PulsanteNuovo->setToolTip(QStringLiteral("Svuota i campi per una nuova voce (Ctrl+N)"));
 
     m_colonne = new ColonneGriglia(std::move(colonne), this);
     m_colonne->setSourceModel(&m_source);
     // The list searches and sorts by the first column's field: the name.
     m_filtro = new FiltroGriglia(m_colonne, m_colonne->campi().value(0), this);
+    m_filtro->cercaInOgniCampo(true);
     Griglia = creaGriglia(this, m_filtro);
     Griglia->installEventFilter(this);
+    // Tab leaves the list, as in every other dialog.
+    Griglia->setTabKeyNavigation(false);
     Griglia->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     Griglia->horizontalHeader()->setSortIndicatorClearable(true);
     Griglia->setSortingEnabled(true);
@@ -198,13 +214,29 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
     EditCerca = new QLineEdit(this);
     EditCerca->setObjectName(QStringLiteral("EditCerca"));
     EditCerca->setClearButtonEnabled(true);
-    EditCerca->setPlaceholderText(QStringLiteral("Parte del nome, maiuscole o minuscole"));
+    EditCerca->setPlaceholderText(QStringLiteral("Parte di un dato qualsiasi, maiuscole o minuscole"));
     auto *cerca = new QShortcut(QKeySequence::Find, this);
     connect(cerca, &QShortcut::activated, this, [this] {
         EditCerca->setFocus(Qt::ShortcutFocusReason);
         EditCerca->selectAll();
     });
     connect(EditCerca, &QLineEdit::textChanged, this, &DialogoArchivio::EditCercaChange);
+    auto *nuovo = new QShortcut(QKeySequence::New, this);
+    connect(nuovo, &QShortcut::activated, this, &DialogoArchivio::PulsanteNuovoClick);
+
+    // The order of the list from the keyboard; the header's clicks show here too.
+    OrdinaPer = new QComboBox(this);
+    OrdinaPer->setObjectName(QStringLiteral("OrdinaPer"));
+    OrdinaPer->addItem(QStringLiteral("Ordine di inserimento"), QString());
+    for (int c = 0; c < m_colonne->columnCount(); ++c)
+        if (const auto *col = m_colonne->colonna(c))
+            OrdinaPer->addItem(col->titolo, col->campo);
+    connect(OrdinaPer, &QComboBox::currentIndexChanged, this, &DialogoArchivio::ordinaPerChange);
+    connect(Griglia->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int colonna) {
+        const auto *col = colonna >= 0 ? m_colonne->colonna(colonna) : nullptr;
+        const QSignalBlocker blocca(OrdinaPer);
+        OrdinaPer->setCurrentIndex(std::max(0, OrdinaPer->findData(col ? col->campo : QString())));
+    });
 
     BarraStato = new QStatusBar(this);
     BarraStato->setSizeGripEnabled(false);
@@ -217,6 +249,8 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
     });
     connect(m_filtro, &QAbstractItemModel::modelReset, this, [this] {
         applicaLarghezze();
+        if (isVisible())
+            allargaNomi();
         selezionaCorrente();
         // Rows written, removed or loaded: the fields' row may now be another one.
         seguiSelezione(true);
@@ -247,6 +281,7 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
     connect(PulsanteConferma, &QPushButton::clicked, this, &DialogoArchivio::PulsanteConfermaClick);
     connect(PulsanteModifica, &QPushButton::clicked, this, &DialogoArchivio::PulsanteModificaClick);
     connect(PulsanteElimina, &QPushButton::clicked, this, &DialogoArchivio::PulsanteEliminaClick);
+    connect(PulsanteNuovo, &QPushButton::clicked, this, &DialogoArchivio::PulsanteNuovoClick);
 
     new Posizionamento(this, reg, sottochiave);
     applicaLarghezze();
@@ -264,8 +299,11 @@ void DialogoArchivio::componi(const QStringList &righeAiuto, QWidget *gruppo)
 {
     Aiuto = creaAiuto(this, righeAiuto);
     auto *cerca = new QHBoxLayout;
-    cerca->addWidget(creaEtichetta(this, QStringLiteral("Cerca:"), EditCerca));
+    cerca->addWidget(creaEtichetta(this, QStringLiteral("Ce&rca:"), EditCerca));
     cerca->addWidget(EditCerca, 1);
+    cerca->addSpacing(8);
+    cerca->addWidget(creaEtichetta(this, QStringLiteral("Or&dina per:"), OrdinaPer));
+    cerca->addWidget(OrdinaPer, 0);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 0);
     v->addWidget(Aiuto, 0);
@@ -273,8 +311,58 @@ void DialogoArchivio::componi(const QStringList &righeAiuto, QWidget *gruppo)
     v->addWidget(Griglia, 1);
     v->addWidget(gruppo, 0);
     v->addWidget(BarraStato, 0);
-    // The search comes first, then the list it filters.
-    setTabOrder(EditCerca, Griglia);
+}
+
+void DialogoArchivio::ordinaPerChange(int voce)
+{
+    const QString campo = OrdinaPer->itemData(voce).toString();
+    int colonna = -1;
+    for (int c = 0; !campo.isEmpty() && c < m_colonne->columnCount(); ++c)
+        if (const auto *col = m_colonne->colonna(c); col && col->campo == campo)
+            colonna = c;
+    // Through the header, so its indicator shows the order too.
+    Griglia->horizontalHeader()->setSortIndicator(colonna, Qt::AscendingOrder);
+}
+
+QStringList DialogoArchivio::statoCampi() const
+{
+    QStringList stato;
+    for (const QLineEdit *e : findChildren<QLineEdit *>())
+        if (e != EditCerca)
+            stato << e->text();
+    return stato;
+}
+
+void DialogoArchivio::PulsanteNuovoClick()
+{
+    // The fields belong to no row: nothing of the last entry is carried into the new one.
+    m_rigaCampi = -1;
+    protetto([this] { riempiCampi(); });
+    m_istantanea = statoCampi();
+    aggiornaPulsanti();
+    primoCampo()->setFocus();
+}
+
+bool DialogoArchivio::modificheRisolte()
+{
+    if (!campiModificati())
+        return true;
+    const auto *primo = qobject_cast<const QLineEdit *>(primoCampo());
+    QString nome = primo ? primo->text() : QString();
+    if (nome.isEmpty())
+        nome = testoCampo(m_colonne->campi().value(0));
+    const auto risposta =
+        m_ui.messaggio(this, QStringLiteral("Conferma"), QStringLiteral("Applicare le modifiche a «%1»?").arg(nome),
+                       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                       QMessageBox::Yes);
+    if (risposta == QMessageBox::No) {
+        // Left as stored: the next showing fills the fields from the row again.
+        m_istantanea = statoCampi();
+        return true;
+    }
+    if (risposta != QMessageBox::Yes)
+        return false;
+    return scrivi(m_rigaCampi < 0 || m_rigaCampi >= m_tabella.rowCount());
 }
 
 void DialogoArchivio::applicaLarghezze()
@@ -345,6 +433,7 @@ void DialogoArchivio::seguiSelezione(bool sempre)
         return;
     m_rigaCampi = riga;
     protetto([this] { riempiCampi(); });
+    m_istantanea = statoCampi();
 }
 
 void DialogoArchivio::mostraErrore(const Errore &e)
@@ -374,17 +463,23 @@ void DialogoArchivio::GrigliaCellClick(const QModelIndex &index)
     seguiSelezione(true);
 }
 
-void DialogoArchivio::scrivi(bool nuovaRiga)
+bool DialogoArchivio::scrivi(bool nuovaRiga)
 {
     if (!controllaCampi())
-        return;
+        return false;
     // Aggiorna writes the row the fields came from and no other; with none (the filter hides
     // it) there is nothing to update. On an empty register it adds, like Aggiungi.
-    if (!nuovaRiga && !m_tabella.isEmpty()) {
-        if (m_rigaCampi < 0 || m_rigaCampi >= m_tabella.rowCount())
-            return;
+    const bool aggiorna = !nuovaRiga && !m_tabella.isEmpty();
+    if (aggiorna && (m_rigaCampi < 0 || m_rigaCampi >= m_tabella.rowCount()))
+        return false;
+    // An identifier another entry already has: asked first, that entry named.
+    if (const QString doppione = domandaDoppione(aggiorna ? m_rigaCampi : -1);
+        !doppione.isEmpty() && m_ui.messaggio(this, QStringLiteral("Conferma"), doppione, QMessageBox::Question,
+                                              QMessageBox::Yes | QMessageBox::No,
+                                              QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    if (aggiorna)
         m_tabella.moveTo(m_rigaCampi);
-    }
     const bool scritta = protetto([&] {
         nuovaRiga || m_tabella.isEmpty() ? m_tabella.append() : m_tabella.edit();
         postFilled(m_tabella, [&] { scriviCampi(); }); // nothing of a refused row is kept
@@ -396,6 +491,7 @@ void DialogoArchivio::scrivi(bool nuovaRiga)
     // A row written that the filter hides is shown with all the others.
     if (!m_filtro->testo().isEmpty() && m_filtro->rigaVista(m_source.currentRow()) < 0)
         EditCerca->clear();
+    return scritta;
 }
 
 void DialogoArchivio::EditCercaChange(const QString &testo)
@@ -411,13 +507,28 @@ void DialogoArchivio::EditCercaChange(const QString &testo)
 
 void DialogoArchivio::aggiornaPulsanti()
 {
-    const bool mostrata = !m_tabella.isEmpty() && m_filtro->rigaVista(m_source.currentRow()) >= 0;
+    // After Nuovo the fields belong to no row: there is nothing to update or delete.
+    const bool mostrata =
+        !m_tabella.isEmpty() && m_filtro->rigaVista(m_source.currentRow()) >= 0 && m_rigaCampi >= 0;
     PulsanteModifica->setEnabled(mostrata || m_tabella.isEmpty());
     // Nothing to delete on an empty register, nor when the filter hides the selection.
     PulsanteElimina->setEnabled(mostrata);
 }
 
-void DialogoArchivio::PulsanteConfermaClick() { scrivi(true); }
+void DialogoArchivio::PulsanteConfermaClick()
+{
+    // The fields as an existing entry filled them: Aggiungi would make a copy of it.
+    if (m_rigaCampi >= 0 && m_rigaCampi < m_tabella.rowCount() && !campiModificati()) {
+        const QString nome = testoCampo(m_colonne->campi().value(0));
+        if (m_ui.messaggio(this, QStringLiteral("Conferma"),
+                           QStringLiteral("I dati sono quelli di «%1», già in archivio. Aggiungerne una copia?")
+                               .arg(nome),
+                           QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
+    scrivi(true);
+}
 
 void DialogoArchivio::PulsanteModificaClick()
 {
@@ -468,7 +579,25 @@ void DialogoArchivio::showEvent(QShowEvent *event)
     selezionaCorrente();
     seguiSelezione(true);
     aggiornaPulsanti();
+    allargaNomi();
     primoCampo()->setFocus();
+}
+
+void DialogoArchivio::allargaNomi()
+{
+    // The room the columns leave goes to the names, as far as the longest one needs.
+    const int nome = m_tabella.fieldIndex(m_colonne->campi().value(0));
+    if (nome < 0 || Griglia->isColumnHidden(nome))
+        return;
+    const int libero = Griglia->viewport()->width() - Griglia->horizontalHeader()->length();
+    const QFontMetrics fm = Griglia->fontMetrics();
+    int piuLungo = 0;
+    for (int r = 0; r < m_filtro->rowCount(); ++r)
+        piuLungo = std::max(piuLungo, fm.horizontalAdvance(m_filtro->index(r, nome).data().toString()));
+    // The cell's margins and grid line beside the text.
+    const int serve = piuLungo + 12 - Griglia->columnWidth(nome);
+    if (libero > 0 && serve > 0)
+        Griglia->setColumnWidth(nome, Griglia->columnWidth(nome) + std::min(libero, serve));
 }
 
 bool DialogoArchivio::salvaArchivio()
@@ -501,6 +630,8 @@ bool DialogoArchivio::chiudi()
 
 bool DialogoArchivio::chiusuraConsentita()
 {
+    if (!modificheRisolte())
+        return false;
     if (salvaArchivio())
         return true;
     // On a full disk every save fails: the user must still be able to leave. What is not

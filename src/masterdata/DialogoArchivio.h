@@ -13,6 +13,7 @@
 
 class DataSource;
 class Interazione;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -50,14 +51,16 @@ private:
     QList<Colonna> m_colonne;
 };
 
-// What a list shows of a table: the rows whose field `campo` holds the filter text
-// (anywhere, regardless of case), in the order of the column the user sorted by; stored
+// What a list shows of a table: the rows whose field `campo` (or any text field) holds the
+// filter text (anywhere, regardless of case), in the order of the column the user sorted by; stored
 // order when none. The table itself is never touched.
 class FiltroGriglia : public QSortFilterProxyModel
 {
     Q_OBJECT
 public:
     FiltroGriglia(ColonneGriglia *colonne, QString campo, QObject *parent = nullptr);
+    // The text is looked for in every text field of the row, not only in `campo`.
+    void cercaInOgniCampo(bool ogni) { m_ogniCampo = ogni; }
 
     void setTesto(const QString &testo);
     QString testo() const { return m_testo; }
@@ -73,6 +76,7 @@ private:
     const Table *tabella() const;
     QString m_campo;
     QString m_testo;
+    bool m_ogniCampo = false;
 };
 
 // What the customer and article registers share: a table kept for the whole run, loaded
@@ -91,11 +95,13 @@ public:
     bool salvaArchivio();
 
     QPlainTextEdit *Aiuto;
-    QLineEdit *EditCerca; // filters the list as the user types
+    QLineEdit *EditCerca; // filters the list as the user types, in every text field
+    QComboBox *OrdinaPer; // the list's order from the keyboard: stored order or a column
     QTableView *Griglia;
     QPushButton *PulsanteConferma; // "Aggiungi"
     QPushButton *PulsanteModifica; // "Aggiorna"
     QPushButton *PulsanteElimina;
+    QPushButton *PulsanteNuovo; // empties the fields for a new entry (Ctrl+N)
     QStatusBar *BarraStato;
 
     // The creation step, run once after construction: empties the table and loads the
@@ -105,6 +111,7 @@ public:
     void PulsanteConfermaClick();
     void PulsanteModificaClick();
     void PulsanteEliminaClick();
+    void PulsanteNuovoClick();
 
 public slots:
     void reject() override;
@@ -123,6 +130,14 @@ protected:
     virtual bool controllaCampi() { return true; }
     // "Eliminare il cliente «Rossi Srl» dall'archivio?"
     virtual QString domandaEliminazione(const QString &nome) const = 0;
+    // Before a row is written: the question to ask when another entry (not table row
+    // `riga`, the one being updated; -1 for a new one) already holds an identifier the
+    // fields give, naming that entry; empty when there is none.
+    virtual QString domandaDoppione(int riga) const
+    {
+        Q_UNUSED(riga);
+        return {};
+    }
     // Where the focus goes at every showing: the first field of the entry area, so that
     // typing goes into the fields and never presses a button.
     virtual QWidget *primoCampo() const = 0;
@@ -142,7 +157,15 @@ protected:
     Table &m_tabella;
 
 private:
-    void scrivi(bool nuovaRiga);
+    // True when the row was written.
+    bool scrivi(bool nuovaRiga);
+    // The texts of the entry's fields, to tell whether the user changed them.
+    QStringList statoCampi() const;
+    bool campiModificati() const { return statoCampi() != m_istantanea; }
+    // Before the dialog closes with changes typed and not applied: asks whether to apply
+    // them. False when the dialog must stay open.
+    bool modificheRisolte();
+    void ordinaPerChange(int voce);
     // The fields follow the row selected in the list, or are empty when none is (the
     // filter hides it, or the register is empty). `sempre`: fill them again even from the
     // same row, after its content may have changed.
@@ -158,6 +181,8 @@ private:
     void aggiornaPulsanti();
     void EditCercaChange(const QString &testo);
     void applicaLarghezze();
+    // Widens the name column into the list's spare room, up to the longest name.
+    void allargaNomi();
     void chiediEliminazione();
 
     DataSource &m_source;
@@ -168,4 +193,5 @@ private:
     QHash<QString, int> m_larghezze; // by field name
     bool m_sincronizzando = false;
     int m_rigaCampi = -1; // the table row the fields were filled from; -1 for none
+    QStringList m_istantanea; // statoCampi() as filled
 };

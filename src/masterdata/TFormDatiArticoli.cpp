@@ -3,6 +3,7 @@
 
 #include "data/TDC.h"
 #include "masterdata/Comuni.h"
+#include "platform/CampoImporto.h"
 #include "platform/NotaCampo.h"
 #include "platform/TextForms.h"
 
@@ -55,26 +56,29 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
     Misura->setCurrentIndex(-1);
     Descrizione = creaEdit(gruppo, QStringLiteral("Descrizione"));
     Prezzo = creaEdit(gruppo, QStringLiteral("Prezzo"));
+    CampoImporto::prepara(Prezzo, &TFormDatiArticoli::notaPrezzo);
     limitaAlCampo(Nome, TDC::campiArticoli(), QStringLiteral("Nome"));
     limitaAlCampo(Descrizione, TDC::campiArticoli(), QStringLiteral("Descrizione"));
     limitaAlCampo(Misura, TDC::campiArticoli(), QStringLiteral("Misura"));
     PulsanteConferma->setParent(gruppo);
     PulsanteModifica->setParent(gruppo);
     PulsanteElimina->setParent(gruppo);
+    PulsanteNuovo->setParent(gruppo);
 
     auto *g = new QGridLayout(gruppo);
     g->setVerticalSpacing(1);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Nome Articolo"), Nome), 0, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("N&ome Articolo"), Nome), 0, 0);
     g->addWidget(Nome, 1, 0);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Descrizione Articolo:"), Descrizione), 3, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("De&scrizione Articolo:"), Descrizione), 3, 0);
     g->addWidget(Descrizione, 4, 0);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Unità di misura"), Misura), 0, 1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("&Unità di misura"), Misura), 0, 1);
     g->addWidget(Misura, 1, 1);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Prezzo unitario:"), Prezzo), 3, 1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("&Prezzo unitario:"), Prezzo), 3, 1);
     g->addWidget(Prezzo, 4, 1);
     g->addWidget(PulsanteConferma, 1, 2);
     g->addWidget(PulsanteModifica, 2, 2, 2, 1);
     g->addWidget(PulsanteElimina, 4, 2);
+    g->addWidget(PulsanteNuovo, 5, 2);
     g->setColumnStretch(0, 3);
     g->setColumnStretch(1, 1);
 
@@ -88,7 +92,9 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
             gruppo);
     Aiuto->setFixedHeight(std::max(86, Aiuto->minimumHeight()));
 
-    QWidget *ordine[] = {Nome, Misura, Descrizione, Prezzo, PulsanteConferma, PulsanteModifica, PulsanteElimina};
+    // The search and the list it filters, the fields, the buttons; the order of the list last.
+    QWidget *ordine[] = {EditCerca, Griglia,          Nome,             Misura,          Descrizione, Prezzo,
+                         PulsanteConferma, PulsanteModifica, PulsanteElimina, PulsanteNuovo, OrdinaPer};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -107,19 +113,13 @@ void TFormDatiArticoli::riempiCampi()
 
 bool TFormDatiArticoli::controllaCampi()
 {
-    // Empty clears the price; any other text must be a number in the user's notation.
-    const QString prezzo = Prezzo->text();
-    if (prezzo.isEmpty() || TextForms::parseFloat(prezzo))
-        return true;
-    NotaCampo::mostra(Prezzo, notaPrezzo(prezzo));
-    Prezzo->setFocus();
-    return false;
+    // Empty clears the price; any other text must be an amount in the user's notation.
+    return CampoImporto::controlla(Prezzo);
 }
 
 QString TFormDatiArticoli::notaPrezzo(const QString &testo)
 {
-    return QStringLiteral("«%1» non è un prezzo valido: scrivere il numero senza separatore delle migliaia, "
-                          "ad esempio %2")
+    return QStringLiteral("«%1» non è un prezzo valido: scrivere ad esempio %2 o 1.234,56")
         .arg(testo, TextForms::formatFloat(1234.56));
 }
 

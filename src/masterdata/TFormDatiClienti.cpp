@@ -7,6 +7,7 @@
 #include "masterdata/Comuni.h"
 
 #include <algorithm>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -82,34 +83,36 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
     PulsanteConferma->setParent(gruppo);
     PulsanteModifica->setParent(gruppo);
     PulsanteElimina->setParent(gruppo);
+    PulsanteNuovo->setParent(gruppo);
 
     auto *g = new QGridLayout(gruppo);
     g->setVerticalSpacing(1);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Denominazione Cliente"), EditDenominazione), 0, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Denominazione C&liente"), EditDenominazione), 0, 0);
     g->addWidget(EditDenominazione, 1, 0);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Codice Fiscale"), EditCodiceFiscale), 2, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Codice &Fiscale"), EditCodiceFiscale), 2, 0);
     g->addWidget(EditCodiceFiscale, 3, 0);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Partita IVA"), EditPartitaIVA), 4, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Partita &IVA"), EditPartitaIVA), 4, 0);
     g->addWidget(EditPartitaIVA, 5, 0);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Indirizzo"), EditIndirizzo), 0, 1, 1, 3);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Indirizz&o"), EditIndirizzo), 0, 1, 1, 3);
     g->addWidget(EditIndirizzo, 1, 1, 1, 3);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Città"), EditCitta), 2, 1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Ci&ttà"), EditCitta), 2, 1);
     g->addWidget(EditCitta, 3, 1);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("C.A.P."), EditCAP), 2, 2);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("&C.A.P."), EditCAP), 2, 2);
     g->addWidget(EditCAP, 3, 2);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Provincia"), EditProvincia), 2, 3);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Pro&vincia"), EditProvincia), 2, 3);
     g->addWidget(EditProvincia, 3, 3);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Indirizzo E-Mail"), EditIndirizzoMail), 4, 1, 1, 3);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Indirizzo E-&Mail"), EditIndirizzoMail), 4, 1, 1, 3);
     g->addWidget(EditIndirizzoMail, 5, 1, 1, 3);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Codice destinatario"), EditCodiceDestinatario), 6, 0);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Codice de&stinatario"), EditCodiceDestinatario), 6, 0);
     g->addWidget(EditCodiceDestinatario, 7, 0);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("PEC"), EditPEC), 6, 1, 1, 2);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("&PEC"), EditPEC), 6, 1, 1, 2);
     g->addWidget(EditPEC, 7, 1, 1, 2);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Nazione"), EditNazione), 6, 3);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Na&zione"), EditNazione), 6, 3);
     g->addWidget(EditNazione, 7, 3);
     g->addWidget(PulsanteConferma, 1, 4);
     g->addWidget(PulsanteModifica, 3, 4);
     g->addWidget(PulsanteElimina, 5, 4);
+    g->addWidget(PulsanteNuovo, 7, 4);
     g->setColumnStretch(0, 4);
     g->setColumnStretch(1, 3);
     g->setColumnStretch(2, 1);
@@ -124,11 +127,13 @@ TFormDatiClienti::TFormDatiClienti(TDC &dc, Interazione &ui, Registro &reg, QWid
             gruppo);
     Aiuto->setFixedHeight(std::max(74, Aiuto->minimumHeight()));
 
-    // Row by row, as the fields are laid out.
-    QWidget *ordine[] = {EditDenominazione, EditIndirizzo,     EditCodiceFiscale, EditCitta,
-                         EditCAP,           EditProvincia,     EditPartitaIVA,    EditIndirizzoMail,
-                         EditCodiceDestinatario, EditPEC,      EditNazione,
-                         PulsanteConferma,  PulsanteModifica,  PulsanteElimina};
+    // The search and the list it filters, then the fields row by row, as they are laid
+    // out; the order of the list last (Alt+D reaches it at once).
+    QWidget *ordine[] = {EditCerca,         Griglia,           EditDenominazione, EditIndirizzo,
+                         EditCodiceFiscale, EditCitta,         EditCAP,           EditProvincia,
+                         EditPartitaIVA,    EditIndirizzoMail, EditCodiceDestinatario, EditPEC,
+                         EditNazione,       PulsanteConferma,  PulsanteModifica,  PulsanteElimina,
+                         PulsanteNuovo,     OrdinaPer};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -164,4 +169,30 @@ QWidget *TFormDatiClienti::primoCampo() const { return EditDenominazione; }
 QString TFormDatiClienti::domandaEliminazione(const QString &nome) const
 {
     return QStringLiteral("Eliminare il cliente «%1» dall'archivio?").arg(nome);
+}
+
+QString TFormDatiClienti::domandaDoppione(int riga) const
+{
+    const struct
+    {
+        const QLineEdit *campo;
+        QString nome, cosa;
+    } identificativi[] = {{EditPartitaIVA, QStringLiteral("PartitaIVA"), QStringLiteral("La partita IVA")},
+                          {EditCodiceFiscale, QStringLiteral("CodiceFiscale"), QStringLiteral("Il codice fiscale")}};
+    const int nome = m_tabella.fieldIndex(QStringLiteral("Denominazione"));
+    for (const auto &id : identificativi) {
+        const QString valore = id.campo->text().trimmed();
+        const int c = m_tabella.fieldIndex(id.nome);
+        if (valore.isEmpty() || c < 0 || nome < 0)
+            continue;
+        for (int r = 0; r < m_tabella.rowCount(); ++r) {
+            if (r == riga)
+                continue;
+            const auto &v = m_tabella.rowAt(r);
+            if (valueText(m_tabella.fields()[c], v[size_t(c)]).trimmed().compare(valore, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("%1 %2 è già del cliente «%3». Scrivere comunque?")
+                    .arg(id.cosa, valore, valueText(m_tabella.fields()[nome], v[size_t(nome)]));
+        }
+    }
+    return {};
 }

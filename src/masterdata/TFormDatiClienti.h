@@ -40,6 +40,7 @@ protected:
     void scriviCampi() override;
     QWidget *primoCampo() const override;
     QString domandaEliminazione(const QString &nome) const override;
+    QString domandaDoppione(int riga) const override;
 
 private:
     QList<QLineEdit *> campi() const;

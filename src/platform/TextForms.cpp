@@ -219,6 +219,19 @@ QString formatFixed(double value, int decimals)
     return out;
 }
 
+QString formatFixedGrouped(double value, int decimals)
+{
+    QString s = formatFixed(value, decimals);
+    qsizetype fine = decimals > 0 ? s.indexOf(decimalSeparator()) : s.size();
+    if (fine < 0)
+        fine = s.size();
+    const qsizetype inizio = s.startsWith(u'-') ? 1 : 0;
+    const QString gs = locale().groupSeparator();
+    for (qsizetype k = fine - 3; k > inizio; k -= 3)
+        s.insert(k, gs);
+    return s;
+}
+
 double roundDecimal(double value, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0 || decimals > 15)
@@ -283,6 +296,80 @@ std::optional<double> parseFloat(QStringView text)
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+namespace {
+
+bool isGroupBlank(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
+
+} // namespace
+
+std::optional<QString> parseTypedAmount(QStringView text)
+{
+    if (const auto plain = parseDecimalText(text))
+        return plain;
+    QString t = text.toString().trimmed();
+    // The euro sign, before or after the number, and a sign before either.
+    QString sign;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.left(1);
+        t = t.mid(1).trimmed();
+    }
+    if (t.startsWith(u'€'))
+        t = t.mid(1).trimmed();
+    else if (t.endsWith(u'€'))
+        t.chop(1);
+    t = t.trimmed();
+    if (sign.isEmpty() && (t.startsWith(u'-') || t.startsWith(u'+'))) {
+        sign = t.left(1);
+        t = t.mid(1);
+    }
+    if (t.isEmpty() || isBlank(t.front()))
+        return std::nullopt;
+    const QChar sep = decimalSeparator();
+    const qsizetype virgola = t.indexOf(sep);
+    const QString intero = virgola < 0 ? t : t.left(virgola);
+    const QString decimali = virgola < 0 ? QString() : t.mid(virgola);
+    // The integer part: plain digits, or groups of three after a first of one to three,
+    // all parted by the same separator (the locale's, or a blank).
+    QString cifre;
+    QChar gruppo;
+    int gruppi = 0, nelGruppo = 0;
+    for (const QChar c : intero) {
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            cifre += c;
+            ++nelGruppo;
+            continue;
+        }
+        const bool separatore = c == locale().groupSeparator() || isGroupBlank(c);
+        if (!separatore || (!gruppo.isNull() && c != gruppo))
+            return std::nullopt;
+        if (nelGruppo == 0 || nelGruppo > 3 || (gruppi > 0 && nelGruppo != 3))
+            return std::nullopt;
+        gruppo = c;
+        ++gruppi;
+        nelGruppo = 0;
+    }
+    if (gruppi == 0)
+        return parseDecimalText(QString(sign + t));
+    if (nelGruppo != 3)
+        return std::nullopt;
+    // "1.234" alone is a thousand here and one point something elsewhere.
+    if (gruppi == 1 && decimali.isEmpty() && !isGroupBlank(gruppo))
+        return std::nullopt;
+    return parseDecimalText(QString(sign + cifre + decimali));
+}
+
+std::optional<QString> plainAmountText(QStringView text)
+{
+    if (parseDecimalText(text))
+        return text.toString().trimmed();
+    const auto plain = parseTypedAmount(text);
+    if (!plain)
+        return std::nullopt;
+    QString out = *plain;
+    out.replace(u'.', decimalSeparator());
+    return out;
 }
 
 std::optional<qint32> parseInteger(QStringView text)

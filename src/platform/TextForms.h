@@ -25,6 +25,8 @@ QString formatDate(const QDate &date);
 // Fixed notation with the given decimals, rounded half away from zero on the value's
 // 15-digit decimal form (2.675 -> "2,68"), no digit grouping.
 QString formatFixed(double value, int decimals);
+// The same, with the locale's digit grouping, as the program prints amounts: "1.219.999,99".
+QString formatFixedGrouped(double value, int decimals);
 // The same rounding, as a number: roundDecimal(1.005, 2) == 1.01.
 double roundDecimal(double value, int decimals);
 
@@ -33,6 +35,15 @@ std::optional<double> parseFloat(QStringView text);
 // The same grammar, given back as a plain decimal ("-12.5e3" style, '.' as separator)
 // for exact arithmetic.
 std::optional<QString> parseDecimalText(QStringView text);
+// An amount as a user types it into an amount field: what parseDecimalText reads, and also
+// the forms the program prints: digit grouping ("1.234,56", "1 234,56", "1.234.567") and a
+// euro sign before or after ("€ 12,50", "12,50 €"). A grouping must be whole (groups of
+// three after the first); a single point group with no decimal part ("1.234") reads both
+// ways and is refused. Given back as a plain decimal, as parseDecimalText does.
+std::optional<QString> parseTypedAmount(QStringView text);
+// The typed amount in the field's plain form ("€ 1.234,56" -> "1234,56"); nothing when
+// the text cannot be read.
+std::optional<QString> plainAmountText(QStringView text);
 std::optional<qint32> parseInteger(QStringView text);
 std::optional<QDate> parseDate(QStringView text);
 // A date as a user types it into a date field, in the locale's order of day, month and

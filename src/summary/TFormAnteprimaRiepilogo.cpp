@@ -11,6 +11,7 @@
 #include "report/AnteprimaReport.h"
 #include "report/Esportazione.h"
 #include "report/Stampa.h"
+#include "summary/TabellaRiepilogo.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -193,17 +194,24 @@ void TFormAnteprimaRiepilogo::PulsanteEsportaClick()
         if (nome.isEmpty())
             return;
         m_tipoEsportazione = std::max(0, int(filtri.indexOf(filtro)));
-        const Report::FormatoEsportazione formato = formati[m_tipoEsportazione];
         static const QRegularExpression estensione(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
         if (QDir::cleanPath(QDir::fromNativeSeparators(nome)) == QDir::cleanPath(proposto)) {
             nome.chop(aggiunta.size());
-            nome += Report::estensione(formato);
+            nome += Report::estensione(formati[m_tipoEsportazione]);
+        } else if (const QString tipo = QFileInfo(nome).suffix().toLower(); tipo == u"pdf" || tipo == u"csv") {
+            // The extension typed decides the type, and the type list follows it next time.
+            m_tipoEsportazione = tipo == u"csv" ? 1 : 0;
         } else if (!estensione.match(QFileInfo(nome).suffix()).hasMatch()) {
-            nome += Report::estensione(formato);
+            nome += Report::estensione(formati[m_tipoEsportazione]);
         }
+        const Report::FormatoEsportazione formato = formati[m_tipoEsportazione];
         QString errore;
-        if (!Report::esporta(formato, pagine, nome, &errore,
-                             FileAtomico::accessoIn(nome, m_dc.cartellaProgramma())))
+        const FileAtomico::Accesso accesso = FileAtomico::accessoIn(nome, m_dc.cartellaProgramma());
+        // The CSV is the summary's table, made from its rows; the PDF its pages.
+        const bool scritto = formato == Report::FormatoEsportazione::Csv
+                                 ? Riepilogo::esportaCsv(m_dc, nome, &errore, accesso)
+                                 : Report::esporta(formato, pagine, nome, &errore, accesso);
+        if (!scritto)
             throw Errore(errore);
         Impostazioni::ricordaCartella(m_registro, Impostazioni::kCartellaEsportaRiepilogo, nome);
     });

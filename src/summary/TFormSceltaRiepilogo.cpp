@@ -10,6 +10,7 @@
 #include "platform/RapportoErrori.h"
 #include "platform/TextForms.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QShowEvent>
 #include <QGroupBox>
@@ -136,6 +137,7 @@ void TFormSceltaRiepilogo::EditAnnoChange()
     IndiceAnno::ProssimoNumeroFattura(m_dc, EditAnno->anno());
     EditDa->setDate(QDate(anno, 1, 1));
     EditA->setDate(QDate(anno, 12, 31));
+    riempiClienti();
 }
 
 void TFormSceltaRiepilogo::controllaData(CampoData *campo, bool inizio)
@@ -158,16 +160,50 @@ void TFormSceltaRiepilogo::EditAChange() { controllaData(EditA, false); }
 
 void TFormSceltaRiepilogo::FormActivate()
 {
-    EditDenominazione->clear();
-    const Table &clienti = m_dc.TabellaClienti;
+    // The index of the chosen year, whatever was loaded since: its customers are listed.
+    // One that cannot be read is reported when the summary is built.
+    if (annoScelto() > 0) {
+        try {
+            IndiceAnno::ProssimoNumeroFattura(m_dc, EditAnno->anno());
+        } catch (const std::exception &) {
+        }
+    }
+    riempiClienti();
+    EditDenominazione->setCurrentIndex(0);
+}
+
+void TFormSceltaRiepilogo::riempiClienti()
+{
+    const QString scelto = EditDenominazione->currentText();
+    const int indiceScelto = EditDenominazione->currentIndex();
+    const auto nomiIn = [](const Table &t) {
+        QStringList nomi;
+        const int campo = t.fieldIndex(QStringLiteral("Denominazione"));
+        if (campo >= 0)
+            for (int r = 0; r < t.rowCount(); ++r)
+                nomi << valueText(t.fields()[campo], t.rowAt(r)[size_t(campo)]);
+        return nomi;
+    };
     QStringList nomi;
     nomi << Riepilogo::kTuttiIClienti;
-    const int campo = clienti.fieldIndex(QStringLiteral("Denominazione"));
-    if (campo >= 0)
-        for (int r = 0; r < clienti.rowCount(); ++r)
-            nomi << valueText(clienti.fields()[campo], clienti.rowAt(r)[size_t(campo)]);
+    const QStringList registro = nomiIn(m_dc.TabellaClienti);
+    nomi << registro;
+    QStringList altri;
+    for (const QString &nome : nomiIn(m_dc.TabellaFatture))
+        if (!nome.isEmpty() && !registro.contains(nome) && !altri.contains(nome))
+            altri << nome;
+    std::sort(altri.begin(), altri.end(), [](const QString &a, const QString &b) {
+        return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
+    });
+    nomi << altri;
+    const QSignalBlocker blocca(EditDenominazione);
+    EditDenominazione->clear();
     EditDenominazione->addItems(nomi);
-    EditDenominazione->setCurrentIndex(0);
+    // The same entry when it is still there (the register's own "Tutti i clienti" too).
+    if (indiceScelto >= 0 && indiceScelto < nomi.size() && nomi[indiceScelto] == scelto)
+        EditDenominazione->setCurrentIndex(indiceScelto);
+    else
+        EditDenominazione->setCurrentIndex(std::max(0, int(nomi.indexOf(scelto))));
 }
 
 void TFormSceltaRiepilogo::showEvent(QShowEvent *event)

@@ -60,6 +60,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // "Tutti i clienti", the register in its order, then the customers of the chosen
+    // year's invoices that the register lacks, by name: a summary for each is offered.
+    // The customer chosen stays chosen while it is listed.
+    void riempiClienti();
+
     // Loads the template, prepares it, shows the preview and closes when it closes.
     void mostraRiepilogo();
     // A date outside the selected year is reported and set back to the first or last day.

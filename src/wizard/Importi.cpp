@@ -251,9 +251,10 @@ std::optional<QString> importoRiga(const QString &quantita, const QString &prezz
     auto decimale = [](const QString &testo) -> std::optional<QString> {
         if (testo.isEmpty())
             return QStringLiteral("0");
-        if (!TextForms::parseFloat(testo))
+        const auto semplice = TextForms::plainAmountText(testo);
+        if (!semplice || !TextForms::parseFloat(*semplice))
             return std::nullopt;
-        return TextForms::parseDecimalText(testo);
+        return TextForms::parseDecimalText(*semplice);
     };
     const auto q = decimale(quantita);
     const auto p = decimale(prezzo);

@@ -48,5 +48,8 @@ void ModuloAutocomposizione::apri()
         return;
     m_fattura.tabelleToccate();
     auto passo1 = std::make_unique<TFormInserimentoCliente>(servizi(), m_finestra);
-    m_ui.esegui(passo1.get());
+    // Step 2's Indietro on its first line comes back to step 1 as the user left it.
+    do
+        m_ui.esegui(passo1.get());
+    while (passo1->riprendiDopoPasso2());
 }

@@ -3,11 +3,13 @@
 
 #include "data/TDC.h"
 #include "masterdata/Comuni.h"
+#include "platform/CampoImporto.h"
 #include "platform/FiltroCp1252.h"
 #include "platform/NotaCampo.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
+#include "platform/SceltaDigitata.h"
 #include "platform/TextForms.h"
 #include "wizard/Importi.h"
 #include "wizard/PassiComuni.h"
@@ -44,7 +46,7 @@ QComboBox *creaLista(QWidget *parent, const QString &nome)
 QString domanda(const QString &campo)
 {
     return QStringLiteral(
-               "Il campo '%1' non è stato compilato.\nIl riusultato della fattura non è garantito.\n"
+               "Il campo '%1' non è stato compilato.\nIl risultato della fattura non è garantito.\n"
                "Inserire comunque?")
         .arg(campo);
 }
@@ -65,6 +67,8 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(const Passi::Servizi &servizi
 
     auto *gruppo = new QGroupBox(QStringLiteral("Dati Articolo"), this);
     Nome = creaLista(gruppo, QStringLiteral("Nome"));
+    Nome->setMaxVisibleItems(12);
+    SceltaNome = new SceltaDigitata(Nome, this);
     Descrizione = creaEdit(gruppo, QStringLiteral("Descrizione"));
     Quantita = creaEdit(gruppo, QStringLiteral("Quantita"));
     Misura = creaLista(gruppo, QStringLiteral("Misura"));
@@ -133,8 +137,8 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(const Passi::Servizi &servizi
     connect(Quantita, &QLineEdit::textChanged, this, &TFormInserimentoArticoli::PrezzoChange);
     connect(Prezzo, &QLineEdit::textChanged, this, &TFormInserimentoArticoli::PrezzoChange);
     // A number is checked when its field is left, never half-typed.
-    connect(Quantita, &QLineEdit::editingFinished, this, [this] { CampoNumeroExit(Quantita); });
-    connect(Prezzo, &QLineEdit::editingFinished, this, [this] { CampoNumeroExit(Prezzo); });
+    CampoImporto::prepara(Quantita, [](const QString &) { return QStringLiteral("La quantità inserita non è un numero valido"); });
+    CampoImporto::prepara(Prezzo, [](const QString &) { return QStringLiteral("Il prezzo inserito non è un numero valido"); });
     connect(PulsanteIndietro, &QPushButton::clicked, this, [this] { IndietroClick(); });
     connect(PulsanteAvanti, &QPushButton::clicked, this, [this] { AvantiClick(); });
     connect(PulsanteFatto, &QPushButton::clicked, this, &TFormInserimentoArticoli::FattoClick);
@@ -147,8 +151,7 @@ void TFormInserimentoArticoli::FormCreate()
 {
     ConfermaChiusura = true;
     const Table &articoli = m_servizi.DC.TabellaArticoli;
-    Nome->clear();
-    Nome->addItems(Passi::testiCampo(articoli, QStringLiteral("Nome")));
+    SceltaNome->impostaNomi(Passi::testiCampo(articoli, QStringLiteral("Nome")));
     m_righe.first();
     if (m_righe.isEmpty()) {
         m_righe.append();
@@ -167,7 +170,12 @@ void TFormInserimentoArticoli::mostraRiga()
     Prezzo->setText(m_righe.fieldByName(QStringLiteral("Prezzo")).asString());
     Importo->setText(m_righe.fieldByName(QStringLiteral("Importo")).asString());
     m_mostrando = false;
-    PulsanteIndietro->setEnabled(m_righe.currentIndex() > 0);
+}
+
+void TFormInserimentoArticoli::showEvent(QShowEvent *event)
+{
+    Passo::showEvent(event);
+    Nome->setFocus();
 }
 
 bool TFormInserimentoArticoli::riprendiDopoPasso3()
@@ -219,43 +227,19 @@ void TFormInserimentoArticoli::NomeChange(const QString &testo)
 
 void TFormInserimentoArticoli::PrezzoChange()
 {
-    if (m_mostrando || m_calcolando)
+    if (m_mostrando)
         return;
     // A number still being typed ("-", "3,") gives no amount yet, and no message: the
     // check runs when the field is left or the line is written.
     Importo->setText(Importi::importoRiga(Quantita->text(), Prezzo->text()).value_or(QString()));
 }
 
-bool TFormInserimentoArticoli::controllaNumero(QLineEdit *campo)
-{
-    if (campo->text().isEmpty() || TextForms::parseFloat(campo->text()))
-        return true;
-    if (m_calcolando)
-        return false;
-    m_calcolando = true;
-    // Empty counts as 0 in the amount.
-    m_servizi.interazione.messaggio(this, QStringLiteral("Errore"),
-                                      campo == Prezzo ? QStringLiteral("Il prezzo inserito non è un numero valido")
-                                                      : QStringLiteral("La quantità inserita non è un numero valido"),
-                                      QMessageBox::Critical, QMessageBox::Ok);
-    campo->clear();
-    m_calcolando = false;
-    PrezzoChange();
-    return false;
-}
-
-void TFormInserimentoArticoli::CampoNumeroExit(QLineEdit *campo)
-{
-    controllaNumero(campo);
-}
-
 bool TFormInserimentoArticoli::numeriValidi()
 {
-    const bool prezzo = controllaNumero(Prezzo);
-    const bool quantita = controllaNumero(Quantita);
-    if (!prezzo)
-        Prezzo->setFocus();
-    else if (!quantita)
+    // The first unreadable field in Tab order keeps the focus; both carry their note.
+    const bool quantita = CampoImporto::controlla(Quantita);
+    const bool prezzo = CampoImporto::controlla(Prezzo);
+    if (!quantita)
         Quantita->setFocus();
     return prezzo && quantita;
 }
@@ -276,9 +260,14 @@ TFormInserimentoArticoli::Esito TFormInserimentoArticoli::IndietroClick()
 
 TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti(int spostamento)
 {
+    // Back from the first line is back to step 1, after the line is written as always.
+    const bool aPasso1 = spostamento < 0 && m_righe.currentIndex() == 0;
+    auto torna = [this] { done(kIndietro); };
     if (rigaVuota()) {
         // Nothing to write; going back still goes back.
-        if (spostamento < 0 && m_righe.currentIndex() > 0) {
+        if (aPasso1) {
+            torna();
+        } else if (spostamento < 0) {
             m_righe.prior();
             mostraRiga();
             Nome->setFocus();
@@ -329,6 +318,11 @@ TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti(int spostamento
         m_righe.fieldByName(QStringLiteral("Importo")).setAsString(Importo->text());
     });
 
+    if (aPasso1) {
+        mostraRiga();
+        torna();
+        return Esito::Scritta;
+    }
     if (spostamento < 0) {
         m_righe.prior();
     } else {

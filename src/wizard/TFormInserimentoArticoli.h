@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class SceltaDigitata;
 class Table;
 class TFormInserimentoIVA;
 
@@ -26,6 +27,8 @@ class TFormInserimentoArticoli : public Passi::Passo
 
     QPlainTextEdit *Aiuto;
     QComboBox *Nome;
+    // A register article picked by typing the start of its name or of a word in it.
+    SceltaDigitata *SceltaNome;
     QLineEdit *Descrizione;
     QLineEdit *Quantita;
     QComboBox *Misura;
@@ -38,13 +41,14 @@ class TFormInserimentoArticoli : public Passi::Passo
     QStatusBar *BarraStato;
 
     enum class Esito { Vuota, Scritta, Rifiutata };
+    // The result of a showing that ended with Indietro on the first line: back to step 1.
+    static constexpr int kIndietro = 2;
 
     void NomeChange(const QString &testo);
     void PrezzoChange();
-    // Checks a number field as it is left: a text that is no number is reported and emptied.
-    void CampoNumeroExit(QLineEdit *campo);
     Esito AvantiClick();
-    // Writes the shown line as Avanti does, then shows the one before it.
+    // Writes the shown line as Avanti does, then shows the one before it; on the first
+    // line, goes back to step 1, the lines kept.
     Esito IndietroClick();
     void FattoClick();
     void PulsanteEliminaClick();
@@ -56,19 +60,19 @@ class TFormInserimentoArticoli : public Passi::Passo
     // keeps what was typed into it for the next Fatto.
     bool riprendiDopoPasso3();
 
+  protected:
+    void showEvent(QShowEvent *event) override;
+
   private:
     void FormCreate();
     void mostraRiga();
     Esito avanti(int spostamento);
-    // False (message shown, field emptied and focused) when a field holds no number.
+    // False (note shown beside the field, text kept, focus there) when a field holds no number.
     bool numeriValidi();
-    bool controllaNumero(QLineEdit *campo);
 
     Table &m_righe;
-    // Showing a stored line must not let quick filling or the amount replace its values;
-    // emptying a wrong number must not check it a second time.
+    // Showing a stored line must not let quick filling or the amount replace its values.
     bool m_mostrando = false;
-    bool m_calcolando = false;
     bool m_riprendi = false;
     std::unique_ptr<TFormInserimentoIVA> m_passo3;
 };

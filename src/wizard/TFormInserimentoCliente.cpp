@@ -8,6 +8,7 @@
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
+#include "platform/SceltaDigitata.h"
 #include "wizard/PassiComuni.h"
 #include "wizard/TFormInserimentoArticoli.h"
 
@@ -60,6 +61,7 @@ TFormInserimentoCliente::TFormInserimentoCliente(const Passi::Servizi &servizi, 
     Denominazione->setCompleter(nullptr);
     Denominazione->setInsertPolicy(QComboBox::NoInsert);
     Denominazione->setMaxVisibleItems(12);
+    SceltaDenominazione = new SceltaDigitata(Denominazione, this);
     CodiceFiscale = creaEdit(gruppo, QStringLiteral("CodiceFiscale"), 16);
     IVA = creaEdit(gruppo, QStringLiteral("IVA"), 16);
     Indirizzo = creaEdit(gruppo, QStringLiteral("Indirizzo"));
@@ -188,8 +190,7 @@ void TFormInserimentoCliente::FormCreate()
     ConfermaChiusura = true;
     TDC &dc = m_servizi.DC;
 
-    Denominazione->clear();
-    Denominazione->addItems(Passi::testiCampo(dc.TabellaClienti, QStringLiteral("Denominazione")));
+    SceltaDenominazione->impostaNomi(Passi::testiCampo(dc.TabellaClienti, QStringLiteral("Denominazione")));
 
     // The header's values, even when the name is in the register: no quick filling here.
     Table &testata = dc.TabellaClienteInFattura;
@@ -217,10 +218,21 @@ void TFormInserimentoCliente::DenominazioneChange(const QString &testo)
     m_riempiendo = false;
 }
 
+bool TFormInserimentoCliente::riprendiDopoPasso2()
+{
+    return std::exchange(m_riprendi, false);
+}
+
+void TFormInserimentoCliente::showEvent(QShowEvent *event)
+{
+    Passo::showEvent(event);
+    Denominazione->setFocus();
+}
+
 void TFormInserimentoCliente::AvantiClick()
 {
     Interazione &ui = m_servizi.interazione;
-    std::unique_ptr<TFormInserimentoArticoli> passo2;
+    std::unique_ptr<TFormInserimentoArticoli> &passo2 = m_passo2;
     const bool pronto = RapportoErrori::protetto(ui, this, [&] {
         TDC &dc = m_servizi.DC;
         const QStringList valori = testi();
@@ -257,16 +269,24 @@ void TFormInserimentoCliente::AvantiClick()
         testata.edit();
         postFilled(testata, [&] { mettiInRiga(testata, valori); });
 
-        passo2 = std::make_unique<TFormInserimentoArticoli>(m_servizi, parentWidget());
+        // Back from step 2 and forward again: the same step 2, where it was left.
+        if (!passo2)
+            passo2 = std::make_unique<TFormInserimentoArticoli>(m_servizi, parentWidget());
     });
     if (!pronto)
         return;
 
     hide();
     // Step 3's Indietro comes back to step 2 as the user left it.
+    int esito = 0;
     do
-        ui.esegui(passo2.get());
+        esito = ui.esegui(passo2.get());
     while (passo2->riprendiDopoPasso3());
+    if (esito == TFormInserimentoArticoli::kIndietro) {
+        // Hiding ended this dialog's showing: the wizard shows it again.
+        m_riprendi = true;
+        return;
+    }
     passo2.reset();
     // Completed or cancelled further on: this step closes without asking.
     ConfermaChiusura = false;

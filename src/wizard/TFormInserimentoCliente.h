@@ -3,6 +3,8 @@
 
 #include "wizard/PassiComuni.h"
 
+#include <memory>
+
 class AvvisoCampo;
 class QCheckBox;
 class QComboBox;
@@ -11,6 +13,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class TFormInserimentoArticoli;
+class SceltaDigitata;
 
 // Wizard step 1: the customer of the current invoice. Quick filling from the customer
 // register, optional register update, then the header row and step 2.
@@ -24,6 +28,8 @@ class TFormInserimentoCliente : public Passi::Passo
 
     QPlainTextEdit *Aiuto;
     QComboBox *Denominazione;
+    // A register customer picked by typing the start of its name or of a word in it.
+    SceltaDigitata *SceltaDenominazione;
     QLineEdit *CodiceFiscale;
     QLineEdit *IVA;
     QLineEdit *Indirizzo;
@@ -49,10 +55,19 @@ class TFormInserimentoCliente : public Passi::Passo
     void DenominazioneChange(const QString &testo);
     void AvantiClick();
 
+    // True once after step 2 went back here: the caller shows this step again, and step 2
+    // keeps its lines and its step 3 for the next Avanti.
+    bool riprendiDopoPasso2();
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+
   private:
     void FormCreate();
     QStringList testi() const;
     void scriviCampi(const QStringList &valori);
 
     bool m_riempiendo = false;
+    bool m_riprendi = false;
+    std::unique_ptr<TFormInserimentoArticoli> m_passo2;
 };

@@ -112,25 +112,41 @@ QString CampoNumero::textFromValue(double value) const
     return TextForms::formatFloat(TextForms::roundDecimal(value, 2));
 }
 
+namespace {
+
+// A percentage reads as an amount does ("1.234,5"), and may end in "%".
+std::optional<double> leggiNumero(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(u'%'))
+        t.chop(1);
+    const auto semplice = TextForms::plainAmountText(t);
+    return semplice ? TextForms::parseFloat(*semplice) : std::nullopt;
+}
+
+} // namespace
+
 double CampoNumero::valueFromText(const QString &text) const
 {
-    return TextForms::roundDecimal(TextForms::parseFloat(text).value_or(0), 2);
+    return TextForms::roundDecimal(leggiNumero(text).value_or(0), 2);
 }
 
 QValidator::State CampoNumero::validate(QString &text, int &) const
 {
-    if (const auto v = TextForms::parseFloat(text))
+    if (const auto v = leggiNumero(text))
         return *v >= minimum() && *v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
     const QChar separatore = TextForms::decimalSeparator();
+    const QString gruppo = TextForms::locale().groupSeparator();
     for (const QChar c : text)
-        if (!c.isDigit() && c != separatore && c != u'-' && c != u'+' && c != u'e' && c != u'E' && c != u' ')
+        if (!c.isDigit() && c != separatore && !gruppo.contains(c) && c != u'-' && c != u'+' && c != u'e' && c != u'E' &&
+            !c.isSpace() && c != u'€' && c != u'%')
             return QValidator::Invalid;
     return QValidator::Intermediate;
 }
 
 void CampoNumero::fixup(QString &text) const
 {
-    if (!TextForms::parseFloat(text))
+    if (!leggiNumero(text))
         text = textFromValue(value());
 }
 
@@ -293,7 +309,7 @@ void TFormInserimentoIVA::EditDataChange()
             return;
         m_servizi.interazione.messaggio(
             this, QStringLiteral("Errore"),
-            QStringLiteral("L'anno di riferimento della fattura è") + QString::number(memorizzata.year()) +
+            QStringLiteral("L'anno di riferimento della fattura è ") + QString::number(memorizzata.year()) +
                 QStringLiteral(".\nNon è possibile cambiare l'anno di riferimento di una fattura caricata."),
             QMessageBox::Critical, QMessageBox::Ok);
         m_ripristinando = true;
@@ -301,6 +317,12 @@ void TFormInserimentoIVA::EditDataChange()
         m_ripristinando = false;
         m_dataRipristinata = true;
     });
+}
+
+void TFormInserimentoIVA::showEvent(QShowEvent *event)
+{
+    Passo::showEvent(event);
+    EditData->setFocus();
 }
 
 void TFormInserimentoIVA::IndietroClick()

@@ -59,6 +59,10 @@ class TFormInserimentoIVA : public Passi::Passo
     void IndietroClick();
     void FattoClick();
 
+  protected:
+    // Shown again after Indietro: the focus starts on the date, as the first time.
+    void showEvent(QShowEvent *event) override;
+
   private:
     void FormCreate();
     // The commit; false when it ended with its own message (the dialog stays open).

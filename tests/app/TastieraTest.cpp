@@ -267,12 +267,19 @@ TEST_F(TastieraTest, TheLoadListTakesEnterDeleteAndTab)
         EXPECT_EQ(dopoTab(d->Griglia), d->PulsanteCarica);
         EXPECT_EQ(dopoTab(d->PulsanteAnnulla), d->EditAnno);
 
-        // Delete takes the way of Elimina, question included.
+        // Home and End go to the first and the last invoice.
+        QTest::keyClick(d->Griglia, Qt::Key_Home);
+        EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 0);
+        EXPECT_EQ(programma->DC.TabellaFatture.currentIndex(), 0);
+        QTest::keyClick(d->Griglia, Qt::Key_End);
+        EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 1);
+        EXPECT_EQ(programma->DC.TabellaFatture.currentIndex(), 1);
+
+        // Delete takes the way of Elimina, question included; the year's last invoice
+        // leaves nothing to renumber, so that question is not asked.
         ui.attendiMessaggio(QStringLiteral("Eliminare definitivamente la fattura 2 del %1 intestata a Beta?")
                                 .arg(TextForms::formatDate(beta.data)),
                             QMessageBox::Yes);
-        ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?\nRinumerare fatture già emesse è ammesso solo se non sono "
-                                               "ancora state inviate al cliente né al Sistema di Interscambio."), QMessageBox::No);
         QTest::keyClick(d->Griglia, Qt::Key_Delete);
         EXPECT_FALSE(QFile::exists(base(beta) + QStringLiteral(".cft")));
         EXPECT_TRUE(d->isVisible());

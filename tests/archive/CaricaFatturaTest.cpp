@@ -52,8 +52,8 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
         EXPECT_EQ(s(d->Aiuto->toPlainText()),
                   " Selezionare la fattura che si desidera caricare. \n"
                   " Premere carica o eseguire un doppio-click del mouse per caricarla effettivamente nella \n"
-                  " finestra prinicipale. \n"
-                  " Premere 'Annulla' per tornare alla fiestra precedente.");
+                  " finestra principale. \n"
+                  " Premere 'Annulla' per tornare alla finestra precedente.");
         EXPECT_EQ(d->EditAnno->anno().toInt(), QDate::currentDate().year());
         EXPECT_FALSE(d->EditAnno->isEditable());
         d->EditAnno->setAnno(QStringLiteral("2024"));
@@ -92,7 +92,7 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
     apriCarica([&](TFormCaricaFattura *d) {
         EXPECT_EQ(s(d->EditAnno->anno()), "2024");
         EXPECT_EQ(d->Griglia->model()->rowCount(), 3);
-        EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 2);
+        EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 1); // the invoice shown
         d->PulsanteAnnulla->click();
     });
     EXPECT_FALSE(QFileInfo::exists(percorso("ExpFattura7 - Alfa snc (5-3-2024).pdf")));
@@ -237,6 +237,7 @@ TEST_F(CaricaFatturaTest, TheCustomerFilterTheTotalAndAGridThatFits)
         };
         ASSERT_GE(totale, 0);
         EXPECT_EQ(colonna(QStringLiteral("Totale")), (QStringList{"122,00", "244,00", "366,00"}));
+        EXPECT_EQ(m->index(0, totale).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
         // Every column within the grid's width: no sideways scrolling.
         EXPECT_LE(d->Griglia->horizontalHeader()->length(), d->Griglia->viewport()->width());
 
@@ -266,6 +267,30 @@ TEST_F(CaricaFatturaTest, TheCustomerFilterTheTotalAndAGridThatFits)
     });
     EXPECT_EQ(s(programma->Fattura->nome()), "Fattura3 - Verdi e Rossi (12-3-2024)");
     EXPECT_EQ(numeriNelFile(2024), (QList<int>{1, 2, 3}));
+}
+
+TEST_F(CaricaFatturaTest, ItOpensOnTheShownInvoiceWithTheWholeYear)
+{
+    avvia();
+    installaModelli();
+    const int anno = QDate::currentDate().year() - 1; // not the year the dialog starts on
+    scriviAnno(anno, {{1, QStringLiteral("Rossi srl"), QDate(anno, 1, 10)},
+                      {2, QStringLiteral("Bianchi"), QDate(anno, 2, 11)},
+                      {3, QStringLiteral("Verdi"), QDate(anno, 3, 12)}});
+    apriCarica([&](TFormCaricaFattura *d) {
+        d->EditAnno->setAnno(QString::number(anno));
+        d->EditCliente->setText(QStringLiteral("bian"));
+        d->PulsanteCarica->click();
+    });
+    EXPECT_EQ(finestra().Mostrata.numero, 2);
+    apriCarica([&](TFormCaricaFattura *d) {
+        EXPECT_EQ(s(d->EditCliente->text()), "");
+        EXPECT_EQ(d->Griglia->model()->rowCount(), 3);
+        EXPECT_EQ(d->EditAnno->anno().toInt(), anno);
+        EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 1);
+        EXPECT_EQ(d->focusWidget(), d->Griglia);
+        d->PulsanteAnnulla->click();
+    });
 }
 
 const QString kRinumera = QStringLiteral(
@@ -299,14 +324,21 @@ protected:
                                     .arg(numero)
                                     .arg(TextForms::formatDate(v.data), v.denominazione),
                                 QMessageBox::Yes);
-            ui.attendiMessaggio(kRinumera, risposta);
+            // The year's last invoice has no later number to move: nothing is asked.
+            const bool ultima = numero == quattro.size();
+            if (!ultima)
+                ui.attendiMessaggio(kRinumera, risposta);
             if (!avviso.isEmpty())
                 ui.attendiMessaggio(avviso);
             d->PulsanteElimina->click();
             const auto &domanda = ui.messaggi[ui.messaggi.size() - (avviso.isEmpty() ? 1 : 2)];
-            EXPECT_EQ(s(domanda.didascalia), "Aggiorna numero fatture");
-            EXPECT_EQ(domanda.icona, QMessageBox::Question);
-            EXPECT_EQ(domanda.pulsanti, QMessageBox::Yes | QMessageBox::No);
+            if (!ultima) {
+                EXPECT_EQ(s(domanda.didascalia), "Aggiorna numero fatture");
+                EXPECT_EQ(domanda.icona, QMessageBox::Question);
+                EXPECT_EQ(domanda.pulsanti, QMessageBox::Yes | QMessageBox::No);
+            } else {
+                EXPECT_EQ(s(domanda.didascalia), "Conferma");
+            }
             EXPECT_TRUE(d->isVisible());
             if (dopo)
                 dopo(d);

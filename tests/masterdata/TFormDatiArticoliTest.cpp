@@ -62,6 +62,8 @@ TEST_P(Prezzo, ScrittoDalTestoDelCampo)
             // Mending the text takes the note away.
             d->Prezzo->setText(QStringLiteral("1"));
             EXPECT_EQ(NotaCampo::testo(d->Prezzo), QString());
+            // Left unapplied: closing asks, and No leaves the entry as stored.
+            ui.attendiMessaggio(QStringLiteral("Applicare le modifiche a «Posa»?"), QMessageBox::No);
         }
         d->close();
     });
@@ -71,7 +73,7 @@ TEST_P(Prezzo, ScrittoDalTestoDelCampo)
         ASSERT_EQ(t->rowCount(), 1);
         EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("Nome")), QStringLiteral("Vite"));
         EXPECT_EQ(t->fieldByName(QStringLiteral("Prezzo")).asFloat(), 0.1);
-        EXPECT_TRUE(ui.messaggi.isEmpty());
+        EXPECT_EQ(ui.messaggi.size(), 1);
         return;
     }
     ASSERT_EQ(t->rowCount(), 2);
@@ -91,15 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPrezzo{"VirgolaDecimale", QStringLiteral("12,5"), 12.5, {}},
         CasoPrezzo{"SpaziAttorno", QStringLiteral(" 7 "), 7.0, {}},
         CasoPrezzo{"Vuoto", QString(), std::nullopt, {}},
+        CasoPrezzo{"Migliaia", QStringLiteral("1.234,56"), 1234.56, {}},
+        CasoPrezzo{"MigliaiaConSpazio", QStringLiteral("1 234,5"), 1234.5, {}},
+        CasoPrezzo{"ConEuro", QStringLiteral("€ 12,50"), 12.5, {}},
         CasoPrezzo{"PuntoDecimaleRifiutato", QStringLiteral("12.5"), std::nullopt,
-                   QStringLiteral("«12.5» non è un prezzo valido: scrivere il numero senza separatore delle "
-                                  "migliaia, ad esempio 1234,56")},
-        CasoPrezzo{"MigliaiaRifiutate", QStringLiteral("1.234,56"), std::nullopt,
-                   QStringLiteral("«1.234,56» non è un prezzo valido: scrivere il numero senza separatore delle "
-                                  "migliaia, ad esempio 1234,56")},
+                   QStringLiteral("«12.5» non è un prezzo valido: scrivere ad esempio 1234,56 o 1.234,56")},
+        CasoPrezzo{"MigliaiaAmbigueRifiutate", QStringLiteral("1.234"), std::nullopt,
+                   QStringLiteral("«1.234» non è un prezzo valido: scrivere ad esempio 1234,56 o 1.234,56")},
         CasoPrezzo{"SoloSpaziRifiutato", QStringLiteral("  "), std::nullopt,
-                   QStringLiteral("«  » non è un prezzo valido: scrivere il numero senza separatore delle "
-                                  "migliaia, ad esempio 1234,56")}),
+                   QStringLiteral("«  » non è un prezzo valido: scrivere ad esempio 1234,56 o 1.234,56")}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(FormDatiArticoli, PrezzoVuotoNienteNellElencoEZeroNelCampo)

@@ -70,7 +70,7 @@ TEST_P(ScritturaRegistro, RigheMemorizzateComeDigitate)
 {
     TFormDatiClienti form(dc, ui, reg);
     form.FormCreate();
-    mostra(form, [](TFormDatiClienti *d) {
+    mostra(form, [this](TFormDatiClienti *d) {
         d->EditDenominazione->setText(QStringLiteral("Bianchi"));
         d->EditIndirizzo->setText(QStringLiteral("Via Roma 1"));
         d->EditCitta->setText(QStringLiteral("Milano"));
@@ -82,7 +82,18 @@ TEST_P(ScritturaRegistro, RigheMemorizzateComeDigitate)
         EXPECT_EQ(d->EditCAP->text(), QStringLiteral("20123"));
         EXPECT_EQ(d->EditProvincia->text(), QStringLiteral("MI"));
         for (auto pulsante : GetParam().pulsanti)
+        {
+            // A second Aggiungi on the fields of the entry just added asks for the copy first,
+            // then about the VAT number it repeats.
+            if (pulsante == &TFormDatiClienti::PulsanteConferma && d->Griglia->model()->rowCount() > 0)
+                ui.attendiMessaggio(
+                      QStringLiteral("I dati sono quelli di «Bianchi», già in archivio. Aggiungerne una copia?"),
+                      QMessageBox::Yes)
+                    .attendiMessaggio(QStringLiteral("La partita IVA 01234567890 è già del cliente «Bianchi». "
+                                                     "Scrivere comunque?"),
+                                      QMessageBox::Yes);
             (d->*pulsante)->click();
+        }
         // The new row is the one selected in the list.
         EXPECT_EQ(d->Griglia->currentIndex().row(), d->Griglia->model()->rowCount() - 1);
         d->close();
@@ -410,7 +421,14 @@ TEST_F(FormDatiClienti, UnRegistroDanneggiatoNonDiventaUnRegistroPiuPiccolo)
             ui.attendiMessaggio(QStringLiteral("Il file danneggiato %1 è stato conservato, senza modifiche, come %2.")
                                     .arg(QDir::toNativeSeparators(percorso(kClienti)), copia));
             d->PulsanteConferma->click();
-            // Said once: the next change is saved without a word.
+            // Said once: the next change is saved without a word. The fields are now those of
+            // the entry just added: a copy is asked for first.
+            ui.attendiMessaggio(
+                  QStringLiteral("I dati sono quelli di «Gamma», già in archivio. Aggiungerne una copia?"),
+                  QMessageBox::Yes)
+                .attendiMessaggio(
+                    QStringLiteral("Il codice fiscale GGG è già del cliente «Gamma». Scrivere comunque?"),
+                    QMessageBox::Yes);
             d->PulsanteConferma->click();
             d->close();
         });

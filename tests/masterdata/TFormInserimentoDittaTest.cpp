@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -84,6 +86,32 @@ TEST_F(FormInserimentoDitta, TestiLunghiFermatiAllaLarghezzaDelCampo)
     auto t = leggi(kDitta, TDC::campiDitta());
     EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("Denominazione")), QString(192, u'A'));
     EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("CAP")), QStringLiteral("33100"));
+}
+
+// Every short code is seen whole, with room for the warning sign of a wrong value.
+TEST_F(FormInserimentoDitta, ICodiciBreviSiVedonoInteri)
+{
+    mostra([&](TFormInserimentoDitta *d) {
+        const struct
+        {
+            QLineEdit *campo;
+            QString valore;
+        } casi[] = {{d->EditCap, QStringLiteral("47121")},
+                    {d->EditProvincia, QStringLiteral("MW")},
+                    {d->EditCodiceFiscale, QStringLiteral("MRTMTT25D09F205Z")},
+                    {d->EditPartitaIVA, QStringLiteral("01234567890")},
+                    {d->EditIBAN, QStringLiteral("IT60X0542811101000000123456")}};
+        for (const auto &c : casi) {
+            c.campo->setText(c.valore);
+            QStyleOptionFrame opt;
+            opt.initFrom(c.campo);
+            const QRect area = c.campo->style()->subElementRect(QStyle::SE_LineEditContents, &opt, c.campo);
+            EXPECT_GE(area.width(), c.campo->fontMetrics().horizontalAdvance(c.valore) + c.campo->height())
+                << c.valore.toStdString();
+        }
+        ui.attendiMessaggio(kDomanda, QMessageBox::Yes);
+        d->close();
+    });
 }
 
 struct CasoChiusura

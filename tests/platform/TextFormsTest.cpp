@@ -98,6 +98,36 @@ TEST_F(TextFormsTest, ReadsNumbersAsTyped)
     EXPECT_EQ(TextForms::parseInteger(u"-2147483648"), INT32_MIN);
 }
 
+TEST_F(TextFormsTest, ReadsAmountsAsTheProgramPrintsThem)
+{
+    const struct
+    {
+        const char16_t *text;
+        const char *plain; // nullptr: refused
+    } cases[] = {
+        {u"1234,56", "1234,56"},      {u"1.234,56", "1234,56"},       {u"1 234,56", "1234,56"},
+        {u"1\u00A0234,56", "1234,56"}, {u"1\u202F234", "1234"},        {u"€ 12,50", "12,50"},
+        {u"€12,50", "12,50"},         {u"12,50 €", "12,50"},          {u"-€ 1.234,5", "-1234,5"},
+        {u"€ -3", "-3"},              {u"1.234.567", "1234567"},      {u"1.234.567,89", "1234567,89"},
+        {u" 1 000 ", "1000"},         {u",50", ",50"},                {u"-7", "-7"},
+        // Ambiguous or malformed groupings stay refused.
+        {u"1.234", nullptr},          {u"12.5", nullptr},             {u"1.23,4", nullptr},
+        {u"1.2345,6", nullptr},       {u"12345.678", nullptr},        {u"1.234 567", nullptr},
+        {u".234,5", nullptr},         {u"1.234.", nullptr},           {u"1,234.5", nullptr},
+        {u"€", nullptr},              {u"€ ", nullptr},               {u"€€ 1", nullptr},
+        {u"1 2", nullptr},            {u"abc", nullptr},              {u"1..234", nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto got = TextForms::plainAmountText(c.text);
+        const std::string t = QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(got.has_value(), c.plain != nullptr) << t;
+        if (got && c.plain)
+            EXPECT_EQ(s(*got), c.plain) << t;
+        EXPECT_EQ(TextForms::parseTypedAmount(c.text).has_value(), c.plain != nullptr) << t;
+    }
+    EXPECT_EQ(s(*TextForms::parseTypedAmount(u"€ 1.234,56")), "1234.56");
+}
+
 TEST_F(TextFormsTest, FixedNotationRoundsTheDecimalHalfAwayFromZero)
 {
     const struct
@@ -110,6 +140,13 @@ TEST_F(TextFormsTest, FixedNotationRoundsTheDecimalHalfAwayFromZero)
     };
     for (const auto &c : cases)
         EXPECT_EQ(s(TextForms::formatFixed(c.value, 2)), c.text) << c.value;
+    // Grouped as amounts are printed, and read back by the amount fields.
+    for (const auto &[v, t] : {std::pair{1219999.99, "1.219.999,99"}, {-1234.5, "-1.234,50"}, {999.0, "999,00"},
+                               {-100000.0, "-100.000,00"}, {0.0, "0,00"}}) {
+        EXPECT_EQ(s(TextForms::formatFixedGrouped(v, 2)), t) << v;
+        EXPECT_DOUBLE_EQ(TextForms::parseFloat(*TextForms::plainAmountText(TextForms::formatFixedGrouped(v, 2))).value(), v);
+    }
+    EXPECT_EQ(s(TextForms::formatFixedGrouped(1234567, 0)), "1.234.567");
 }
 
 // The rounding of the text forms, done the slow and sure way: the exact decimal of 15

@@ -10,6 +10,8 @@
 #include "summary/TFormSceltaRiepilogo.h"
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -303,13 +305,22 @@ TEST_F(RiepilogoTest, TheCustomerNameMustMatchExactly)
     for (const char *nome : {"Rossi SRL", "Rossi srl ", "Tutti i clienti"})
         aggiungiCliente(QString::fromUtf8(nome));
 
-    // The list: "Tutti i clienti" first, then the register in its order.
+    // The list: "Tutti i clienti" first, then the register in its order, then the customers
+    // of the year's invoices that the register lacks, by name.
     apriRiepilogo([&](TFormSceltaRiepilogo *d) {
-        QStringList voci;
-        for (int i = 0; i < d->EditDenominazione->count(); ++i)
-            voci << d->EditDenominazione->itemText(i);
-        EXPECT_EQ(voci, QStringList({"Tutti i clienti", "Rossi SRL", "Rossi srl ", "Tutti i clienti"}));
-        EXPECT_EQ(d->EditDenominazione->currentIndex(), 0);
+        auto voci = [d] {
+            QStringList out;
+            for (int i = 0; i < d->EditDenominazione->count(); ++i)
+                out << d->EditDenominazione->itemText(i);
+            return out;
+        };
+        d->EditAnno->setAnno(QString::number(QDate::currentDate().year())); // no invoices
+        EXPECT_EQ(voci(), QStringList({"Tutti i clienti", "Rossi SRL", "Rossi srl ", "Tutti i clienti"}));
+        d->EditDenominazione->setCurrentIndex(2);
+        d->EditAnno->setAnno(QStringLiteral("2024"));
+        EXPECT_EQ(voci(), QStringList({"Tutti i clienti", "Rossi SRL", "Rossi srl ", "Tutti i clienti", "Bianchi",
+                                       "Rossi srl"}));
+        EXPECT_EQ(d->EditDenominazione->currentIndex(), 2); // the choice stays
         d->PulsanteAnnulla->click();
     });
 
@@ -631,9 +642,7 @@ TEST_F(RiepilogoTest, EsportaWritesThePdfOrTheCsvOfTheSummaryShown)
 
     QFile csv(percorso("conti/riepilogo.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QString righeCsv = QString::fromUtf8(csv.readAll());
-    EXPECT_TRUE(righeCsv.contains(QStringLiteral("Riepilogo IVA per aliquota"))) << s(righeCsv);
-    EXPECT_TRUE(righeCsv.contains(QStringLiteral("122,00"))) << s(righeCsv);
+    EXPECT_TRUE(csv.readAll().contains("Fattura;Fattura;1;05/01/2024;Alfa;22;100,00;22,00;0,00;122,00;0,00;122,00"));
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext missing";
@@ -643,6 +652,75 @@ TEST_F(RiepilogoTest, EsportaWritesThePdfOrTheCsvOfTheSummaryShown)
     const QString testo = QString::fromUtf8(pdf.readAllStandardOutput());
     for (const char *atteso : {"RIEPILOGO FATTURE", "Alfa", "Riepilogo IVA per aliquota", "IVA 22%", "122,00"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << s(testo);
+}
+
+// The CSV is one table, read back as a spreadsheet reads it: every row the same columns,
+// the figures the summary prints, without grouping or currency.
+TEST_F(RiepilogoTest, TheCsvIsATableWithEveryFigure)
+{
+    scriviIndice(2024, {{1, QDate(2024, 1, 5), "Alfa", 100, 22, 0},
+                        {2, QDate(2024, 2, 5), "Beta", 200, 22, 20},
+                        {3, QDate(2024, 3, 5), "Alfa", 50, 10, 0},
+                        {4, QDate(2024, 4, 5), "Gamma", 1000, 4, 0},
+                        {5, QDate(2024, 5, 5), "Delta \"La; Bottega\"", 1234.56, 22, 0}});
+    avviaConModelli();
+    QDir().mkpath(percorso("conti"));
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [&](TFormAnteprimaRiepilogo *p) {
+        // The extension typed decides, whatever the type list says; the list follows it.
+        ui.attendiFileDaSalvare(percorso("conti/tabella.csv"), QStringLiteral("File PDF (*.pdf)"));
+        p->PulsanteEsporta->click();
+        ui.attendiFileDaSalvare(percorso("conti/pagine.PDF"), QStringLiteral("File CSV (*.csv)"));
+        p->PulsanteEsporta->click();
+    });
+    EXPECT_EQ(s(ui.filtriProposti[1]), "File CSV (*.csv)");
+    QFile pdf(percorso("conti/pagine.PDF"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+    QFile f(percorso("conti/tabella.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(3) == "\xEF\xBB\xBF");
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 missing";
+    QProcess lettore;
+    lettore.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import csv, json, sys\n"
+                                  "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                                  "    print(json.dumps(list(csv.reader(f, delimiter=';'))))"),
+                   percorso("conti/tabella.csv")});
+    ASSERT_TRUE(lettore.waitForFinished(30000));
+    const QJsonArray righe = QJsonDocument::fromJson(lettore.readAllStandardOutput()).array();
+    QList<QStringList> letto;
+    for (const QJsonValue &r : righe) {
+        QStringList campi;
+        for (const QJsonValue &c : r.toArray())
+            campi << c.toString();
+        letto << campi;
+    }
+    const QString delta = QStringLiteral("Delta \"La; Bottega\"");
+    const QList<QStringList> atteso = {
+        {"Riga", "Documento", "Numero", "Data", "Cliente", "Aliquota IVA", "Imponibile", "IVA", "Ritenuta", "Totale",
+         "Acconto", "Netto"},
+        {"Fattura", "Fattura", "1", "05/01/2024", "Alfa", "22", "100,00", "22,00", "0,00", "122,00", "0,00", "122,00"},
+        {"Fattura", "Fattura", "3", "05/03/2024", "Alfa", "10", "50,00", "5,00", "0,00", "55,00", "0,00", "55,00"},
+        {"Totale cliente", "", "", "", "Alfa", "", "150,00", "27,00", "0,00", "177,00", "0,00", "177,00"},
+        {"Fattura", "Fattura", "2", "05/02/2024", "Beta", "22", "200,00", "44,00", "40,00", "244,00", "0,00", "204,00"},
+        {"Totale cliente", "", "", "", "Beta", "", "200,00", "44,00", "40,00", "244,00", "0,00", "204,00"},
+        {"Fattura", "Fattura", "5", "05/05/2024", delta, "22", "1234,56", "271,60", "0,00", "1506,16", "0,00",
+         "1506,16"},
+        {"Totale cliente", "", "", "", delta, "", "1234,56", "271,60", "0,00", "1506,16", "0,00", "1506,16"},
+        {"Fattura", "Fattura", "4", "05/04/2024", "Gamma", "4", "1000,00", "40,00", "0,00", "1040,00", "0,00",
+         "1040,00"},
+        {"Totale cliente", "", "", "", "Gamma", "", "1000,00", "40,00", "0,00", "1040,00", "0,00", "1040,00"},
+        {"Totale", "", "", "", "", "", "2584,56", "382,60", "40,00", "2967,16", "0,00", "2927,16"},
+        {"Totale aliquota", "", "", "", "", "22", "1534,56", "337,60", "40,00", "1872,16", "0,00", "1832,16"},
+        {"Totale aliquota", "", "", "", "", "10", "50,00", "5,00", "0,00", "55,00", "0,00", "55,00"},
+        {"Totale aliquota", "", "", "", "", "4", "1000,00", "40,00", "0,00", "1040,00", "0,00", "1040,00"},
+    };
+    ASSERT_EQ(letto.size(), atteso.size()) << lettore.readAllStandardError().toStdString();
+    for (qsizetype i = 0; i < atteso.size(); ++i)
+        EXPECT_EQ(letto[i], atteso[i]) << i;
 }
 
 TEST_F(RiepilogoTest, ANewSummaryOpensAtTheTopOfItsFirstPage)

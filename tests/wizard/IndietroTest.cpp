@@ -20,9 +20,21 @@ TEST_F(Indietro, IPassi2E3TornanoIndietroSenzaPerdereNulla)
         d->PulsanteAvanti->click();
     });
     attendiPasso2([&](TFormInserimentoArticoli *d) {
-        EXPECT_FALSE(d->PulsanteIndietro->isEnabled()); // the first line has none before it
+        // The first line goes back to step 1, written as Avanti writes it.
         riempi(d, {QStringLiteral("A"), QStringLiteral("Prima"), QStringLiteral("2"), QStringLiteral("pz."),
                    QStringLiteral("10")});
+        EXPECT_TRUE(d->PulsanteIndietro->isEnabled());
+        d->PulsanteIndietro->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        EXPECT_EQ(s(d->Denominazione->currentText()), "Alfa snc");
+        EXPECT_EQ(d->focusWidget(), d->Denominazione);
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        EXPECT_EQ(s(d->Nome->currentText()), "A");
+        EXPECT_EQ(s(d->Quantita->text()), "2");
         d->PulsanteAvanti->click();
         EXPECT_TRUE(d->PulsanteIndietro->isEnabled());
         riempi(d, {QStringLiteral("B"), QStringLiteral("Seconda"), QStringLiteral("1"), QStringLiteral("ore "),
@@ -42,6 +54,7 @@ TEST_F(Indietro, IPassi2E3TornanoIndietroSenzaPerdereNulla)
         d->EditData->setDate(QDate(2024, 3, 5));
         d->EditIVA->setValue(10);
         d->EditCommenti->setPlainText(QStringLiteral("Nota"));
+        d->EditCommenti->setFocus();
         d->PulsanteIndietro->click();
         EXPECT_FALSE(d->isVisible());
     });
@@ -53,6 +66,7 @@ TEST_F(Indietro, IPassi2E3TornanoIndietroSenzaPerdereNulla)
         d->PulsanteFatto->click();
     });
     attendiPasso3([&](TFormInserimentoIVA *d) {
+        EXPECT_EQ(d->focusWidget(), d->EditData); // not where it was left
         EXPECT_EQ(d->EditData->date(), QDate(2024, 3, 5));
         EXPECT_EQ(s(d->EditIVA->text()), "10");
         EXPECT_EQ(s(d->EditCommenti->toPlainText()), "Nota");

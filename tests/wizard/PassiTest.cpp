@@ -5,6 +5,10 @@
 
 #include "platform/FiltroCp1252.h"
 #include "platform/NotaCampo.h"
+#include "platform/SceltaDigitata.h"
+
+#include <QListWidget>
+#include <QTest>
 
 #include <QLabel>
 #include <QStatusBar>
@@ -82,6 +86,108 @@ TEST_F(PassoPerPasso, RiempimentoRapidoDelClienteSoloPerNomeEsatto)
     finestra().PulsanteModificaClick();
 }
 
+TEST(SceltaDigitata, PrimaChiIniziaPoiChiHaUnaParolaCheInizia)
+{
+    const QStringList nomi = {"Alfa snc", "Bar Roma", "pizza al taglio Da Gino", "Pizzeria Napoli Express",
+                              "Trattoria Napoli", "Pizz", "Spizzico"};
+    QStringList ordinati = nomi;
+    std::sort(ordinati.begin(), ordinati.end(),
+              [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+    const struct
+    {
+        const char *testo;
+        QStringList attesi;
+    } casi[] = {
+        {"pizz", {"Pizz", "pizza al taglio Da Gino", "Pizzeria Napoli Express"}},
+        {"PIZZ", {"Pizz", "pizza al taglio Da Gino", "Pizzeria Napoli Express"}},
+        {"napoli", {"Pizzeria Napoli Express", "Trattoria Napoli"}},
+        {"da g", {"pizza al taglio Da Gino"}},
+        {"zz", {}}, // inside a word is no match
+        {"", {}},
+        {"  ", {}},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(SceltaDigitata::corrispondenze(ordinati, QString::fromUtf8(c.testo)), c.attesi) << c.testo;
+}
+
+// Typing the start of a customer's name offers the matches; the keys of the list take,
+// move, close and open it as a drop-down list does, and taking fills the fields as
+// choosing from the combo box does.
+TEST_F(PassoPerPasso, IlClienteEArticoloScelgonoDigitando)
+{
+    metti(dc().TabellaClienti, {{"Denominazione", "Trattoria Napoli"}, {"CodiceFiscale", "TRT"}});
+    metti(dc().TabellaClienti, {{"Denominazione", "Pizzeria Napoli Express"}, {"CodiceFiscale", "PNE"}});
+    metti(dc().TabellaClienti, {{"Denominazione", "Bar Roma"}, {"CodiceFiscale", "BAR"}});
+    metti(dc().TabellaClienti, {{"Denominazione", "Alfa snc"}, {"CodiceFiscale", "ALF"}});
+    metti(dc().TabellaArticoli, {{"Nome", "Vite"}, {"Descrizione", "Vite inox"}, {"Prezzo", 0.5}});
+    metti(dc().TabellaArticoli, {{"Nome", "Bullone"}, {"Descrizione", "Bullone M8"}, {"Prezzo", 1.25}});
+    auto elenco = [](QListWidget *l) {
+        QStringList out;
+        for (int i = 0; l->isVisible() && i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    };
+    attendiPasso1([&](TFormInserimentoCliente *d) {
+        QListWidget *l = d->SceltaDenominazione->elenco();
+        QComboBox *c = d->Denominazione;
+        EXPECT_EQ(voci(c), QStringList({"Alfa snc", "Bar Roma", "Pizzeria Napoli Express", "Trattoria Napoli"}));
+        c->setFocus();
+        digita(c, QStringLiteral("NAP"));
+        EXPECT_EQ(elenco(l), QStringList({"Pizzeria Napoli Express", "Trattoria Napoli"}));
+        EXPECT_EQ(l->currentRow(), 0);
+        QTest::keyClick(c, Qt::Key_Down);
+        QTest::keyClick(c, Qt::Key_Down); // stays on the last
+        EXPECT_EQ(l->currentRow(), 1);
+        QTest::keyClick(c, Qt::Key_Return);
+        EXPECT_FALSE(l->isVisible());
+        EXPECT_EQ(s(c->currentText()), "Trattoria Napoli");
+        EXPECT_EQ(s(d->CodiceFiscale->text()), "TRT");
+
+        // Esc closes the list and keeps the text; the step stays open (nothing is asked).
+        c->clearEditText();
+        digita(c, QStringLiteral("ba"));
+        EXPECT_EQ(elenco(l), QStringList({"Bar Roma"}));
+        QTest::keyClick(c, Qt::Key_Escape);
+        EXPECT_FALSE(l->isVisible());
+        EXPECT_EQ(s(c->currentText()), "ba");
+        EXPECT_TRUE(ui.messaggi.isEmpty());
+
+        // F4 and Alt+Down open every entry on the match, not on the first entry.
+        c->setEditText(QStringLiteral("Pizzeria N"));
+        QTest::keyClick(c, Qt::Key_F4);
+        EXPECT_EQ(elenco(l), voci(c));
+        EXPECT_EQ(s(l->currentItem()->text()), "Pizzeria Napoli Express");
+        QTest::keyClick(c, Qt::Key_Escape);
+        c->setEditText(QStringLiteral("Carlo")); // no match: where it would stand
+        QTest::keyClick(c, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(s(l->currentItem()->text()), "Pizzeria Napoli Express");
+        QTest::keyClick(c, Qt::Key_Escape);
+        EXPECT_EQ(s(c->currentText()), "Carlo");
+
+        // Tab takes the first match and goes on to the next field.
+        c->clearEditText();
+        digita(c, QStringLiteral("pizz"));
+        QTest::keyClick(c, Qt::Key_Tab);
+        EXPECT_EQ(s(c->currentText()), "Pizzeria Napoli Express");
+        EXPECT_EQ(s(d->CodiceFiscale->text()), "PNE");
+        EXPECT_EQ(d->focusWidget(), d->CodiceFiscale);
+        EXPECT_FALSE(l->isVisible());
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([&](TFormInserimentoArticoli *d) {
+        d->Nome->setFocus();
+        digita(d->Nome, QStringLiteral("bu"));
+        EXPECT_EQ(elenco(d->SceltaNome->elenco()), QStringList({"Bullone"}));
+        QTest::keyClick(d->Nome, Qt::Key_Return);
+        EXPECT_EQ(s(d->Nome->currentText()), "Bullone");
+        EXPECT_EQ(s(d->Descrizione->text()), "Bullone M8");
+        EXPECT_EQ(s(d->Prezzo->text()), "1,25");
+        annulla(d);
+    });
+    finestra().PulsanteNuovoClick();
+    EXPECT_EQ(s(campo(dc().TabellaClienteInFattura, 0, "CodiceFiscale")), "PNE");
+}
+
 TEST_F(PassoPerPasso, AvantiConArchiviaAggiornaOAggiungeIlCliente)
 {
     const QString domanda =
@@ -139,7 +245,7 @@ TEST_F(PassoPerPasso, AvantiConArchiviaAggiornaOAggiungeIlCliente)
     }
     // A name added is offered by the next wizard.
     attendiPasso1([&](TFormInserimentoCliente *d) {
-        EXPECT_EQ(voci(d->Denominazione), QStringList({"Beta", "Alfa", ""}));
+        EXPECT_EQ(voci(d->Denominazione), QStringList({"", "Alfa", "Beta"})); // sorted by name
         annulla(d);
     });
     finestra().PulsanteNuovoClick();
@@ -155,7 +261,7 @@ TEST_F(PassoPerPasso, RiempimentoRapidoDellArticoloEImporto)
     attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
     attendiPasso2([&](TFormInserimentoArticoli *d) {
         EXPECT_EQ(s(d->windowTitle()), "Passo2: Inserire Articoli");
-        EXPECT_EQ(voci(d->Nome), QStringList({"Vite", "Vite", "Dado"}));
+        EXPECT_EQ(voci(d->Nome), QStringList({"Dado", "Vite", "Vite"})); // sorted by name
         EXPECT_EQ(voci(d->Misura),
                   QStringList({"pz.", "ore ", "mt.", "mtq.", "mtc.", "lt.", "gr.", "Kg.", "Ql."}));
         EXPECT_FALSE(d->Importo->isEnabled());
@@ -188,48 +294,64 @@ TEST_F(PassoPerPasso, RiempimentoRapidoDellArticoloEImporto)
         }
         EXPECT_TRUE(ui.messaggi.isEmpty());
 
-        // A number being typed is never interrupted: it is checked when the field is left,
-        // and a wrong one is reported, emptied and counts as 0.
+        // A number being typed is never interrupted: it is checked when the field is left.
+        // A readable one is kept in plain form (the forms the program prints included); a
+        // wrong one keeps its text with the note beside the field, and Tab stays there.
         const QString prezzoSbagliato = QStringLiteral("Il prezzo inserito non è un numero valido");
         const QString quantitaSbagliata = QStringLiteral("La quantità inserita non è un numero valido");
         const struct
         {
             bool prezzo;
             const char *digitato, *importoDigitando;
-            bool valido;
-            const char *importoLasciato;
-        } testi[] = {{true, ",50", "1,00", true, "1,00"}, {true, "-", "", false, "0,00"},
-                     {true, "3,", "6,00", true, "6,00"},  {true, "x", "", false, "0,00"},
-                     {false, "-", "", false, "0,00"},     {false, ",5", "1,50", true, "1,50"},
-                     {false, "1,2,", "", false, "0,00"},  {true, "-,5", "-1,00", true, "-1,00"}};
+            const char *lasciato; // nullptr: refused, kept as typed
+        } testi[] = {{true, ",50", "1,00", ",50"},           {true, "-", "", nullptr},
+                     {true, "3,", "6,00", "3,"},             {true, "x", "", nullptr},
+                     {false, "-", "", nullptr},              {false, ",5", "1,50", ",5"},
+                     {false, "1,2,", "", nullptr},           {true, "-,5", "-1,00", "-,5"},
+                     {true, "1.234,56", "2469,12", "1234,56"}, {true, "€ 12,50", "25,00", "12,50"},
+                     {true, "1 234,5", "2469,00", "1234,5"}, {false, "1.000", "", nullptr},
+                     {true, "12.50", "", nullptr}};
         for (const auto &t : testi) {
             d->Quantita->setText(QStringLiteral("2"));
             d->Prezzo->setText(QStringLiteral("3"));
             QLineEdit *campo = t.prezzo ? d->Prezzo : d->Quantita;
             campo->clear();
+            campo->setFocus();
             digita(campo, QString::fromUtf8(t.digitato));
             EXPECT_EQ(s(campo->text()), t.digitato);
             EXPECT_EQ(s(d->Importo->text()), t.importoDigitando) << t.digitato;
-            if (!t.valido)
-                ui.attendiMessaggio(t.prezzo ? prezzoSbagliato : quantitaSbagliata);
-            emit campo->editingFinished(); // the field is left
-            ASSERT_TRUE(ui.vuota()) << t.digitato;
-            EXPECT_EQ(s(campo->text()), t.valido ? t.digitato : "") << t.digitato;
-            EXPECT_EQ(s(d->Importo->text()), t.importoLasciato) << t.digitato;
+            QTest::keyClick(campo, Qt::Key_Tab); // the field is left
+            EXPECT_EQ(s(campo->text()), t.lasciato ? t.lasciato : t.digitato) << t.digitato;
+            EXPECT_EQ(s(NotaCampo::testo(campo)), t.lasciato ? "" : s(t.prezzo ? prezzoSbagliato : quantitaSbagliata))
+                << t.digitato;
+            if (t.lasciato)
+                EXPECT_NE(d->focusWidget(), campo) << t.digitato;
+            else
+                EXPECT_EQ(d->focusWidget(), campo) << t.digitato;
+            EXPECT_EQ(s(d->Importo->text()), t.importoDigitando) << t.digitato;
         }
-        ASSERT_EQ(ui.messaggi.size(), 4);
-        EXPECT_EQ(s(ui.messaggi[0].didascalia), "Errore");
-        EXPECT_EQ(ui.messaggi[0].icona, QMessageBox::Critical);
+        EXPECT_TRUE(ui.messaggi.isEmpty());
 
-        // Written while still wrong: the same message, and the line waits for a number.
+        // Written while still wrong: the line waits for a number, the text and the
+        // register's other values stay, the focus is in the field.
         d->Nome->setEditText(QStringLiteral("Vite"));
         d->Misura->setEditText(QStringLiteral("pz."));
+        d->Quantita->setText(QStringLiteral("2"));
         d->Prezzo->setText(QStringLiteral("1,2,3"));
-        ui.attendiMessaggio(prezzoSbagliato);
+        d->PulsanteAvanti->setFocus();
         EXPECT_EQ(d->AvantiClick(), TFormInserimentoArticoli::Esito::Rifiutata);
-        EXPECT_EQ(s(d->Prezzo->text()), "");
+        EXPECT_EQ(s(d->Prezzo->text()), "1,2,3");
+        EXPECT_EQ(s(NotaCampo::testo(d->Prezzo)), s(prezzoSbagliato));
+        EXPECT_EQ(d->focusWidget(), d->Prezzo);
         EXPECT_EQ(dc().TabellaArticoliInFattura.rowCount(), 1);
         EXPECT_EQ(s(campo(dc().TabellaArticoliInFattura, 0, "Nome")), "");
+        EXPECT_TRUE(ui.messaggi.isEmpty());
+
+        // Mended into a printed form: written in plain form.
+        d->Prezzo->setText(QStringLiteral("€ 1.000,5"));
+        EXPECT_EQ(d->AvantiClick(), TFormInserimentoArticoli::Esito::Scritta);
+        EXPECT_EQ(s(campo(dc().TabellaArticoliInFattura, 0, "Prezzo")), "1000,5");
+        EXPECT_EQ(s(campo(dc().TabellaArticoliInFattura, 0, "Importo")), "2001");
 
         annulla(d);
     });
@@ -238,11 +360,11 @@ TEST_F(PassoPerPasso, RiempimentoRapidoDellArticoloEImporto)
 
 TEST_F(PassoPerPasso, LeDomandeDiAvantiEILoroRifiuto)
 {
-    const QString q = QStringLiteral("Il campo 'Quantità' non è stato compilato.\nIl riusultato della "
+    const QString q = QStringLiteral("Il campo 'Quantità' non è stato compilato.\nIl risultato della "
                                      "fattura non è garantito.\nInserire comunque?");
-    const QString p = QStringLiteral("Il campo 'Prezzo' non è stato compilato.\nIl riusultato della fattura "
+    const QString p = QStringLiteral("Il campo 'Prezzo' non è stato compilato.\nIl risultato della fattura "
                                      "non è garantito.\nInserire comunque?");
-    const QString m = QStringLiteral("Il campo 'Unità di misura' non è stato compilato.\nIl riusultato della "
+    const QString m = QStringLiteral("Il campo 'Unità di misura' non è stato compilato.\nIl risultato della "
                                      "fattura non è garantito.\nInserire comunque?");
     Table &righe = dc().TabellaArticoliInFattura;
     attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });

@@ -296,7 +296,7 @@ TEST_F(Registrazione, ICommentiNonSuperanoIlCampoMemorizzato)
 TEST_F(Registrazione, IlBloccoDellAnnoRimetteLaDataMemorizzata)
 {
     nuova(Fattura());
-    const QString messaggio = QStringLiteral("L'anno di riferimento della fattura è2024.\nNon è possibile "
+    const QString messaggio = QStringLiteral("L'anno di riferimento della fattura è 2024.\nNon è possibile "
                                              "cambiare l'anno di riferimento di una fattura caricata.");
     attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
     attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });

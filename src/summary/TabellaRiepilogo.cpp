@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "summary/TabellaRiepilogo.h"
+
+#include "data/TDC.h"
+#include "platform/TextForms.h"
+
+#include <QDir>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace Riepilogo {
+
+namespace {
+
+// Whole cents, as the summary rounds each amount.
+qint64 centesimi(double valore)
+{
+    return std::llround(TextForms::roundDecimal(valore, 2) * 100);
+}
+
+QString importo(qint64 c)
+{
+    const qint64 a = c < 0 ? -c : c;
+    return QStringLiteral("%1%2%3%4")
+        .arg(c < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(TextForms::decimalSeparator())
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString campoCsv(const QString &testo)
+{
+    if (!testo.contains(u';') && !testo.contains(u'"') && !testo.contains(u'\n') && !testo.contains(u'\r'))
+        return testo;
+    QString t = testo;
+    t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}
+
+struct Somme
+{
+    qint64 imponibile = 0, iva = 0, ritenuta = 0, totale = 0, acconto = 0, netto = 0;
+    Somme &operator+=(const Somme &a)
+    {
+        imponibile += a.imponibile;
+        iva += a.iva;
+        ritenuta += a.ritenuta;
+        totale += a.totale;
+        acconto += a.acconto;
+        netto += a.netto;
+        return *this;
+    }
+};
+
+} // namespace
+
+QByteArray inCsv(const TDC &dc)
+{
+    const Table &t = dc.TabellaFattureReport;
+    const auto testo = [&](int riga, const QString &campo) {
+        const int c = t.fieldIndex(campo);
+        return c < 0 ? QString() : valueText(t.fields()[c], t.rowAt(riga)[size_t(c)]);
+    };
+    const auto numero = [&](int riga, const QString &campo) {
+        return TextForms::parseFloat(testo(riga, campo)).value_or(0);
+    };
+
+    QStringList righe;
+    const auto riga = [&](const QString &tipo, const QString &documento, const QString &num, const QString &data,
+                          const QString &cliente, const QString &aliquota, const Somme &s) {
+        const QStringList campi = {tipo,           documento,           num,
+                                   data,           cliente,             aliquota,
+                                   importo(s.imponibile), importo(s.iva), importo(s.ritenuta),
+                                   importo(s.totale), importo(s.acconto), importo(s.netto)};
+        QStringList fuori;
+        for (const QString &c : campi)
+            fuori << campoCsv(c);
+        righe << fuori.join(u';');
+    };
+    righe << QStringLiteral("Riga;Documento;Numero;Data;Cliente;Aliquota IVA;Imponibile;IVA;Ritenuta;Totale;Acconto;"
+                            "Netto");
+
+    Somme totale;
+    Somme cliente;
+    QString clienteCorrente;
+    // By rate, highest first.
+    std::map<double, Somme, std::greater<>> perAliquota;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const QString nome = testo(r, QStringLiteral("Denominazione"));
+        if (r > 0 && nome != clienteCorrente) {
+            riga(QStringLiteral("Totale cliente"), {}, {}, {}, clienteCorrente, {}, cliente);
+            cliente = {};
+        }
+        clienteCorrente = nome;
+        const double aliquota = numero(r, QStringLiteral("IVA"));
+        Somme s;
+        s.imponibile = centesimi(numero(r, QStringLiteral("ImportoTotale")));
+        s.iva = centesimi(double(s.imponibile) / 100 * aliquota / 100);
+        s.ritenuta = centesimi(double(s.imponibile) / 100 * numero(r, QStringLiteral("Ritenuta")) / 100);
+        s.totale = s.imponibile + s.iva;
+        s.acconto = centesimi(numero(r, QStringLiteral("Acconto")));
+        s.netto = s.totale - s.ritenuta - s.acconto;
+        riga(QStringLiteral("Fattura"), QStringLiteral("Fattura"), testo(r, QStringLiteral("Fattura")),
+             testo(r, QStringLiteral("Data")), nome, TextForms::formatFloat(aliquota), s);
+        cliente += s;
+        totale += s;
+        perAliquota[aliquota] += s;
+    }
+    if (t.rowCount() > 0)
+        riga(QStringLiteral("Totale cliente"), {}, {}, {}, clienteCorrente, {}, cliente);
+    riga(QStringLiteral("Totale"), {}, {}, {}, {}, {}, totale);
+    for (const auto &[aliquota, somme] : perAliquota)
+        riga(QStringLiteral("Totale aliquota"), {}, {}, {}, {}, TextForms::formatFloat(aliquota), somme);
+
+    return QByteArray("\xEF\xBB\xBF") + righe.join(QStringLiteral("\r\n")).toUtf8() + QByteArray("\r\n");
+}
+
+bool esportaCsv(const TDC &dc, const QString &percorso, QString *errore, FileAtomico::Accesso accesso)
+{
+    FileAtomico file(percorso, accesso);
+    if (percorso.isEmpty() || !file.apri()) {
+        if (errore)
+            *errore = QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(percorso));
+        return false;
+    }
+    const QByteArray dati = inCsv(dc);
+    if (file.write(dati) != dati.size() || !file.conferma()) {
+        file.cancelWriting();
+        if (errore)
+            *errore = QStringLiteral("Stream write error");
+        return false;
+    }
+    return true;
+}
+
+} // namespace Riepilogo

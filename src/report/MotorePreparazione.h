@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "report/Motore.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Report {
+
+// What a text measures: its text and font, and the width it wraps in (-1: one line).
+struct ChiaveMisura
+{
+    QString testo;
+    QString famiglia;
+    double corpo;
+    double larghezza;
+    bool grassetto;
+    bool corsivo;
+    bool operator==(const ChiaveMisura &o) const
+    {
+        return corpo == o.corpo && larghezza == o.larghezza && grassetto == o.grassetto && corsivo == o.corsivo &&
+               testo == o.testo && famiglia == o.famiglia;
+    }
+};
+
+inline size_t qHash(const ChiaveMisura &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.testo, k.famiglia, k.corpo, k.larghezza, k.grassetto, k.corsivo);
+}
+
+// What one preparation learns and its second pass (for the page count) reuses: text
+// measures, and the values of the template's variables row by row. Rows repeat the same
+// texts, and every total reads each row's variables again.
+struct Memoria
+{
+    QHash<ChiaveMisura, double> misure;
+    // By font (a key with no text): the advance of each printable ASCII character, -1
+    // until asked for.
+    struct Anticipi
+    {
+        explicit Anticipi(const QFont &font) : metriche(font) { std::fill(std::begin(punti), std::end(punti), -1.0); }
+        QFontMetricsF metriche;
+        double punti[128];
+    };
+    QHash<ChiaveMisura, std::shared_ptr<Anticipi>> anticipi;
+    QHash<ChiaveMisura, bool> cifreUniformi; // by font: see Preparatore::cifreUniformi
+    QSet<const Nodo *> nonRisposti;           // names the value handler does not answer
+    // By variable: whether its value depends on the row alone (no aggregate, no page
+    // number), and then its value for each detail row once computed.
+    std::vector<signed char> soloRiga; // -1 not known yet, 0 no, 1 yes
+    std::vector<std::vector<QVariant>> valori;
+};
+
+// One preparation of a template over its record sources: the engine's working state.
+// Its work is in three parts: the values of names and expressions (MotoreValori.cpp), the
+// layout of one band (MotoreBande.cpp) and the flow of bands over pages (Motore.cpp).
+class Preparatore
+{
+public:
+    Preparatore(const Modello &m, const QList<Sorgente> &s, const RichiestaValore &r, const QString &titolo,
+                Memoria &memoria);
+
+    // With `soloPagine`, only what decides where pages break is worked out: the texts that
+    // stretch their band are, the others stay empty. That pass serves to count the pages.
+    Prepared esegui(int totalePagine, bool soloPagine = false);
+
+private:
+    // ----- names and values -------------------------------------------------------
+
+    struct Risolto
+    {
+        enum Tipo { Nulla, Campo, Variabile, Pagina, Pagine, Riga, Oggi } tipo = Nulla;
+        Table *tabella = nullptr;
+        int indice = -1;
+    };
+
+    Table *tabella(const QString &nome) const;
+    QVariant campo(Table *t, int indice) const;
+    QVariant nome(const Nodo &n);
+    QVariant calcolaVariabile(size_t i);
+    QVariant variabile(size_t i);
+    bool soloRiga(size_t i);
+    bool dipendeSoloDallaRiga(const Nodo &radice);
+    Risolto risolvi(const Nodo &n) const;
+    template <class F> void perOgniRiga(const Nodo &arg, F &&f);
+    QVariant funzione(const Nodo &n);
+    QVariant valuta(const Nodo &n);
+
+    // ----- measuring, cached: rows repeat the same texts --------------------------------
+
+    static ChiaveMisura chiaveMisura(const Item &it, double larghezza);
+    bool cifreUniformi(const Item &it);
+    double larghezzaTesto(const Item &it);
+    double altezzaTesto(const Item &it, double larghezza);
+    bool entraDiSicuro(const Item &it, double spazio);
+    void adatta(Item &it);
+
+    // ----- laying out a band ----------------------------------------------------------
+
+    struct Istanza
+    {
+        double altezza = 0;
+        QList<Item> items;
+    };
+
+    bool visibile(const std::unique_ptr<Nodo> &cond) { return !cond || comeVero(valuta(*cond)); }
+    Istanza componi(const Banda &b);
+    std::pair<Istanza, Istanza> dividi(const Istanza &ist, double taglio);
+
+    // ----- bands and pages ------------------------------------------------------------
+
+    double limite() const { return m_m.pagina.height() - m_m.margineInferiore - m_altezzaPiede; }
+    void aggiungi(const Istanza &ist);
+    void piazza(const Banda &b);
+    void piazzaFisso(const Banda &b);
+    void nuovaPagina();
+    void chiudiPagina();
+    void dettagli();
+    void pieDiGruppo(size_t g, bool attivo, int inizio, int fine);
+
+    const Modello &m_m;
+    const QList<Sorgente> &m_sorgenti;
+    const RichiestaValore &m_richiesta;
+    QString m_titolo;
+    Memoria &m_memoria;
+    Table *m_dettaglio = nullptr;
+    int m_righe = 0;
+
+    Prepared m_out;
+    QHash<const Nodo *, Risolto> m_nomi;
+    int m_profondita = 0;
+    int m_riga = -1;
+    Table *m_aggTabella = nullptr;
+    int m_aggRiga = -1;
+    int m_aggInizio = 0, m_aggFine = 0;
+    int m_pagina = 1, m_totalePagine = 0;
+    int m_istanza = 0;
+    double m_y = 0;
+    double m_altezzaPiede = 0;
+    bool m_contenuto = false;
+    bool m_inDettaglio = false;
+    bool m_soloPagine = false;
+    int m_primaRigaPagina = -1, m_ultimaRigaPagina = -1;
+};
+
+} // namespace Report

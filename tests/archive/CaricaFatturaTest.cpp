@@ -282,7 +282,7 @@ TEST_F(CaricaFatturaTest, ItOpensOnTheShownInvoiceWithTheWholeYear)
         d->EditCliente->setText(QStringLiteral("bian"));
         d->PulsanteCarica->click();
     });
-    EXPECT_EQ(finestra().Mostrata.numero, 2);
+    EXPECT_EQ(programma->Fattura->identita().numero, 2);
     apriCarica([&](TFormCaricaFattura *d) {
         EXPECT_EQ(s(d->EditCliente->text()), "");
         EXPECT_EQ(d->Griglia->model()->rowCount(), 3);

@@ -35,7 +35,7 @@ QString modelloFattura()
 }
 
 // Answers nothing and counts what it was asked: a commit that asks anything has failed.
-class InterazioneMuta : public Interazione
+class InterazioneMuta : public InterazioneSenzaUtente
 {
   public:
     int domande = 0;
@@ -45,19 +45,6 @@ class InterazioneMuta : public Interazione
         ++domande;
         return QMessageBox::Ok;
     }
-    int esegui(QDialog *) override { return 0; }
-    QString fileDaAprire(QWidget *, const QString &, const QString &, const QString &, QString *) override
-    {
-        return {};
-    }
-    QString fileDaSalvare(QWidget *, const QString &, const QString &, const QString &, QString *) override
-    {
-        return {};
-    }
-    QString cartellaDaScegliere(QWidget *, const QString &, const QString &) override { return {}; }
-    bool dialogoStampa(QWidget *, QPrinter *, int) override { return false; }
-    bool impostaStampante(QWidget *, QPrinter *) override { return false; }
-    bool apri(const QUrl &) override { return false; }
 };
 
 void metti(Table &t, std::initializer_list<std::pair<const char *, QVariant>> campi)

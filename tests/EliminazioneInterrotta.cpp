@@ -48,7 +48,7 @@ void momento(const char *nome)
         uccidi();
 }
 
-class InterazioneEliminazione : public Interazione
+class InterazioneEliminazione : public InterazioneSenzaUtente
 {
 public:
     bool rinumera = true;
@@ -66,19 +66,6 @@ public:
         QTextStream(stderr) << didascalia << ": " << testo << '\n';
         return QMessageBox::Ok;
     }
-    int esegui(QDialog *) override { return 0; }
-    QString fileDaAprire(QWidget *, const QString &, const QString &, const QString &, QString *) override
-    {
-        return {};
-    }
-    QString fileDaSalvare(QWidget *, const QString &, const QString &, const QString &, QString *) override
-    {
-        return {};
-    }
-    QString cartellaDaScegliere(QWidget *, const QString &, const QString &) override { return {}; }
-    bool dialogoStampa(QWidget *, QPrinter *, int) override { return false; }
-    bool impostaStampante(QWidget *, QPrinter *) override { return false; }
-    bool apri(const QUrl &) override { return false; }
 };
 
 } // namespace

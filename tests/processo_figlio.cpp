@@ -36,7 +36,7 @@
 
 namespace {
 
-class InterazioneStampata : public Interazione
+class InterazioneStampata : public InterazioneSenzaUtente
 {
   public:
     QString archivio;
@@ -49,7 +49,6 @@ class InterazioneStampata : public Interazione
         std::fflush(stdout);
         return QMessageBox::Ok;
     }
-    int esegui(QDialog *) override { return 0; }
     QString fileDaAprire(QWidget *, const QString &, const QString &, const QString &, QString *) override
     {
         return archivio;
@@ -58,10 +57,6 @@ class InterazioneStampata : public Interazione
     {
         return archivio;
     }
-    QString cartellaDaScegliere(QWidget *, const QString &, const QString &) override { return {}; }
-    bool dialogoStampa(QWidget *, QPrinter *, int) override { return false; }
-    bool impostaStampante(QWidget *, QPrinter *) override { return false; }
-    bool apri(const QUrl &) override { return false; }
 };
 
 std::string g_bersaglio;

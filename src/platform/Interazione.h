@@ -43,6 +43,26 @@ public:
     virtual bool apri(const QUrl &url) = 0;
 };
 
+// For a run with nobody at the screen (the child processes of the tests, the benchmarks):
+// every dialog is refused; the message boxes are left to the subclass to answer.
+class InterazioneSenzaUtente : public Interazione
+{
+public:
+    int esegui(QDialog *) override { return 0; }
+    QString fileDaAprire(QWidget *, const QString &, const QString &, const QString &, QString *) override
+    {
+        return {};
+    }
+    QString fileDaSalvare(QWidget *, const QString &, const QString &, const QString &, QString *) override
+    {
+        return {};
+    }
+    QString cartellaDaScegliere(QWidget *, const QString &, const QString &) override { return {}; }
+    bool dialogoStampa(QWidget *, QPrinter *, int) override { return false; }
+    bool impostaStampante(QWidget *, QPrinter *) override { return false; }
+    bool apri(const QUrl &) override { return false; }
+};
+
 // The real thing, over Qt's dialogs.
 class InterazioneQt : public Interazione
 {

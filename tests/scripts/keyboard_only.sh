@@ -25,20 +25,6 @@ WORK=$1
 unset QT_QPA_PLATFORM
 source "$WORK/finestra.sh"
 casa "$WORK/home"
-active() { xdotool getactivewindow getwindowname 2>/dev/null; }
-active_is() { [ "$(active)" = "$1" ]; }
-active_starts() { case "$(active)" in "$1"*) return 0 ;; esac; return 1; }
-fail() {
-  echo "FAIL: $*"
-  echo "active window: $(active)"
-  echo "windows:"; titles
-  echo "program output:"; cat "$WORK/velbora.log"
-  exit 1
-}
-# focus TITLE: waits until the window with this title has the keyboard focus.
-focus() {
-  wait_for 15 active_is "$1" || fail "the window \"$1\" did not get the focus (step: $step)"
-}
 # Every key pressed is counted (a chord such as Alt+A is one press): the count of a new
 # invoice is printed.
 pressed=0

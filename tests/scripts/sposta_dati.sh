@@ -22,16 +22,6 @@ WORK=$1
 unset QT_QPA_PLATFORM
 source "$WORK/finestra.sh"
 casa "$WORK/home"
-active() { xdotool getactivewindow getwindowname 2>/dev/null; }
-active_is() { [ "$(active)" = "$1" ]; }
-fail() {
-  echo "FAIL: $*"
-  echo "active window: $(active)"
-  echo "windows:"; titles
-  echo "program output:"; cat "$WORK/velbora.log"
-  exit 1
-}
-focus() { wait_for 15 active_is "$1" || fail "the window \"$1\" did not get the focus"; }
 keys() { sleep 0.3; xdotool key --delay 80 "$@"; }
 write() { sleep 0.2; xdotool type --delay 20 "$1"; }
 

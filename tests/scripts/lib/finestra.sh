@@ -32,3 +32,21 @@ avvia_wm() {
     exit 1
   }
 }
+
+# For the scripts that drive the program with the keyboard alone: the active window, a
+# failure that shows what was on screen and what the program said, and a bounded wait for
+# the focus. `step` names where a script is, when it sets one.
+active() { xdotool getactivewindow getwindowname 2>/dev/null; }
+active_is() { [ "$(active)" = "$1" ]; }
+active_starts() { case "$(active)" in "$1"*) return 0 ;; esac; return 1; }
+fail() {
+  echo "FAIL: $*"
+  echo "active window: $(active)"
+  echo "windows:"; titles
+  echo "program output:"; cat "$WORK/velbora.log"
+  exit 1
+}
+# focus TITLE: waits until the window with this title has the keyboard focus.
+focus() {
+  wait_for 15 active_is "$1" || fail "the window \"$1\" did not get the focus (step: ${step:-})"
+}

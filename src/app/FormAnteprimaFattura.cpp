@@ -10,6 +10,7 @@
 #include "archive/IndiceAnno.h"
 #include "archive/ModuloArchivio.h"
 #include "mail/ModuloMail.h"
+#include "mail/ModuloPec.h"
 #include "fatturaelettronica/EsportazioneXml.h"
 #include "summary/ModuloRiepilogo.h"
 #include "wizard/ModuloAutocomposizione.h"
@@ -301,6 +302,18 @@ void TFormAnteprimaFattura::EsportaArchivioClick()
 void TFormAnteprimaFattura::ServerSmtpClick()
 {
     esegui([this] { m_programma.Mail->mostraServerSmtp(); });
+}
+void TFormAnteprimaFattura::ServerPecClick()
+{
+    esegui([this] { m_programma.Pec->mostraServerPec(); });
+}
+void TFormAnteprimaFattura::InviaSdiClick()
+{
+    esegui([this] { m_programma.Pec->inviaAlloSdi(); });
+}
+void TFormAnteprimaFattura::ImportaRicevutaSdiClick()
+{
+    esegui([this] { m_programma.Pec->importaRicevuta(); });
 }
 
 // --- Quit ------------------------------------------------------------------------------

@@ -64,10 +64,13 @@ class TFormAnteprimaFattura : public QMainWindow
     void EsportaFatturaClick();          // PopupEsportaFattura
     void FatturaElettronicaClick();      // FatturaElettronica1
     void InviaFatturaClick();            // InviaFattura1
+    void InviaSdiClick();                // InviaSdi1: the electronic invoice to SdI by PEC
+    void ImportaRicevutaSdiClick();      // ImportaRicevutaSdi1
     void RiepilogoFattureClick();        // PopupRiepilogoFatture: shows FormSceltaRiepilogo
     void ImportaArchivioClick();         // PopupImportaArchivio
     void EsportaArchivioClick();         // PopupEsportaArchivio
     void ServerSmtpClick();              // ServerSMTP1: shows FormServerSmtp
+    void ServerPecClick();               // ServerPEC1: shows FormServerPec
     void CartellaDatiClick();            // CartellaDati1: the data folder of the next start
 
     // The window's parts, named as in the rest of the program.

@@ -144,6 +144,9 @@ void TFormAnteprimaFattura::creaMenu()
          &TFormAnteprimaFattura::FatturaElettronicaClick);
     voce(fattura, "InviaFattura1", QStringLiteral("&Invia Fattura..."),
          &TFormAnteprimaFattura::InviaFatturaClick);
+    voce(fattura, "InviaSdi1", QStringLiteral("Invia allo &SdI (PEC)..."), &TFormAnteprimaFattura::InviaSdiClick);
+    voce(fattura, "ImportaRicevutaSdi1", QStringLiteral("Importa rice&vuta SdI..."),
+         &TFormAnteprimaFattura::ImportaRicevutaSdiClick);
     separatore(fattura, "N6");
     QMenu *backup = sottomenu(fattura, "Backup1", QStringLiteral("&Backup"));
     voce(backup, "PopupImportaArchivio", QStringLiteral("&Importa Archivio..."),
@@ -164,6 +167,7 @@ void TFormAnteprimaFattura::creaMenu()
     voce(impostazioni, "Valuta1", QStringLiteral("&Valuta..."), &TFormAnteprimaFattura::ValutaClick);
     voce(impostazioni, "ServerSMTP1", QStringLiteral("&Server SMTP..."),
          &TFormAnteprimaFattura::ServerSmtpClick);
+    voce(impostazioni, "ServerPEC1", QStringLiteral("Server &PEC..."), &TFormAnteprimaFattura::ServerPecClick);
     voce(impostazioni, "CartellaDati1", QStringLiteral("&Cartella dati..."),
          &TFormAnteprimaFattura::CartellaDatiClick);
 

@@ -9,6 +9,7 @@
 #include "document/DocumentoFattura.h"
 #include "document/FatturaMostrata.h"
 #include "mail/ModuloMail.h"
+#include "mail/ModuloPec.h"
 #include "summary/ModuloRiepilogo.h"
 #include "wizard/ModuloAutocomposizione.h"
 #include "masterdata/TFormDatiArticoli.h"
@@ -94,21 +95,26 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
     Mail = std::make_unique<ModuloMail>(DC, registro, interazione, CartellaProgramma, Generali, *Fattura, finestra);
     // The send reports its progress in the main window's status bar.
     QObject::connect(Mail.get(), &ModuloMail::statoInvio, FormAnteprimaFattura->MailMessage, &QLabel::setText);
-    QObject::connect(Mail.get(), &ModuloMail::luceInvio, FormAnteprimaFattura.get(),
-                     [this](ModuloMail::Colore colore) {
-                         // One light at a time; Nessuno hides all three.
-                         TFormAnteprimaFattura &f = *FormAnteprimaFattura;
-                         f.LedGreen->hide();
-                         f.LedRed->hide();
-                         f.LedYellow->hide();
-                         if (colore == ModuloMail::Colore::Rosso)
-                             f.LedRed->show();
-                         else if (colore == ModuloMail::Colore::Verde)
-                             f.LedGreen->show();
-                         else if (colore == ModuloMail::Colore::Giallo)
-                             f.LedYellow->show();
-                     });
+    const auto luce = [this](ModuloMail::Colore colore) {
+        // One light at a time; Nessuno hides all three.
+        TFormAnteprimaFattura &f = *FormAnteprimaFattura;
+        f.LedGreen->hide();
+        f.LedRed->hide();
+        f.LedYellow->hide();
+        if (colore == ModuloMail::Colore::Rosso)
+            f.LedRed->show();
+        else if (colore == ModuloMail::Colore::Verde)
+            f.LedGreen->show();
+        else if (colore == ModuloMail::Colore::Giallo)
+            f.LedYellow->show();
+    };
+    QObject::connect(Mail.get(), &ModuloMail::luceInvio, FormAnteprimaFattura.get(), luce);
     passo([this] { Mail->avvio(); });
+    // The electronic invoice sent to SdI by PEC shows its progress in the same place.
+    Pec = std::make_unique<ModuloPec>(DC, registro, interazione, CartellaProgramma, *Fattura, finestra);
+    QObject::connect(Pec.get(), &ModuloPec::statoInvio, FormAnteprimaFattura->MailMessage, &QLabel::setText);
+    QObject::connect(Pec.get(), &ModuloPec::luceInvio, FormAnteprimaFattura.get(), luce);
+    passo([this] { Pec->avvio(); });
 
     if (!rapportoAvvio.isEmpty())
         interazione.messaggio(nullptr, QStringLiteral("Attenzione"), RecuperoAvvio::testoRapporto(rapportoAvvio),
@@ -127,6 +133,7 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
 Velbora::~Velbora()
 {
     Guida.reset();
+    Pec.reset();
     Mail.reset();
     Riepilogo.reset();
     Archivio.reset();

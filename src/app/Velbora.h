@@ -15,6 +15,7 @@ class ModuloArchivio;
 class ModuloAutocomposizione;
 class ModuloGuida;
 class ModuloMail;
+class ModuloPec;
 class ModuloRiepilogo;
 class QWidget;
 class Registro;
@@ -73,6 +74,7 @@ class Velbora
     std::unique_ptr<ModuloArchivio> Archivio;    // FormCaricaFattura, backup
     std::unique_ptr<ModuloRiepilogo> Riepilogo;  // FormAnteprimaRiepilogo, FormSceltaRiepilogo
     std::unique_ptr<ModuloMail> Mail;            // FormMailTo, FormServerSmtp
+    std::unique_ptr<ModuloPec> Pec;              // FormServerPec, the electronic invoice to SdI
     // The built-in guide, opened by the Help menu and by F1 in any window.
     std::unique_ptr<ModuloGuida> Guida;
 

@@ -7,6 +7,7 @@
 #include "archive/IndiceAnno.h"
 #include "data/TDC.h"
 #include "data/TableFile.h"
+#include "fatturaelettronica/InviiSdi.h"
 #include "masterdata/Comuni.h"
 #include "masterdata/DialogoArchivio.h"
 #include "platform/Errore.h"
@@ -82,6 +83,8 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
                                     {QStringLiteral("ImportoTotale"), QStringLiteral("Totale"), 0, totaleFattura}},
                                    this);
     m_colonne->setSourceModel(&m_dc.SourceFatture);
+    m_colonne->aggiungiColonna({QStringLiteral("SdI"), QStringLiteral("SdI"), 100,
+                                [this](const Table &indice, int riga) { return statoSdi(indice, riga); }, true});
     m_filtro = new FiltroGriglia(m_colonne, kDenominazione, this);
     Griglia = MasterData::creaGriglia(this, m_filtro);
     // Tab leaves the list for the buttons; Enter and Delete are handled in eventFilter().
@@ -98,6 +101,9 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     PulsanteCarica = MasterData::creaPulsante(this, QStringLiteral("PulsanteCarica"), QStringLiteral("&Carica"));
     PulsanteElimina = MasterData::creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("&Elimina"));
     PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+    PulsanteEsitoSdi = MasterData::creaPulsante(this, QStringLiteral("PulsanteEsitoSdi"), QStringLiteral("Esito &SdI"));
+    PulsanteEsitoSdi->setToolTip(QStringLiteral("Mostra lo stato della fattura elettronica inviata allo SdI e, se è "
+                                                "stata scartata, i motivi"));
 
     auto *anno = new QHBoxLayout;
     anno->addWidget(EtichettaAnno);
@@ -106,6 +112,7 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     anno->addWidget(MasterData::creaEtichetta(this, QStringLiteral("Cliente"), EditCliente));
     anno->addWidget(EditCliente, 1);
     auto *pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(PulsanteEsitoSdi);
     pulsanti->addStretch(1);
     pulsanti->addWidget(PulsanteCarica);
     pulsanti->addWidget(PulsanteElimina);
@@ -119,7 +126,8 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
 
     setTabOrder(PulsanteCarica, PulsanteElimina);
     setTabOrder(PulsanteElimina, PulsanteAnnulla);
-    setTabOrder(PulsanteAnnulla, EditAnno);
+    setTabOrder(PulsanteAnnulla, PulsanteEsitoSdi);
+    setTabOrder(PulsanteEsitoSdi, EditAnno);
     setTabOrder(EditAnno, EditCliente);
     setTabOrder(EditCliente, Griglia);
 
@@ -164,8 +172,68 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     connect(PulsanteCarica, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteCaricaClick);
     connect(PulsanteElimina, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteEliminaClick);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteAnnullaClick);
+    connect(PulsanteEsitoSdi, &QPushButton::clicked, this, &TFormCaricaFattura::PulsanteEsitoSdiClick);
 
     new Posizionamento(this, m_registro, QStringLiteral("CaricaFattura"));
+}
+
+TFormCaricaFattura::~TFormCaricaFattura() = default;
+
+QString TFormCaricaFattura::statoSdi(const Table &indice, int riga) const
+{
+    const int cn = indice.fieldIndex(kFattura), cd = indice.fieldIndex(kData);
+    if (!m_invii || cn < 0 || cd < 0 || riga < 0 || riga >= indice.rowCount())
+        return {};
+    const Row r = indice.rowAt(riga);
+    const auto numero = TextForms::parseInteger(valueText(indice.fields()[cn], r[size_t(cn)]));
+    const auto data = TextForms::parseDate(valueText(indice.fields()[cd], r[size_t(cd)]));
+    if (!numero || !data)
+        return {};
+    const auto invio = m_invii->ultimoInvio(int(*numero), data->year());
+    return invio ? invio->stato : QString();
+}
+
+void TFormCaricaFattura::PulsanteEsitoSdiClick()
+{
+    RapportoErrori::protetto(m_ui, this, [this] {
+        const QString didascalia = QStringLiteral("Esito SdI");
+        if (m_dc.TabellaFatture.isEmpty() || m_filtro->rigaVista(m_dc.SourceFatture.currentRow()) < 0)
+            return;
+        const RigaIndice riga = rigaCorrente();
+        const QString fattura =
+            QStringLiteral("La fattura %1 del %2").arg(riga.numero).arg(TextForms::formatDate(riga.data));
+        const auto invio = m_invii ? m_invii->ultimoInvio(riga.numero, riga.data.year()) : std::nullopt;
+        if (!invio) {
+            m_ui.messaggio(this, didascalia, fattura + QStringLiteral(" non è stata inviata allo SdI."),
+                           QMessageBox::Information, QMessageBox::Ok);
+            return;
+        }
+        QString testo = fattura + QStringLiteral(" (file %1) risulta \"%2\".").arg(invio->nomeFile, invio->stato);
+        if (invio->dataInvio.isValid())
+            testo += QStringLiteral("\nInviata il %1.").arg(TextForms::formatDate(invio->dataInvio));
+        if (!invio->ricevuta.isEmpty())
+            testo += QStringLiteral("\nUltima ricevuta: %1 del %2.")
+                         .arg(invio->ricevuta, TextForms::formatDate(invio->dataRicevuta));
+        QMessageBox::Icon icona = QMessageBox::Information;
+        if (invio->stato == InviiSdi::kScartata) {
+            icona = QMessageBox::Warning;
+            QFile f(m_invii->cartella() + invio->ricevuta);
+            const auto ricevuta = f.open(QIODevice::ReadOnly) ? InviiSdi::leggiRicevuta(f.readAll(), nullptr)
+                                                              : std::nullopt;
+            if (ricevuta && !ricevuta->errori.isEmpty())
+                testo += QStringLiteral("\n\nLo SdI ha scartato il file per questi motivi:\n") +
+                         InviiSdi::testoErrori(*ricevuta);
+            else
+                testo += QStringLiteral("\n\nI motivi dello scarto non sono leggibili: la ricevuta %1 manca o è "
+                                        "danneggiata.")
+                             .arg(invio->ricevuta);
+            testo += QStringLiteral("\n\nCorreggere la fattura e inviarla di nuovo allo SdI: il nuovo file avrà "
+                                    "un nuovo nome.");
+        } else if (invio->stato == InviiSdi::kNonInviata) {
+            testo += QStringLiteral("\n\nL'invio non è andato a buon fine: inviarla di nuovo allo SdI.");
+        }
+        m_ui.messaggio(this, didascalia, testo, icona, QMessageBox::Ok);
+    });
 }
 
 void TFormCaricaFattura::showEvent(QShowEvent *event)
@@ -212,6 +280,12 @@ bool TFormCaricaFattura::eventFilter(QObject *watched, QEvent *event)
 
 void TFormCaricaFattura::FormShow()
 {
+    // The column is a help, not the list: a table that cannot be read leaves it empty.
+    try {
+        m_invii = std::make_unique<InviiSdi::Archivio>(m_cartellaDati);
+    } catch (const Errore &) {
+        m_invii.reset();
+    }
     const FatturaMostrata::Identita &mostrata = m_fattura.identita();
     {
         // One load of the year per showing, below, whether or not the selection changes.
@@ -294,6 +368,7 @@ void TFormCaricaFattura::aggiornaPulsanti()
                           m_filtro->rigaVista(m_dc.SourceFatture.currentRow()) >= 0;
     PulsanteCarica->setEnabled(mostrata);
     PulsanteElimina->setEnabled(mostrata);
+    PulsanteEsitoSdi->setEnabled(mostrata && !m_dc.TabellaFatture.isEmpty());
 }
 
 TFormCaricaFattura::RigaIndice TFormCaricaFattura::rigaCorrente()

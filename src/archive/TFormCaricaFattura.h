@@ -5,9 +5,13 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
+#include <memory>
 
 namespace EliminazioneFattura {
 struct Piano;
+}
+namespace InviiSdi {
+class Archivio;
 }
 class ColonneGriglia;
 class FiltroGriglia;
@@ -17,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class SelettoreAnno;
+class Table;
 class FatturaMostrata;
 class Interazione;
 class Registro;
@@ -31,6 +36,7 @@ class TFormCaricaFattura : public QDialog
 public:
     TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
                        FatturaMostrata &fattura, QWidget *parent = nullptr);
+    ~TFormCaricaFattura() override;
 
     QPlainTextEdit *Aiuto;
     QLabel *EtichettaAnno;
@@ -40,6 +46,7 @@ public:
     QPushButton *PulsanteCarica;
     QPushButton *PulsanteElimina;
     QPushButton *PulsanteAnnulla;
+    QPushButton *PulsanteEsitoSdi; // what the exchange system said of the chosen invoice
 
     void FormShow();
     void EditAnnoChange();
@@ -47,6 +54,7 @@ public:
     void PulsanteCaricaClick();
     void PulsanteEliminaClick();
     void PulsanteAnnullaClick();
+    void PulsanteEsitoSdiClick();
 
     // Shows a stored invoice through the load path, saying nothing when it is gone or
     // unreadable: the invoice shown when the program last ended. True when it is shown.
@@ -83,6 +91,8 @@ private:
     void selezionaCorrente();
     // Carica and Elimina act on the current row: only while the list shows it.
     void aggiornaPulsanti();
+    // The "SdI" column: the state of the last electronic invoice sent for the row's invoice.
+    QString statoSdi(const Table &indice, int riga) const;
 
     TDC &m_dc;
     Interazione &m_ui;
@@ -93,4 +103,6 @@ private:
     FiltroGriglia *m_filtro;
     bool m_sincronizzando = false;
     int m_nuovoNumeroMostrata = 0; // set by rinumera when it moves the shown invoice
+    // The electronic invoices sent to SdI, read at each showing; null when unreadable.
+    std::unique_ptr<InviiSdi::Archivio> m_invii;
 };

@@ -46,6 +46,39 @@ QString progressivoNuovo(Registro &registro)
 
 } // namespace
 
+std::optional<Preparata> prepara(const Servizi &servizi, QWidget *finestra)
+{
+    Interazione &ui = servizi.ui;
+    TDC &dc = servizi.dc;
+    if (const QStringList p = problemi(dc); !p.isEmpty()) {
+        ui.messaggio(finestra, kDidascalia, elencoProblemi(p), QMessageBox::Warning, QMessageBox::Ok);
+        return std::nullopt;
+    }
+    // Nothing is cut without the user knowing it, before the file exists.
+    if (const QStringList a = accorciati(dc); !a.isEmpty()) {
+        if (ui.messaggio(finestra, kDidascalia,
+                         QStringLiteral("Nella fattura elettronica alcuni testi saranno accorciati:\n\n- ") +
+                             a.join(QStringLiteral("\n- ")) +
+                             QStringLiteral("\n\nCreare comunque la fattura elettronica?"),
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) != QMessageBox::Yes)
+            return std::nullopt;
+    }
+    const QString progressivo = progressivoNuovo(servizi.registro);
+    // Checked before the file goes anywhere: one the exchange system would reject is never written.
+    const QByteArray byte = xml(dc, progressivo);
+    if (const QList<ErroreSchema> errori = erroriSchema(byte); !errori.isEmpty()) {
+        ui.messaggio(finestra, kDidascalia, messaggioSchema(errori), QMessageBox::Critical, QMessageBox::Ok);
+        return std::nullopt;
+    }
+    return Preparata{byte, progressivo, nomeFile(dc, progressivo)};
+}
+
+void progressivoUsato(const Servizi &servizi, const Preparata &file)
+{
+    Impostazioni::scriviGenerale(servizi.registro, kProgressivoInvio, file.progressivo);
+}
+
 void esporta(const Servizi &servizi, FatturaMostrata &fattura, QWidget *finestra)
 {
     Interazione &ui = servizi.ui;
@@ -59,40 +92,21 @@ void esporta(const Servizi &servizi, FatturaMostrata &fattura, QWidget *finestra
                      QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    TDC &dc = servizi.dc;
-    if (const QStringList p = problemi(dc); !p.isEmpty()) {
-        ui.messaggio(finestra, kDidascalia, elencoProblemi(p), QMessageBox::Warning, QMessageBox::Ok);
+    const std::optional<Preparata> file = prepara(servizi, finestra);
+    if (!file)
         return;
-    }
-    // Nothing is cut without the user knowing it, before the file exists.
-    if (const QStringList a = accorciati(dc); !a.isEmpty()) {
-        if (ui.messaggio(finestra, kDidascalia,
-                         QStringLiteral("Nella fattura elettronica alcuni testi saranno accorciati:\n\n- ") +
-                             a.join(QStringLiteral("\n- ")) +
-                             QStringLiteral("\n\nCreare comunque la fattura elettronica?"),
-                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                         QMessageBox::No) != QMessageBox::Yes)
-            return;
-    }
-    const QString progressivo = progressivoNuovo(servizi.registro);
-    // Checked before the name is asked: a file the exchange system would reject is never written.
-    const QByteArray byte = xml(dc, progressivo);
-    if (const QList<ErroreSchema> errori = erroriSchema(byte); !errori.isEmpty()) {
-        ui.messaggio(finestra, kDidascalia, messaggioSchema(errori), QMessageBox::Critical, QMessageBox::Ok);
-        return;
-    }
     QString cartella = Impostazioni::leggiGenerale(servizi.registro, kCartellaXml);
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
         cartella = servizi.cartellaDati;
-    const QString proposto = QDir(cartella).filePath(nomeFile(dc, progressivo));
+    const QString proposto = QDir(cartella).filePath(file->nomeFile);
     QString filtro = QStringLiteral("Fattura elettronica (*.xml)");
     QString nome = ui.fileDaSalvare(finestra, kDidascalia, proposto, filtro, &filtro);
     if (nome.isEmpty())
         return;
     if (QFileInfo(nome).suffix().isEmpty())
         nome += QStringLiteral(".xml");
-    scrivi(nome, byte, servizi.cartellaDati);
-    Impostazioni::scriviGenerale(servizi.registro, kProgressivoInvio, progressivo);
+    scrivi(nome, file->byte, servizi.cartellaDati);
+    progressivoUsato(servizi, *file);
     Impostazioni::scriviGenerale(servizi.registro, kCartellaXml, QFileInfo(nome).absolutePath());
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 class FatturaMostrata;
 class Interazione;
@@ -25,6 +27,22 @@ struct Servizi
     Interazione &ui;
     QString cartellaDati;
 };
+
+// The file of the current invoice, made and checked but not yet written anywhere.
+struct Preparata
+{
+    QByteArray byte;
+    QString progressivo; // to be stored once the file exists
+    QString nomeFile;    // its own name, "IT01234567897_00001.xml"
+};
+
+// Makes the file of the current invoice with every check of the menu command: the problems
+// and what the schema rejects are shown, and texts to be shortened are asked about first.
+// Empty when the user must mend something or declined.
+std::optional<Preparata> prepara(const Servizi &servizi, QWidget *finestra);
+
+// Records that the file's progressive has been used.
+void progressivoUsato(const Servizi &servizi, const Preparata &file);
 
 // The menu command: the problems when there are any, or what the schema rejects, else the
 // save dialog in the folder used last and the file written. Errors of writing throw Errore.

@@ -16,6 +16,8 @@ namespace {
 
 const QString kRisorse = QStringLiteral(":/fatturapa/");
 const QByteArray kSchemaFirma = QByteArrayLiteral("xmldsig-core.xsd");
+// The messages schema imports the same signature schema under this other name.
+const QByteArray kSchemaFirmaAltroNome = QByteArrayLiteral("xmldsig-core-schema.xsd");
 
 #if LIBXML_VERSION >= 21200
 using ErroreXml = const xmlError *;
@@ -104,12 +106,13 @@ void annota(void *destinazione, ErroreXml e)
     errori.append(out);
 }
 
-// The invoice schema imports the signature schema by its bare name: it comes from the
-// resources too, and compiling the schema reads nothing from disk or the network.
+// The invoice and messages schemas import the signature schema by a bare name: it comes
+// from the resources too, and compiling a schema reads nothing from disk or the network.
 xmlParserInputPtr caricatore(const char *url, const char *, xmlParserCtxtPtr contesto)
 {
     static const QByteArray firma = risorsa(QString::fromLatin1(kSchemaFirma));
-    if (!url || !QByteArray(url).endsWith(kSchemaFirma) || firma.isEmpty())
+    const QByteArray richiesto(url ? url : "");
+    if ((!richiesto.endsWith(kSchemaFirma) && !richiesto.endsWith(kSchemaFirmaAltroNome)) || firma.isEmpty())
         return nullptr;
     xmlParserInputBufferPtr buffer =
         xmlParserInputBufferCreateMem(firma.constData(), int(firma.size()), XML_CHAR_ENCODING_NONE);
@@ -125,10 +128,10 @@ xmlParserInputPtr caricatore(const char *url, const char *, xmlParserCtxtPtr con
 class Schema
 {
   public:
-    Schema()
+    explicit Schema(const QString &nome)
     {
         xmlInitParser();
-        const QByteArray xsd = risorsa(QStringLiteral("FatturaPA_v1.2.2.xsd"));
+        const QByteArray xsd = risorsa(nome);
         if (xsd.isEmpty()) {
             m_errori.append({{}, {}, {}, 0, QStringLiteral("schema assente dal programma"), {}});
             return;
@@ -196,7 +199,13 @@ class Schema
 
 QList<ErroreSchema> erroriSchema(const QByteArray &xml)
 {
-    static const Schema schema;
+    static const Schema schema(QStringLiteral("FatturaPA_v1.2.2.xsd"));
+    return schema.verifica(xml);
+}
+
+QList<ErroreSchema> erroriSchemaMessaggi(const QByteArray &xml)
+{
+    static const Schema schema(QStringLiteral("MessaggiTypes_v1.1.xsd"));
     return schema.verifica(xml);
 }
 

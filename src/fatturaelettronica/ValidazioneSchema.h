@@ -22,6 +22,9 @@ struct ErroreSchema
 // What the schema finds wrong with `xml`, in document order; empty when the file is valid.
 QList<ErroreSchema> erroriSchema(const QByteArray &xml);
 
+// The same against the exchange system's messages schema (its receipts and notices).
+QList<ErroreSchema> erroriSchemaMessaggi(const QByteArray &xml);
+
 // The message for the user: the first element at fault, and the request to report it.
 QString messaggioSchema(const QList<ErroreSchema> &errori);
 

@@ -66,9 +66,63 @@ QVariant ColonneGriglia::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return c->valore(*source->table(), index.row());
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant::fromValue((c->aSinistra ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     }
+    if (index.isValid() && index.column() >= campiSorgente())
+        return {};
     return QIdentityProxyModel::data(index, role);
+}
+
+void ColonneGriglia::aggiungiColonna(Colonna colonna)
+{
+    beginResetModel();
+    m_aggiunte.append(std::move(colonna));
+    endResetModel();
+}
+
+int ColonneGriglia::campiSorgente() const
+{
+    return sourceModel() ? sourceModel()->columnCount() : 0;
+}
+
+int ColonneGriglia::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !sourceModel())
+        return 0;
+    return campiSorgente() + int(m_aggiunte.size());
+}
+
+QModelIndex ColonneGriglia::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!parent.isValid() && column >= campiSorgente() && column < columnCount() && row >= 0 && row < rowCount())
+        return createIndex(row, column);
+    return QIdentityProxyModel::index(row, column, parent);
+}
+
+QModelIndex ColonneGriglia::parent(const QModelIndex &child) const
+{
+    if (child.isValid() && child.column() >= campiSorgente())
+        return {};
+    return QIdentityProxyModel::parent(child);
+}
+
+QModelIndex ColonneGriglia::sibling(int row, int column, const QModelIndex &idx) const
+{
+    return index(row, column, idx.isValid() ? parent(idx) : QModelIndex());
+}
+
+QModelIndex ColonneGriglia::mapToSource(const QModelIndex &proxyIndex) const
+{
+    if (proxyIndex.isValid() && proxyIndex.column() >= campiSorgente())
+        return {};
+    return QIdentityProxyModel::mapToSource(proxyIndex);
+}
+
+Qt::ItemFlags ColonneGriglia::flags(const QModelIndex &index) const
+{
+    if (index.isValid() && index.column() >= campiSorgente())
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return QIdentityProxyModel::flags(index);
 }
 
 QStringList ColonneGriglia::campi() const
@@ -82,8 +136,12 @@ QStringList ColonneGriglia::campi() const
 const ColonneGriglia::Colonna *ColonneGriglia::colonna(int column) const
 {
     const auto *source = qobject_cast<DataSource *>(sourceModel());
-    if (!source || !source->table() || column < 0 || column >= source->table()->fieldCount())
+    if (!source || !source->table() || column < 0)
         return nullptr;
+    if (column >= source->table()->fieldCount()) {
+        const int aggiunta = column - campiSorgente();
+        return aggiunta >= 0 && aggiunta < m_aggiunte.size() ? &m_aggiunte[aggiunta] : nullptr;
+    }
     const QString &nome = source->table()->fields()[column].name;
     for (const Colonna &c : m_colonne)
         if (c.campo == nome)

@@ -35,9 +35,13 @@ public:
         int larghezza = 0; // 0: the list's default for the field
         // When given, the column shows this instead of the field's text, right-aligned.
         std::function<QString(const Table &, int riga)> valore = {};
+        bool aSinistra = false; // the text of `valore` left-aligned instead
     };
 
     ColonneGriglia(QList<Colonna> colonne, QObject *parent = nullptr);
+    // A column after the table's fields, for what is kept elsewhere; `valore` gives its text
+    // and `campo` only names it.
+    void aggiungiColonna(Colonna colonna);
     // The column's entry, or nullptr for a column not listed. By field name, because a
     // loaded file decides which fields the table has and where they are.
     const Colonna *colonna(int column) const;
@@ -46,9 +50,18 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    QModelIndex sibling(int row, int column, const QModelIndex &idx) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // The table's fields: the columns from there on are the added ones.
+    int campiSorgente() const;
     QList<Colonna> m_colonne;
+    QList<Colonna> m_aggiunte;
 };
 
 // What a list shows of a table: the rows whose field `campo` (or any text field) holds the

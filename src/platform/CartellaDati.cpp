@@ -26,7 +26,7 @@ bool datiScrivibili(const QString &cartella)
 {
     if (!scrivibile(cartella))
         return false;
-    for (const QString &nome : {QStringLiteral("Data"), QStringLiteral("Fatture")}) {
+    for (const QString &nome : {QStringLiteral("Data"), QStringLiteral("Fatture"), kFattureElettroniche}) {
         const QString sotto = QDir(cartella).filePath(nome);
         if (QFileInfo(sotto).isDir() && !scrivibile(sotto))
             return false;
@@ -150,6 +150,7 @@ void rimuoviCopia(const QString &a)
     const QDir cartella(a);
     QDir(cartella.filePath(kData)).removeRecursively();
     QDir(cartella.filePath(kFatture)).removeRecursively();
+    QDir(cartella.filePath(kFattureElettroniche)).removeRecursively();
     QFile::remove(cartella.filePath(kTestoMail));
 }
 
@@ -161,7 +162,7 @@ bool copiaDati(const QString &da, const QString &a, QString *errore)
     // Everything to copy, listed before the first copy is made.
     QStringList cartelle{kData};
     QStringList file;
-    for (const QString &nome : {kData, kFatture}) {
+    for (const QString &nome : {kData, kFatture, kFattureElettroniche}) {
         const QString radice = sorgente.filePath(nome);
         if (!QFileInfo(radice).isDir())
             continue;

@@ -12,6 +12,9 @@ class Registro;
 // data in the user's own data location.
 namespace CartellaDati {
 
+// The electronic invoices sent to the exchange system, their receipts and the table of both.
+inline const QString kFattureElettroniche = QStringLiteral("FattureElettroniche");
+
 // The setting under Generale that names a data folder chosen by the user; empty or
 // missing means the folder chosen at start-up as below.
 inline const QString kImpostazione = QStringLiteral("CartellaDati");
@@ -56,7 +59,7 @@ QString sceltaMemorizzata(Registro &registro);
 // True when `cartella` is a folder holding nothing at all, not even hidden files.
 bool vuota(const QString &cartella);
 
-// Copies the data of the folder `da` (Data/ and Fatture/ with everything below them, and
+// Copies the data of the folder `da` (Data/, Fatture/ and FattureElettroniche/ with everything below them, and
 // MailText.txt) into the empty folder `a`, which then holds Data/ even when `da` had none.
 // Every file is read back and compared byte for byte with the original, and keeps its time
 // of change. Lock files are not copied: they belong to the run that holds them. On a

@@ -249,9 +249,16 @@ void ModuloPec::PecClientRequestDone(ClientSmtp::Richiesta richiesta, int errore
     switch (richiesta) {
     case ClientSmtp::Richiesta::Open:
         if (errore != 0) {
-            if (errore == 535)
+            if (errore == 535) {
                 m_passwordInMemoria.remove(m_chiaveInvio); // asked for again at the next send
-            fallimento(kNoConnessione);
+                fallimento(QStringLiteral("Autenticazione sul server PEC non riuscita: controllare nome utente e "
+                                          "password (Impostazioni > Server PEC)."));
+            } else if (errore == ClientSmtp::kErroreCertificato) {
+                fallimento(QStringLiteral("Certificato del server PEC non accettato: %1.")
+                               .arg(PecClient->ultimoErrore()));
+            } else {
+                fallimento(kNoConnessione);
+            }
             return;
         }
         emit statoInvio(kInvio);

@@ -229,6 +229,29 @@ TEST_F(InvioSdi, UnInvioRifiutatoRestaNonInviato)
     EXPECT_EQ(str(colonnaSdi()), "Non inviata");
 }
 
+// A wrong password kept in the keychain: the failure names the fix.
+TEST_F(InvioSdi, PasswordSbagliata)
+{
+    ServerAiosmtpd server({QStringLiteral("--utente"), QStringLiteral("x"), QStringLiteral("--password"),
+                           QStringLiteral("y")});
+    ASSERT_NE(server.porta, 0) << str(server.errori());
+    avviaConPortachiavi();
+    fattura();
+    datiFatturaElettronica();
+    conto(server.porta);
+    pec().Conto.accesso = {ClientSmtp::Sicurezza::Nessuna, QStringLiteral("x"), true};
+    portachiaviPec->voci.insert(QStringLiteral("pec:x@127.0.0.1"), QStringLiteral("z"));
+    ui.attendiMessaggio(conferma(), QMessageBox::Yes);
+    inviaSdi();
+    ui.verifica();
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_EQ(str(luce()), "rosso");
+    EXPECT_EQ(str(primaRiga()), "Autenticazione sul server PEC non riuscita: controllare nome utente e password "
+                                "(Impostazioni > Server PEC).");
+    EXPECT_EQ(server.ricevuti(), 0);
+    EXPECT_FALSE(stato().contains(QStringLiteral("z\n")));
+}
+
 // Declining the confirmation, or missing data of the invoice, sends and keeps nothing.
 TEST_F(InvioSdi, SenzaConfermaNienteParte)
 {

@@ -265,7 +265,8 @@ TEST_F(TastieraTest, TheLoadListTakesEnterDeleteAndTab)
         // The list first, on the most recent invoice.
         EXPECT_EQ(d->focusWidget(), d->Griglia);
         EXPECT_EQ(dopoTab(d->Griglia), d->PulsanteCarica);
-        EXPECT_EQ(dopoTab(d->PulsanteAnnulla), d->EditAnno);
+        EXPECT_EQ(dopoTab(d->PulsanteAnnulla), d->PulsanteEsitoSdi);
+        EXPECT_EQ(dopoTab(d->PulsanteEsitoSdi), d->EditAnno);
 
         // Home and End go to the first and the last invoice.
         QTest::keyClick(d->Griglia, Qt::Key_Home);

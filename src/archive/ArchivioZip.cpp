@@ -18,7 +18,8 @@ namespace ArchivioZip {
 
 namespace {
 
-const QStringList kCartelle = {QStringLiteral("Data"), QStringLiteral("Fatture")};
+const QStringList kCartelle = {QStringLiteral("Data"), QStringLiteral("Fatture"),
+                               QStringLiteral("FattureElettroniche")};
 
 // Already compressed: deflating them again gains nothing.
 bool senzaCompressione(const QString &nome)

@@ -19,6 +19,9 @@ namespace {
 const QString kGiornale = QStringLiteral("Ripristino.txt");
 const QString kData = QStringLiteral("Data");
 const QString kFatture = QStringLiteral("Fatture");
+// The folders a restore moves whole: the invoices, and the electronic invoices sent with
+// their receipts, which belong to the same data.
+const QStringList kCartelleIntere = {kFatture, QStringLiteral("FattureElettroniche")};
 
 // Where a restore stands. Fuori: the old entries are going into the dated copy; Dentro: the
 // new ones are coming in. The two Annulla phases go back the same way, from where the
@@ -132,7 +135,7 @@ std::optional<Giornale> leggiGiornale(const Percorsi &p)
 // killed here finds either the journal or a folder with nothing in it.
 void rimuoviTemporanea(const Percorsi &p)
 {
-    for (const QString &c : {kData, kFatture})
+    for (const QString &c : QStringList{kData} + kCartelleIntere)
         if (esiste(p.temporanea + c) && !QDir(p.temporanea + c).removeRecursively())
             throw Errore(QStringLiteral("Cannot remove folder %1").arg(nativo(p.temporanea + c)));
     if (esiste(p.giornale) && !QFile::remove(p.giornale))
@@ -146,10 +149,11 @@ QString avanti(const Percorsi &p, Giornale g)
 {
     const QString copia = p.dati + g.copia + u'/';
     if (g.fase == Fase::Fuori) {
-        if (esiste(p.dati + kFatture)) {
-            creaCartella(copia);
-            sposta(p.dati + kFatture, copia + kFatture);
-        }
+        for (const QString &c : kCartelleIntere)
+            if (esiste(p.dati + c)) {
+                creaCartella(copia);
+                sposta(p.dati + c, copia + c);
+            }
         for (const QString &v : voci(p.dati + kData)) {
             creaCartella(copia + kData);
             sposta(p.dati + kData + u'/' + v, copia + kData + u'/' + v);
@@ -162,8 +166,9 @@ QString avanti(const Percorsi &p, Giornale g)
         creaCartella(p.dati + kData);
         for (const QString &v : voci(p.temporanea + kData))
             sposta(p.temporanea + kData + u'/' + v, p.dati + kData + u'/' + v);
-        if (esiste(p.temporanea + kFatture))
-            sposta(p.temporanea + kFatture, p.dati + kFatture);
+        for (const QString &c : kCartelleIntere)
+            if (esiste(p.temporanea + c))
+                sposta(p.temporanea + c, p.dati + c);
         // A restore over no data keeps no empty copy.
         if (esiste(copia) && !contieneFile(copia))
             QDir(copia).removeRecursively();
@@ -182,8 +187,9 @@ void indietro(const Percorsi &p, Giornale g)
         creaCartella(p.temporanea + kData);
         for (const QString &v : voci(p.dati + kData))
             sposta(p.dati + kData + u'/' + v, p.temporanea + kData + u'/' + v);
-        if (esiste(p.dati + kFatture))
-            sposta(p.dati + kFatture, p.temporanea + kFatture);
+        for (const QString &c : kCartelleIntere)
+            if (esiste(p.dati + c))
+                sposta(p.dati + c, p.temporanea + c);
         g.fase = Fase::AnnullaFuori;
         scriviGiornale(p, g);
     }
@@ -193,8 +199,9 @@ void indietro(const Percorsi &p, Giornale g)
         creaCartella(p.dati + kData);
         sposta(copia + kData + u'/' + v, p.dati + kData + u'/' + v);
     }
-    if (esiste(copia + kFatture))
-        sposta(copia + kFatture, p.dati + kFatture);
+    for (const QString &c : kCartelleIntere)
+        if (esiste(copia + c))
+            sposta(copia + c, p.dati + c);
     if (esiste(copia)) {
         if (contieneFile(copia))
             throw Errore(QStringLiteral("Cannot remove folder %1").arg(nativo(copia)));

@@ -501,6 +501,7 @@ TEST_F(SceltaCartellaDati, UnaCartellaVuotaRiceveIDati)
     const QStringList copiati = {QStringLiteral("Data/Elenco2001.DAT"),
                                  QStringLiteral("Fatture/Fattura1 - Rossi (01-02-2001).cft"),
                                  QStringLiteral("Fatture/vecchie/Fattura1 - Bianchi (01-02-2000).aft"),
+                                 QStringLiteral("FattureElettroniche/Invii.DAT"),
                                  QStringLiteral("MailText.txt")};
     for (const QString &f : copiati)
         scriviFile(f, f.toUtf8() + QByteArray(1000, '\xE0'));
@@ -542,7 +543,7 @@ TEST_F(SceltaCartellaDati, UnaCartellaVuotaRiceveIDati)
     const QMap<QString, QByteArray> nuova = albero(portatile);
     QStringList attesi = copiati;
     attesi << QStringLiteral("Data") << QStringLiteral("Fatture") << QStringLiteral("Fatture/vecchie")
-           << QStringLiteral("Data/Clienti.DAT") << QStringLiteral("Data/Articoli.DAT");
+           << QStringLiteral("FattureElettroniche") << QStringLiteral("Data/Clienti.DAT") << QStringLiteral("Data/Articoli.DAT");
     attesi.sort();
     EXPECT_EQ(nuova.keys(), attesi);
     for (const QString &f : nuova.keys())

@@ -370,6 +370,28 @@ TEST_F(BackupTest, ImportReplacesDataAndFattureWholeAndKeepsTheOldAsADatedCopy)
     EXPECT_EQ(QFileInfo(percorso("Data/Clienti.DAT")).lastModified(), QDateTime(QDate(2023, 6, 1), QTime(12, 0)));
 }
 
+// The electronic invoices sent and their receipts belong to the same data: archived, and
+// replaced by a restore, the old ones kept in the dated copy.
+TEST_F(BackupTest, TheElectronicInvoicesSentGoWithTheData)
+{
+    avvia();
+    scriviFile(QStringLiteral("Data/Clienti.DAT"), tabellaClienti(QStringLiteral("Vecchio")));
+    scriviFile(QStringLiteral("FattureElettroniche/Invii.DAT"), "vecchio");
+    const QString archivio = fuori.filePath(QStringLiteral("backup.aft"));
+    esporta(archivio);
+    EXPECT_TRUE(nomi(voci(archivio)).contains(QStringLiteral("FattureElettroniche/Invii.DAT")));
+
+    const QString altro = fuori.filePath(QStringLiteral("altro.aft"));
+    creaZip(altro, {{QStringLiteral("Data/Clienti.DAT"), tabellaClienti(QStringLiteral("Importato"))},
+                    {QStringLiteral("FattureElettroniche/IT01234567897_00001.xml"), "nuovo"}});
+    importa(altro);
+    const QStringList copie = QDir(cartella()).entryList({QStringLiteral("Dati sostituiti *")}, QDir::Dirs);
+    ASSERT_EQ(copie.size(), 1);
+    EXPECT_EQ(leggi(QStringLiteral("FattureElettroniche/IT01234567897_00001.xml")), "nuovo");
+    EXPECT_FALSE(QFileInfo::exists(percorso("FattureElettroniche/Invii.DAT")));
+    EXPECT_EQ(leggi(copie.first() + QStringLiteral("/FattureElettroniche/Invii.DAT")), "vecchio");
+}
+
 TEST_F(BackupTest, EntriesThatWouldLandOutsideDataAndFattureAreSkipped)
 {
     avvia();

@@ -173,12 +173,20 @@ std::optional<QString> ModuloMail::passwordPerInvio()
             return password;
     }
     TFormPasswordSmtp dialogo(Accesso.utente, m_generali.SmtpHost, m_finestra);
+    dialogo.offriMemorizza(Accesso.memorizzaPassword);
     if (m_ui.esegui(&dialogo) != QDialog::Accepted)
         return std::nullopt;
     const QString password = dialogo.EditPassword->text();
     m_passwordInMemoria.insert(account, password);
+    // The box here is the setting of the SMTP dialog.
+    const bool memorizza = dialogo.CheckMemorizzaPassword->isChecked();
+    if (memorizza != Accesso.memorizzaPassword && Impostazioni::apriGenerale(m_registro)) {
+        Accesso.memorizzaPassword = memorizza;
+        m_registro.scrivi(Impostazioni::kGenerale, AccessoSmtp::kSmtpMemorizzaPassword,
+                          memorizza ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     // Kept in the keychain only once the server has taken it: a mistyped password is not.
-    if (Accesso.memorizzaPassword)
+    if (memorizza)
         m_passwordDaMemorizzare = password;
     return password;
 }

@@ -269,8 +269,9 @@ TEST_F(SicurezzaMailTest, TheUsualMisconfigurationsNameTheFix)
     }
 }
 
-// With "Memorizza la password" ticked, a password typed at the send goes to the keychain
-// once the server has taken it (a refused one never does), and the next start asks nothing.
+// With "Memorizza la password" ticked (in the SMTP dialog or at the prompt), a password typed
+// at the send goes to the keychain once the server has taken it (a refused one never does),
+// and the next start asks nothing.
 TEST_F(SicurezzaMailTest, APasswordTypedAtTheSendIsKeptOnceTheServerTookIt)
 {
     ServerAiosmtpd server(opzioni("starttls"));
@@ -292,14 +293,27 @@ TEST_F(SicurezzaMailTest, APasswordTypedAtTheSendIsKeptOnceTheServerTookIt)
     EXPECT_TRUE(portachiaviProva->voci.isEmpty());
     programma.reset();
 
-    avviaConPortachiavi(true, {});
+    // Ticked at the prompt: the same setting as in the SMTP dialog.
+    avviaConPortachiavi(false, {});
     confermaMail();
-    chiediPassword(QStringLiteral("sbagliata"));
+    ui.attendiDialogo<TFormPasswordSmtp>([](TFormPasswordSmtp *d) {
+        EXPECT_TRUE(d->CheckMemorizzaPassword->isVisibleTo(d));
+        EXPECT_FALSE(d->CheckMemorizzaPassword->isChecked());
+        d->EditPassword->setText(QStringLiteral("sbagliata"));
+        d->CheckMemorizzaPassword->setChecked(true);
+        d->PulsanteConferma->click();
+    });
     inviaEAttendi();
+    EXPECT_TRUE(mail().Accesso.memorizzaPassword);
+    EXPECT_EQ(str(valore("SmtpMemorizzaPassword")), "1");
     EXPECT_EQ(str(primaRiga()), "Autenticazione non riuscita: controllare nome utente e password.");
     EXPECT_TRUE(portachiaviProva->voci.isEmpty());
     confermaMail();
-    chiediPassword(kPassword);
+    ui.attendiDialogo<TFormPasswordSmtp>([](TFormPasswordSmtp *d) {
+        EXPECT_TRUE(d->CheckMemorizzaPassword->isChecked());
+        d->EditPassword->setText(kPassword);
+        d->PulsanteConferma->click();
+    });
     inviaEAttendi();
     EXPECT_EQ(str(stato()), "Mail inviata...");
     EXPECT_EQ(portachiaviProva->voci.value(chiave), kPassword);

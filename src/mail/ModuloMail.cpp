@@ -331,7 +331,9 @@ QString ModuloMail::aCapoNonAmmesso() const
     const QString campo =
         QStringLiteral("Il campo \"%1\" contiene un ritorno a capo, che non è ammesso in una mail.\n"
                        "Correggere il testo e ripetere l'invio.");
-    const QPair<QString, QLineEdit *> campi[] = {{QStringLiteral("Mittente"), FormMailTo->EditMittente},
+    // Firma goes into the From header too.
+    const QPair<QString, QLineEdit *> campi[] = {{QStringLiteral("Firma"), FormMailTo->EditFirma},
+                                                 {QStringLiteral("Mittente"), FormMailTo->EditMittente},
                                                  {QStringLiteral("Destinatario"), FormMailTo->EditDestinatario},
                                                  {QStringLiteral("Oggetto"), FormMailTo->EditOggetto}};
     for (const auto &c : campi)

@@ -464,6 +464,8 @@ TEST_F(InvioMailTest, LineBreaksNeverReachTheWire)
          {}},
         {"Oggetto", [](TFormMailTo *d) { d->EditOggetto->setText(QStringLiteral("Fattura\rBcc: c@d.it")); },
          campo.arg(QStringLiteral("Oggetto"))},
+        {"Firma", [](TFormMailTo *d) { d->EditFirma->setText(QStringLiteral("Rossi\r\nBcc: c@d.it")); },
+         campo.arg(QStringLiteral("Firma"))},
     };
     ServerScriptato server({QStringLiteral("220 si")});
     avvia();

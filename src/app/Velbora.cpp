@@ -94,7 +94,8 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
     passo([this] { Riepilogo->avvio(); });
     Mail = std::make_unique<ModuloMail>(DC, registro, interazione, CartellaProgramma, Generali, *Fattura, finestra);
     // The send reports its progress in the main window's status bar.
-    QObject::connect(Mail.get(), &ModuloMail::statoInvio, FormAnteprimaFattura->MailMessage, &QLabel::setText);
+    QObject::connect(Mail.get(), &ModuloMail::statoInvio, FormAnteprimaFattura.get(),
+                     &TFormAnteprimaFattura::mostraStatoMail);
     const auto luce = [this](ModuloMail::Colore colore) {
         // One light at a time; Nessuno hides all three.
         TFormAnteprimaFattura &f = *FormAnteprimaFattura;
@@ -112,7 +113,8 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
     passo([this] { Mail->avvio(); });
     // The electronic invoice sent to SdI by PEC shows its progress in the same place.
     Pec = std::make_unique<ModuloPec>(DC, registro, interazione, CartellaProgramma, *Fattura, finestra);
-    QObject::connect(Pec.get(), &ModuloPec::statoInvio, FormAnteprimaFattura->MailMessage, &QLabel::setText);
+    QObject::connect(Pec.get(), &ModuloPec::statoInvio, FormAnteprimaFattura.get(),
+                     &TFormAnteprimaFattura::mostraStatoMail);
     QObject::connect(Pec.get(), &ModuloPec::luceInvio, FormAnteprimaFattura.get(), luce);
     passo([this] { Pec->avvio(); });
 

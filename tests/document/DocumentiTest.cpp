@@ -44,6 +44,9 @@ struct Caso
     QString bollo;
     QList<RigaRiepilogo> riepilogoAnno;
     QStringList stampati = {}; // further texts of the printed page
+    // The company's data for this document only, and further elements of the XML.
+    QMap<QString, QString> ditta = {};
+    QMap<QString, QString> xml = {};
 };
 
 class Documenti : public AmbienteWizard
@@ -193,15 +196,47 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
          "",
          {{"IVA 20%", "1 fatt.", "37,50", "7,50"}},
          {"45,00"}},
+        {"rivalsa INPS 4% soggetta a ritenuta",
+         {R{QStringLiteral("Consulenza"), QStringLiteral("Progetto"), QStringLiteral("1"), QStringLiteral("ore "),
+            QStringLiteral("1000"), QStringLiteral("22")}},
+         QDate(2024, 6, 3),
+         QStringLiteral("20"),
+         false,
+         false,
+         {"22"},
+         {"IVA 22% su 1.040,00"},
+         // The contribution is taxed with the services: 1.000 + 40 at 22 %.
+         {{"22.00", "", "1040.00", "228.80"}},
+         "1268.80",
+         "",
+         {{"IVA 22%", "1 fatt.", "1.040,00", "228,80"}},
+         {"Rivalsa INPS 4%", "40,00", "- 208,00", "1.060,80"},
+         {{QStringLiteral("CassaPrevidenziale"), QStringLiteral("TC22")},
+          {QStringLiteral("AliquotaCassa"), QStringLiteral("4")},
+          {QStringLiteral("CassaRitenuta"), QStringLiteral("1")}},
+         {{QStringLiteral("TipoCassa"), QStringLiteral("TC22")},
+          {QStringLiteral("AlCassa"), QStringLiteral("4.00")},
+          {QStringLiteral("ImportoContributoCassa"), QStringLiteral("40.00")},
+          {QStringLiteral("ImponibileCassa"), QStringLiteral("1000.00")},
+          {QStringLiteral("ImportoRitenuta"), QStringLiteral("208.00")},
+          {QStringLiteral("ImportoPagamento"), QStringLiteral("1060.80")}}},
     };
 
     QMap<QString, QString> ditta = dittaTipica();
     ditta[QStringLiteral("TipoRitenuta")] = QStringLiteral("RT01");
+    ditta[QStringLiteral("IBAN")] = QStringLiteral("IT60X0542811101000000123456");
     Riempimento::ditta(dc(), ditta);
     QDir().mkpath(percorso(QStringLiteral("Data")));
     dc().SaveFormat.save(dc().TabellaDitta, percorso(QStringLiteral("Data/Ditta.DAT")));
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
+        Table &tabellaDitta = dc().TabellaDitta;
+        tabellaDitta.first();
+        tabellaDitta.edit();
+        for (const QString &campo : {QStringLiteral("CassaPrevidenziale"), QStringLiteral("AliquotaCassa"),
+                                     QStringLiteral("CassaRitenuta")})
+            tabellaDitta.fieldByName(campo).setAsString(c.ditta.value(campo));
+        tabellaDitta.post();
         registra(c);
         ASSERT_TRUE(mostrata().presente());
         const QString base = QStringLiteral("Fatture/") + mostrata().nome();
@@ -261,11 +296,17 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
         EXPECT_EQ(nature, natureAttese);
         // Each line carries its own rate.
         const QStringList aliquoteLinee =
-            valori(QString::fromUtf8(xml).section(QStringLiteral("<DatiRiepilogo>"), 0, 0).toUtf8(), QStringLiteral("AliquotaIVA"));
+            valori(QString::fromUtf8(xml)
+                       .section(QStringLiteral("<DatiBeniServizi>"), 1)
+                       .section(QStringLiteral("<DatiRiepilogo>"), 0, 0)
+                       .toUtf8(),
+                   QStringLiteral("AliquotaIVA"));
         EXPECT_EQ(aliquoteLinee.size(), c.righe.size());
         EXPECT_EQ(valore(xml, QStringLiteral("ImportoTotaleDocumento")), c.totaleDocumento);
         EXPECT_TRUE(stampato.contains(it.toString(c.totaleDocumento.toDouble(), 'f', 2)));
         EXPECT_EQ(valore(xml, QStringLiteral("ImportoBollo")), c.bollo);
+        for (auto it = c.xml.begin(); it != c.xml.end(); ++it)
+            EXPECT_EQ(valore(xml, it.key()), it.value()) << s(it.key());
 
         // The summary of the year: each rate with its share of the invoice.
         const QStringList t = testiRiepilogo(c.data.year());
@@ -274,6 +315,36 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
             ASSERT_GE(i, 0) << s(r.aliquota);
             EXPECT_EQ(t.mid(i, 4), (QStringList{r.aliquota, r.fatture, r.imponibile, r.imposta}));
         }
+    }
+}
+
+// The company's fund is proposed in step 3 with its amount, and may be left out of one invoice.
+TEST_F(Documenti, IlContributoDellaCassaSiPuoTogliereDaUnaFattura)
+{
+    QMap<QString, QString> ditta = dittaTipica();
+    ditta[QStringLiteral("CassaPrevidenziale")] = QStringLiteral("TC04");
+    ditta[QStringLiteral("AliquotaCassa")] = QStringLiteral("4");
+    Riempimento::ditta(dc(), ditta);
+    for (const bool togli : {false, true}) {
+        SCOPED_TRACE(togli);
+        attendiPassi12(Fattura{});
+        attendiPasso3([togli](TFormInserimentoIVA *d) {
+            EXPECT_TRUE(d->CheckContributo->isVisibleTo(d));
+            EXPECT_TRUE(d->CheckContributo->isChecked());
+            EXPECT_EQ(s(d->CheckContributo->text()), "&Contributo integrativo 4%: 1,50");
+            if (togli)
+                d->CheckContributo->click();
+            d->EditData->setDate(QDate(2024, 3, 5));
+            d->PulsanteFatto->click();
+        });
+        finestra().PulsanteNuovoClick();
+        ASSERT_TRUE(ui.vuota());
+        const Table &testata = dc().TabellaClienteInFattura;
+        EXPECT_EQ(campo(testata, 0, "CassaPrevidenziale"), QStringLiteral("TC04"));
+        EXPECT_EQ(campo(testata, 0, "AliquotaCassa"), togli ? QStringLiteral("0") : QStringLiteral("4"));
+        EXPECT_EQ(testiStampati().contains(QStringLiteral("Contributo integrativo 4%")), !togli);
+        auto elenco = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+        EXPECT_EQ(campo(*elenco, elenco->rowCount() - 1, "ImportoTotale"), togli ? QStringLiteral("37,5") : QStringLiteral("39"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "fatturaelettronica/AmbienteFatturaElettronica.h"
 #include "report/AnteprimaReport.h"
 #include "summary/TFormAnteprimaRiepilogo.h"
+#include "summary/TabellaRiepilogo.h"
 #include "summary/TFormSceltaRiepilogo.h"
 #include "wizard/AmbienteWizard.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-struct Riepilogo
+struct RiepilogoXml
 {
     QString aliquota, natura, imponibile, imposta; // as the XML writes them
 };
@@ -39,7 +40,7 @@ struct Caso
     // total and stamp duty, the summary's rates.
     QStringList aliquoteRighe;
     QStringList righeIVA;
-    QList<Riepilogo> riepiloghi;
+    QList<RiepilogoXml> riepiloghi;
     QString totaleDocumento;
     QString bollo;
     QList<RigaRiepilogo> riepilogoAnno;
@@ -47,6 +48,7 @@ struct Caso
     // The company's data for this document only, and further elements of the XML.
     QMap<QString, QString> ditta = {};
     QMap<QString, QString> xml = {};
+    QStringList csv = {}; // lines of the summary's CSV
 };
 
 class Documenti : public AmbienteWizard
@@ -149,7 +151,13 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
          "73.90",
          "",
          {{"IVA 22%", "1 fatt.", "20,00", "4,40"}, {"IVA 10%", "1 fatt.", "45,00", "4,50"}},
-         {"Riepilogo IVA", "Ritenuta d'acconto 20%", "13,00"}},
+         {"Riepilogo IVA", "Ritenuta d'acconto 20%", "13,00"},
+         {},
+         {},
+         // The invoice names both rates and is split across them.
+         {"Fattura;Fattura;1;05/03/2021;Alfa srl;22 / 10;65,00;8,90;13,00;73,90;0,00;60,90",
+          "Totale aliquota;;;;;22;20,00;4,40;4,00;24,40;0,00;20,40",
+          "Totale aliquota;;;;;10;45,00;4,50;9,00;49,50;0,00;40,50"}},
         {"tre aliquote, una riga a 0% con il bollo",
          {R{QStringLiteral("A"), QStringLiteral("Lavoro"), QStringLiteral("1"), kPz, QStringLiteral("100"), QStringLiteral("22")},
           R{QStringLiteral("B"), QStringLiteral("Pane"), QStringLiteral("1"), kPz, QStringLiteral("10,05"), QStringLiteral("10")},
@@ -310,6 +318,9 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
 
         // The summary of the year: each rate with its share of the invoice.
         const QStringList t = testiRiepilogo(c.data.year());
+        const QStringList csv = QString::fromUtf8(Riepilogo::inCsv(dc())).split(QStringLiteral("\r\n"));
+        for (const QString &riga : c.csv)
+            EXPECT_TRUE(csv.contains(riga)) << s(riga) << " not in " << s(csv.join(u'\n'));
         for (const RigaRiepilogo &r : c.riepilogoAnno) {
             const qsizetype i = t.lastIndexOf(r.aliquota);
             ASSERT_GE(i, 0) << s(r.aliquota);

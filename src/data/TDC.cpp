@@ -33,6 +33,11 @@ TDC::TDC(const QString &cartellaProgramma, QObject *parent) : QObject(parent), m
     completaDopoCaricamento(TabellaDitta, campiDitta());
     completaDopoCaricamento(TabellaClienti, campiClienti());
     completaDopoCaricamento(TabellaClienteInFattura, campiClienteInFattura());
+    // Likewise the rate of each line and the VAT of each invoice in the year index: a file
+    // without them reads as a single-rate invoice. (The article register completes its own
+    // when its dialog loads it.)
+    completaDopoCaricamento(TabellaArticoliInFattura, campiArticoliInFattura());
+    completaDopoCaricamento(TabellaFatture, campiFatture());
 }
 
 void TDC::completaDopoCaricamento(Table &tabella, const QList<FieldDef> &campi)
@@ -144,7 +149,11 @@ QList<FieldDef> TDC::campiDitta()
             str("NumeroFax", 16),      str("IndirizzoMail", 64),
             // For the electronic invoice.
             str("RegimeFiscale", 4), str("Nazione", 2), str("TipoRitenuta", 4), str("CausalePagamento", 2),
-            str("IBAN", 34), str("ModalitaPagamento", 4), typed("GiorniPagamento", FieldType::Integer)};
+            str("IBAN", 34), str("ModalitaPagamento", 4), typed("GiorniPagamento", FieldType::Integer),
+            // The professional fund whose contribution new invoices add: its type (empty: none),
+            // its rate, and 1 when the contribution is subject to the withholding.
+            str("CassaPrevidenziale", 4), typed("AliquotaCassa", FieldType::Float),
+            typed("CassaRitenuta", FieldType::Integer)};
 }
 
 namespace {
@@ -170,7 +179,9 @@ QList<FieldDef> TDC::campiClienti()
 
 QList<FieldDef> TDC::campiArticoli()
 {
-    return {str("Nome", 32), str("Descrizione", 256), str("Misura", 4), typed("Prezzo", FieldType::Float)};
+    // IVA: the article's own rate; empty, the line proposes its own.
+    return {str("Nome", 32), str("Descrizione", 256), str("Misura", 4), typed("Prezzo", FieldType::Float),
+            typed("IVA", FieldType::Float)};
 }
 
 QList<FieldDef> TDC::campiClienteInFattura()
@@ -181,6 +192,9 @@ QList<FieldDef> TDC::campiClienteInFattura()
     // The customer's delivery data as issued, then the nature of a 0 % operation and the
     // stamp duty.
     f << recapitoCliente() << str("Natura", 4) << typed("Bollo", FieldType::Float);
+    // The professional fund's contribution on this invoice (rate 0: none).
+    f << str("CassaPrevidenziale", 4) << typed("AliquotaCassa", FieldType::Float)
+      << typed("CassaRitenuta", FieldType::Integer);
     return f;
 }
 
@@ -192,7 +206,10 @@ QList<FieldDef> TDC::campiArticoliInFattura()
             str("Misura", 5),
             typed("Prezzo", FieldType::Float),
             str("Valuta", 4),
-            typed("Importo", FieldType::Float)};
+            typed("Importo", FieldType::Float),
+            // The line's VAT rate, and the nature of the operation at 0 %.
+            typed("IVA", FieldType::Float),
+            str("Natura", 4)};
 }
 
 QList<FieldDef> TDC::campiFatture()
@@ -200,5 +217,9 @@ QList<FieldDef> TDC::campiFatture()
     return {typed("Fattura", FieldType::Integer), typed("Data", FieldType::Date),
             str("Denominazione", 128),            typed("ImportoTotale", FieldType::Float),
             typed("IVA", FieldType::Float),       typed("Ritenuta", FieldType::Float),
-            typed("Acconto", FieldType::Float)};
+            typed("Acconto", FieldType::Float),
+            // The invoice's VAT, the sum of its rates', and its breakdown by rate.
+            typed("ImportoIVA", FieldType::Float), str("RiepilogoIVA", 254),
+            // The withholding, whose base may leave the fund's contribution out.
+            typed("ImportoRitenuta", FieldType::Float)};
 }

@@ -6,12 +6,14 @@
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
+#include "wizard/AliquoteIVA.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 
 #include <algorithm>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QIntValidator>
 #include <QGridLayout>
@@ -100,6 +102,11 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
                                         FatturaElettronica::modalitaPagamento(), QStringLiteral("Non indicata"));
     EditGiorniPagamento = creaEdit(elettronica, QStringLiteral("EditGiorniPagamento"), 3);
     EditGiorniPagamento->setValidator(new QIntValidator(0, 999, EditGiorniPagamento));
+    ComboCassa = creaScelta(elettronica, QStringLiteral("ComboCassa"), FatturaElettronica::tipiCassa(),
+                            QStringLiteral("Nessuna"));
+    EditAliquotaCassa = creaEdit(elettronica, QStringLiteral("EditAliquotaCassa"), 6);
+    CheckCassaRitenuta = new QCheckBox(QStringLiteral("Contributo soggetto a &ritenuta"), elettronica);
+    CheckCassaRitenuta->setObjectName(QStringLiteral("CheckCassaRitenuta"));
     {
         const QList<QLineEdit *> edit = campi();
         for (qsizetype i = 0; i < edit.size(); ++i)
@@ -135,6 +142,17 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     aTuttaRigaE(QStringLiteral("IBAN per il pagamento"), EditIBAN);
     aTuttaRigaE(QStringLiteral("Modalità di pagamento"), ComboModalitaPagamento);
     aTuttaRigaE(QStringLiteral("Giorni per il pagamento"), EditGiorniPagamento);
+    aTuttaRigaE(QStringLiteral("Cassa previdenziale"), ComboCassa);
+    aTuttaRigaE(QStringLiteral("Aliquota contributo %"), EditAliquotaCassa);
+    e->addWidget(CheckCassaRitenuta, rigaE++, 0, 1, 2);
+    // Without a fund its rate and withholding say nothing.
+    auto cassa = [this] {
+        const bool con = !ComboCassa->currentData().toString().isEmpty();
+        EditAliquotaCassa->setEnabled(con);
+        CheckCassaRitenuta->setEnabled(con);
+    };
+    connect(ComboCassa, &QComboBox::currentIndexChanged, this, cassa);
+    cassa();
     e->setRowStretch(rigaE, 1);
 
     auto *g = new QGridLayout(gruppo);
@@ -180,7 +198,8 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
                          EditProvincia,      EditNumeroTelefono,   EditNumeroFax,
                          EditIndirizzoMail,  ComboRegimeFiscale,   EditNazione,
                          ComboTipoRitenuta,  EditCausalePagamento, EditIBAN,
-                         ComboModalitaPagamento, EditGiorniPagamento, PulsanteAvanti};
+                         ComboModalitaPagamento, EditGiorniPagamento, ComboCassa,
+                         EditAliquotaCassa,  CheckCassaRitenuta,   PulsanteAvanti};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -219,6 +238,10 @@ void TFormInserimentoDitta::FormShow()
         EditIBAN->setText(testo("IBAN"));
         scegli(ComboModalitaPagamento, testo("ModalitaPagamento"), QString());
         EditGiorniPagamento->setText(testo("GiorniPagamento"));
+        scegli(ComboCassa, testo("CassaPrevidenziale"), QString());
+        // 4 %, the rate of most funds, until another is set.
+        EditAliquotaCassa->setText(testo("AliquotaCassa").isEmpty() ? QStringLiteral("4") : testo("AliquotaCassa"));
+        CheckCassaRitenuta->setChecked(testo("CassaRitenuta") == QLatin1String("1"));
     });
 }
 
@@ -242,6 +265,13 @@ void TFormInserimentoDitta::PulsanteAvantiClick()
             metti("IBAN", Identificativi::normalizza(EditIBAN->text()));
             metti("ModalitaPagamento", ComboModalitaPagamento->currentData().toString());
             metti("GiorniPagamento", EditGiorniPagamento->text());
+            const QString cassa = ComboCassa->currentData().toString();
+            metti("CassaPrevidenziale", cassa);
+            const auto aliquota = AliquoteIVA::leggiAliquota(EditAliquotaCassa->text());
+            metti("AliquotaCassa", cassa.isEmpty() || !aliquota ? QString() : AliquoteIVA::testoAliquota(*aliquota));
+            metti("CassaRitenuta", cassa.isEmpty()                    ? QString()
+                                   : CheckCassaRitenuta->isChecked() ? QStringLiteral("1")
+                                                                     : QStringLiteral("0"));
         });
         const QString nota = m_dc.salvaArchivio(t, cartellaDati(m_dc) + QStringLiteral("/Ditta.DAT"));
         if (!nota.isEmpty())

@@ -168,10 +168,7 @@ TEST_F(ProgrammaTest, F1NelleFinestre)
     avvia();
     ui.attendiDialogo<TFormDatiClienti>([&](TFormDatiClienti *d) {
         // The dialog has the keys, as when it runs: not the main window, whose F1 opens the contents.
-        d->activateWindow();
-        for (int i = 0; i < 100 && QApplication::activeWindow() != d; ++i)
-            QTest::qWait(10);
-        ASSERT_EQ(QApplication::activeWindow(), d);
+        ASSERT_TRUE(attiva(d));
         QWidget *campo = d->focusWidget() ? d->focusWidget() : d;
         QTest::keyClick(campo, Qt::Key_F1);
         TFormGuida *g = programma->Guida->finestra();

@@ -124,8 +124,10 @@ void BM_RiepilogoPrimaPagina(benchmark::State &state)
             state.SkipWithError(errore.toStdString().c_str());
             return;
         }
-        const Report::Prepared p = anno.motore.prepara();
-        const Report::Page &pagina = p.pages.first();
+        // As the preview does: the page count, then the first page alone.
+        const std::unique_ptr<Report::PreparazioneGraduale> p = anno.motore.preparaGradualmente();
+        p->preparaFino(1);
+        const Report::Page &pagina = p->pagine().pages.first();
         QImage immagine(pagina.size.toSize(), QImage::Format_ARGB32_Premultiplied);
         immagine.fill(Qt::white);
         QPainter painter(&immagine);

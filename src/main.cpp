@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QStandardPaths>
 
 // Where an installed program finds Report/, relative to the folder of the executable;
@@ -23,10 +22,7 @@ int main(int argc, char **argv)
     // The name of the user's data location, and on Wayland of the desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("Velbora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velbora"));
-    QIcon icona;
-    for (int lato : {16, 22, 24, 32, 48, 64, 128, 256})
-        icona.addFile(QStringLiteral(":/icone/velbora-%1.png").arg(lato), QSize(lato, lato));
-    QApplication::setWindowIcon(icona);
+    // The program's icon is set once the main window is on the screen (Velbora's start-up).
     Traduzione::installaItaliano(app);
 
     RegistroQt registro;

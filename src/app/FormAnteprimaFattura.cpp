@@ -359,6 +359,11 @@ bool TFormAnteprimaFattura::confermaUscita()
 
 void TFormAnteprimaFattura::closeEvent(QCloseEvent *event)
 {
+    // While the start-up finishes behind the window just shown, closing waits.
+    if (!m_programma.Avviato && !m_programma.Riavvio) {
+        event->ignore();
+        return;
+    }
     if (m_programma.Riavvio || confermaUscita())
         event->accept();
     else

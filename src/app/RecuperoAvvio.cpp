@@ -13,17 +13,29 @@ namespace RecuperoAvvio
 
 void esegui(const QString &cartellaDati, QStringList &rapporto)
 {
+    recuperaOrfane(cartellaDati, recuperaLavori(cartellaDati, rapporto), rapporto);
+}
+
+Resto recuperaLavori(const QString &cartellaDati, QStringList &rapporto)
+{
     // An interrupted restore first: it decides which data the rest works on.
     RipristinoArchivio::recupera(cartellaDati, rapporto);
     // Then a deletion: until it is finished, its renamed files have no row.
-    const int annoEliminazione = EliminazioneFattura::recupera(cartellaDati, rapporto);
+    Resto resto;
+    resto.annoEliminazione = EliminazioneFattura::recupera(cartellaDati, rapporto);
     // One that could not be finished keeps its files where its journal expects them.
-    if (QFileInfo::exists(EliminazioneFattura::percorsoGiornale(cartellaDati)))
+    resto.orfane = !QFileInfo::exists(EliminazioneFattura::percorsoGiornale(cartellaDati));
+    return resto;
+}
+
+void recuperaOrfane(const QString &cartellaDati, const Resto &resto, QStringList &rapporto)
+{
+    if (!resto.orfane)
         return;
     const int annoCorrente = QDate::currentDate().year();
     FattureOrfane::recupera(cartellaDati, annoCorrente, rapporto);
-    if (annoEliminazione > 0 && annoEliminazione != annoCorrente)
-        FattureOrfane::recupera(cartellaDati, annoEliminazione, rapporto);
+    if (resto.annoEliminazione > 0 && resto.annoEliminazione != annoCorrente)
+        FattureOrfane::recupera(cartellaDati, resto.annoEliminazione, rapporto);
 }
 
 QString testoRapporto(const QStringList &rapporto)

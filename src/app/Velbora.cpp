@@ -21,8 +21,35 @@
 #include "platform/Registro.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Ends a local event loop once the window it watches has been exposed and has drawn itself.
+class FiltroEsposizione : public QObject
+{
+  public:
+    explicit FiltroEsposizione(QEventLoop &attesa) : m_attesa(attesa) {}
+
+  protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        // The event is handled (the window drawn) before the loop sees that it must end.
+        if (evento->type() == QEvent::Expose && static_cast<QWindow *>(oggetto)->isExposed())
+            m_attesa.quit();
+        return false;
+    }
+
+  private:
+    QEventLoop &m_attesa;
+};
+
+} // namespace
 
 Velbora::Velbora(const QString &cartellaProgramma, Registro &reg, Interazione &ui)
     : Velbora(CartellaDati::Cartelle{cartellaProgramma, cartellaProgramma, cartellaProgramma, {}, {}}, reg, ui)
@@ -53,19 +80,37 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
                                        QDir::toNativeSeparators(cartelle.dati)),
                               QMessageBox::Warning, QMessageBox::Ok);
 
-    // An interrupted deletion, restore or commit is finished before any file is read.
+    // An interrupted deletion or restore is finished before any file is read.
     QStringList rapportoAvvio;
-    passo([&] { RecuperoAvvio::esegui(CartellaProgramma, rapportoAvvio); });
-    // What an older version left readable by every user of the computer is closed.
-    Riservatezza::proteggiDati(CartellaProgramma);
+    RecuperoAvvio::Resto resto;
+    passo([&] { resto = RecuperoAvvio::recuperaLavori(CartellaProgramma, rapportoAvvio); });
 
+    // The main window first, with what it shows at once: the company data decides whether
+    // the first steps are shown. Everything else waits until the window is on the screen.
     passo([this] { DC.DataModuleCreate(); });
-
     Fattura = std::make_unique<FatturaMostrata>(DC, interazione, CartellaProgramma, CartellaModelli);
     FormAnteprimaFattura = std::make_unique<TFormAnteprimaFattura>(*this);
     // Nothing is read until the guide is first opened.
     Guida = std::make_unique<ModuloGuida>(interazione, FormAnteprimaFattura.get());
     passo([this] { Generali = Impostazioni::leggiGenerali(registro); });
+    // The first start leads the way; a later one finds the invoice it left.
+    PaginaBenvenuto *benvenuto = nullptr;
+    if (PaginaBenvenuto::serve(*FormAnteprimaFattura))
+        benvenuto = new PaginaBenvenuto(*FormAnteprimaFattura);
+    FormAnteprimaFattura->showMaximized();
+    attendiPrimoDisegno();
+    // Its pictures are read only now: the window shows without waiting for them.
+    QIcon icona;
+    for (int lato : {16, 22, 24, 32, 48, 64, 128, 256})
+        icona.addFile(QStringLiteral(":/icone/velbora-%1.png").arg(lato), QSize(lato, lato));
+    QApplication::setWindowIcon(icona);
+
+    // The rest of the start-up runs before any input of the user is handled: the mouse and
+    // the keys wait in the queue until the program is whole.
+    // A commit interrupted before its index row: its files go aside before any invoice is read.
+    passo([&] { RecuperoAvvio::recuperaOrfane(CartellaProgramma, resto, rapportoAvvio); });
+    // What an older version left readable by every user of the computer is closed.
+    Riservatezza::proteggiDati(CartellaProgramma);
 
     // The dialogs exist even when their register file is unreadable: the error is
     // reported and they go on with an empty register.
@@ -117,18 +162,35 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
                      &TFormAnteprimaFattura::mostraStatoMail);
     QObject::connect(Pec.get(), &ModuloPec::luceInvio, FormAnteprimaFattura.get(), luce);
     passo([this] { Pec->avvio(); });
+    // The registers are read now: the steps shown mark what they find.
+    if (benvenuto)
+        benvenuto->aggiorna();
+    Avviato = true;
 
     if (!rapportoAvvio.isEmpty())
-        interazione.messaggio(nullptr, QStringLiteral("Attenzione"), RecuperoAvvio::testoRapporto(rapportoAvvio),
-                              QMessageBox::Information, QMessageBox::Ok);
+        interazione.messaggio(finestraPrincipale(), QStringLiteral("Attenzione"),
+                              RecuperoAvvio::testoRapporto(rapportoAvvio), QMessageBox::Information, QMessageBox::Ok);
 
-    // The first start leads the way; a later one finds the invoice it left.
-    if (PaginaBenvenuto::serve(*FormAnteprimaFattura))
-        new PaginaBenvenuto(*FormAnteprimaFattura);
-
-    FormAnteprimaFattura->showMaximized();
-    // Once the window is up: reading and preparing an invoice does not delay it.
+    // Reading and preparing an invoice does not delay the start either.
     QTimer::singleShot(0, FormAnteprimaFattura.get(), [this] { passo([this] { Archivio->riapriUltimaFattura(); }); });
+}
+
+void Velbora::attendiPrimoDisegno()
+{
+    QWindow *finestra = FormAnteprimaFattura->windowHandle();
+    if (!finestra || finestra->isExposed())
+        return;
+    // The window draws itself when the window system first exposes it; that event ends the
+    // wait once it has been handled. A window never exposed (started minimised) waits a
+    // second at most.
+    QEventLoop attesa;
+    FiltroEsposizione filtro(attesa);
+    finestra->installEventFilter(&filtro);
+    QTimer::singleShot(1000, &attesa, &QEventLoop::quit);
+    attesa.exec(QEventLoop::ExcludeUserInputEvents);
+    finestra->removeEventFilter(&filtro);
+    // The drawing leaves for the screen now, not when the event loop next waits.
+    QApplication::sync();
 }
 
 // The dialogs go before the main window, their parent, and the data module last.

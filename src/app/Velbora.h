@@ -58,6 +58,8 @@ class Velbora
     // Set when the data has been moved to another folder: the main window has closed without
     // asking, and the caller starts the program again, which then uses the new folder.
     bool Riavvio = false;
+    // Set once start-up is complete: every module exists and the data has been checked.
+    bool Avviato = false;
 
     TDC DC;
     // The settings the program keeps at hand (SMTP server and port, default currency),
@@ -82,5 +84,8 @@ class Velbora
     // Runs a creation step; an error goes to the general error report and start-up goes on.
     void passo(const std::function<void()> &azione);
     QWidget *finestraPrincipale() const;
+    // Runs the events until the main window, just shown, has been drawn on the screen;
+    // the user's input stays queued.
+    void attendiPrimoDisegno();
 
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/AnteprimaReport.h"
 
+#include "report/Motore.h"
 #include "report/Painter.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,11 +28,15 @@ AnteprimaReport::AnteprimaReport(QWidget *parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
+    m_lavoro.setInterval(0);
+    connect(&m_lavoro, &QTimer::timeout, this, &AnteprimaReport::preparaUnPo);
     disponi();
 }
 
 void AnteprimaReport::svuota()
 {
+    m_preparazione.reset();
+    m_lavoro.stop();
     m_report = {};
     m_corrente = 0;
     disponi();
@@ -43,6 +49,8 @@ void AnteprimaReport::setPrepared(const Report::Prepared &report)
     if (report.isEmpty())
         return;
     const double prima = m_zoom;
+    m_preparazione.reset();
+    m_lavoro.stop();
     m_report = report;
     m_corrente = 1;
     m_zoom = 100;
@@ -54,6 +62,82 @@ void AnteprimaReport::setPrepared(const Report::Prepared &report)
     if (m_zoom != prima)
         emit zoomCambiato(m_zoom);
     emit paginaCambiata(m_corrente);
+}
+
+void AnteprimaReport::setPreparazione(std::shared_ptr<Report::PreparazioneGraduale> preparazione)
+{
+    if (!preparazione || preparazione->numeroPagine() == 0)
+        return;
+    const double prima = m_zoom;
+    m_report = {};
+    m_preparazione = std::move(preparazione);
+    m_preparazione->preparaFino(1);
+    m_corrente = 1;
+    m_zoom = 100;
+    m_larghezzaPagina = false;
+    disponi();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+    if (isVisible() && !m_preparazione->completa())
+        m_lavoro.start();
+    if (m_zoom != prima)
+        emit zoomCambiato(m_zoom);
+    emit paginaCambiata(m_corrente);
+}
+
+const Report::Prepared &AnteprimaReport::prepared() const
+{
+    if (!m_preparazione)
+        return m_report;
+    m_preparazione->preparaTutto();
+    return m_preparazione->pagine();
+}
+
+int AnteprimaReport::numeroPagine() const
+{
+    return m_preparazione ? m_preparazione->numeroPagine() : int(m_report.pages.size());
+}
+
+QSizeF AnteprimaReport::dimensionePagina(int indice) const
+{
+    return m_preparazione ? m_preparazione->dimensione(indice) : m_report.pages[indice].size;
+}
+
+const Report::Page &AnteprimaReport::pagina(int indice)
+{
+    if (!m_preparazione)
+        return m_report.pages[indice];
+    m_preparazione->preparaFino(indice + 1);
+    const Report::Prepared &fatte = m_preparazione->pagine();
+    static const Report::Page vuota;
+    return indice < fatte.pages.size() ? fatte.pages[indice] : vuota;
+}
+
+// A few milliseconds of pages at a time: the preview stays quick to scroll and to close.
+void AnteprimaReport::preparaUnPo()
+{
+    if (!m_preparazione || m_preparazione->completa()) {
+        m_lavoro.stop();
+        return;
+    }
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!m_preparazione->completa() && tempo.elapsed() < 10)
+        m_preparazione->preparaFino(m_preparazione->pronte() + 1);
+}
+
+void AnteprimaReport::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (m_preparazione && !m_preparazione->completa())
+        m_lavoro.start();
+}
+
+void AnteprimaReport::hideEvent(QHideEvent *event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    m_lavoro.stop();
 }
 
 void AnteprimaReport::setZoom(double percento)
@@ -127,7 +211,7 @@ double AnteprimaReport::pixelPerPunto() const
 double AnteprimaReport::zoomLarghezzaPagina() const
 {
     const Report::Page tipo;
-    const QSizeF pagina = m_corrente >= 1 ? m_report.pages[m_corrente - 1].size : tipo.size;
+    const QSizeF pagina = m_corrente >= 1 ? dimensionePagina(m_corrente - 1) : tipo.size;
     const double larghezza = viewport()->width() - 2 * kMargine;
     if (pagina.width() <= 0 || larghezza <= 0)
         return m_zoom;
@@ -162,12 +246,14 @@ void AnteprimaReport::disponi()
     const double ppp = pixelPerPunto();
     m_pagine.clear();
     double larghezzaMassima = 0;
-    for (const Report::Page &page : std::as_const(m_report.pages))
-        larghezzaMassima = qMax(larghezzaMassima, page.size.width() * ppp);
+    const int pagine = numeroPagine();
+    for (int i = 0; i < pagine; ++i)
+        larghezzaMassima = qMax(larghezzaMassima, dimensionePagina(i).width() * ppp);
     const double larghezza = std::ceil(larghezzaMassima) + 2 * kMargine;
     double y = kMargine;
-    for (const Report::Page &page : std::as_const(m_report.pages)) {
-        const QSizeF dimensione(page.size.width() * ppp, page.size.height() * ppp);
+    for (int i = 0; i < pagine; ++i) {
+        const QSizeF pagina = dimensionePagina(i);
+        const QSizeF dimensione(pagina.width() * ppp, pagina.height() * ppp);
         m_pagine.append(QRectF(QPointF(std::floor((larghezza - dimensione.width()) / 2), y), dimensione));
         y = std::ceil(y + dimensione.height()) + kMargine;
     }
@@ -199,7 +285,7 @@ void AnteprimaReport::paintEvent(QPaintEvent *event)
             continue;
         painter.fillRect(r.translated(2, 2), QColor(64, 64, 64)); // a thin shadow
         painter.fillRect(r, Qt::white);
-        Report::paintPage(m_report.pages[i], painter, r);
+        Report::paintPage(pagina(int(i)), painter, r);
     }
 }
 

@@ -6,6 +6,12 @@
 #include <QAbstractScrollArea>
 #include <QList>
 #include <QRect>
+#include <QTimer>
+#include <memory>
+
+namespace Report {
+class PreparazioneGraduale;
+}
 
 // The preview of prepared pages: pages stacked one below the other on a grey ground,
 // a zoom factor in percent (100 = natural size: a point is logicalDpiX/72 pixels) that
@@ -19,7 +25,11 @@ public:
     // Shows new pages: page 1, scrolled to the top left, fixed at 100 %. Pages that are
     // no pages at all leave the preview as it was.
     void setPrepared(const Report::Prepared &report);
-    const Report::Prepared &prepared() const { return m_report; }
+    // The same for pages made when they are wanted: the first at once, those drawn on
+    // demand, the rest a slice at a time while the event loop has nothing else to do.
+    void setPreparazione(std::shared_ptr<Report::PreparazioneGraduale> preparazione);
+    // Every page (printing and export need them all: pages not made yet are made now).
+    const Report::Prepared &prepared() const;
     // No page at all, as before anything was shown.
     void svuota();
 
@@ -31,7 +41,7 @@ public:
     void zoomIndietro();           // -20 above 20, fixed
 
     int paginaCorrente() const { return m_corrente; } // 0 while no page is shown
-    int numeroPagine() const { return int(m_report.pages.size()); }
+    int numeroPagine() const;
     void mostraPagina(int numero); // makes it current and scrolls to it; nothing outside 1..count
     void paginaPrecedente();
     void paginaSuccessiva();
@@ -49,6 +59,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -59,8 +71,15 @@ private:
     void impostaZoom(double percento, bool larghezzaPagina);
     void disponi();
     QPoint origine() const; // where content (0,0) is in the viewport
+    QSizeF dimensionePagina(int indice) const;
+    // Page `indice` (from 0), made first when it is not yet.
+    const Report::Page &pagina(int indice);
+    void preparaUnPo();
 
     Report::Prepared m_report;
+    // While set, the pages come from it instead of m_report.
+    std::shared_ptr<Report::PreparazioneGraduale> m_preparazione;
+    QTimer m_lavoro;
     double m_zoom = 100;
     bool m_larghezzaPagina = false;
     int m_corrente = 0;

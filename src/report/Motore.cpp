@@ -4,6 +4,7 @@
 #include "data/Table.h"
 #include "report/MotorePreparazione.h"
 
+#include <limits>
 #include <utility>
 
 namespace Report {
@@ -18,6 +19,13 @@ Preparatore::Preparatore(const Modello &m, const QList<Sorgente> &s, const Richi
 }
 
 Prepared Preparatore::esegui(int totalePagine, bool soloPagine)
+{
+    inizia(totalePagine, soloPagine);
+    avanza(std::numeric_limits<int>::max());
+    return std::move(m_out);
+}
+
+void Preparatore::inizia(int totalePagine, bool soloPagine)
 {
     m_soloPagine = soloPagine;
     m_totalePagine = totalePagine;
@@ -38,8 +46,34 @@ Prepared Preparatore::esegui(int totalePagine, bool soloPagine)
     nuovaPagina();
     if (m_m.titoloReport)
         piazza(*m_m.titoloReport);
-    if (m_m.dettaglio)
-        dettagli();
+    m_fase = Fase::Fine;
+    if (m_m.dettaglio) {
+        iniziaDettagli();
+        m_fase = Fase::Dettagli;
+    }
+}
+
+bool Preparatore::avanza(int pagine)
+{
+    while (m_fase == Fase::Dettagli) {
+        if (pagineComplete() >= pagine)
+            return false;
+        if (m_rigaSeguente < m_righe) {
+            rigaDettaglio(m_rigaSeguente++);
+        } else {
+            fineDettagli();
+            m_fase = Fase::Fine;
+        }
+    }
+    if (m_fase == Fase::Fine) {
+        fine();
+        m_fase = Fase::Finita;
+    }
+    return true;
+}
+
+void Preparatore::fine()
+{
     if (m_m.riepilogo) {
         m_aggInizio = 0;
         m_aggFine = m_righe;
@@ -47,11 +81,15 @@ Prepared Preparatore::esegui(int totalePagine, bool soloPagine)
         piazza(*m_m.riepilogo);
     }
     chiudiPagina();
-    return std::move(m_out);
 }
 
 void Preparatore::aggiungi(const Istanza &ist)
 {
+    // Counting the pages needs no items.
+    if (m_soloPagine) {
+        m_y += ist.altezza;
+        return;
+    }
     Page &p = m_out.pages.last();
     for (Item it : ist.items) {
         it.rect.translate(m_m.margineSinistro, m_y);
@@ -147,35 +185,36 @@ void Preparatore::chiudiPagina()
     m_riga = riga;
 }
 
-void Preparatore::dettagli()
+// The group keys of every row, worked out once for both passes; the column header.
+void Preparatore::iniziaDettagli()
 {
     const size_t livelli = m_m.gruppi.size();
-    std::vector<bool> attivo(livelli);
-    std::vector<std::vector<QString>> chiavi(livelli);
+    m_attivo.assign(livelli, false);
+    // Keys that depend on their row alone are the same in both passes.
+    bool soloRighe = true;
+    for (const Gruppo &gr : m_m.gruppi)
+        soloRighe = soloRighe && dipendeSoloDallaRiga(*gr.chiave);
+    const bool calcola = !m_memoria.chiaviPronte || !soloRighe;
+    if (calcola)
+        m_memoria.chiavi.assign(livelli, {});
     for (size_t g = 0; g < livelli; ++g) {
-        attivo[g] = visibile(m_m.gruppi[g].visibile);
-        chiavi[g].resize(size_t(m_righe));
+        // A level's visibility is looked at on the row where the keys before it left off.
+        if (g > 0 && m_righe > 0)
+            m_riga = m_righe - 1;
+        m_attivo[g] = visibile(m_m.gruppi[g].visibile);
+        if (!calcola)
+            continue;
+        m_memoria.chiavi[g].resize(size_t(m_righe));
         for (int r = 0; r < m_righe; ++r) {
             m_riga = r;
-            chiavi[g][size_t(r)] = comeTesto(valuta(*m_m.gruppi[g].chiave));
+            m_memoria.chiavi[g][size_t(r)] = comeTesto(valuta(*m_m.gruppi[g].chiave));
         }
     }
-    // A level breaks where its key or an outer level's key changes.
-    auto rompe = [&](size_t g, int r) {
-        if (r == 0)
-            return true;
-        for (size_t k = 0; k <= g; ++k)
-            if (chiavi[k][size_t(r)] != chiavi[k][size_t(r - 1)])
-                return true;
-        return false;
-    };
-    auto fineGruppo = [&](size_t g, int r) {
-        int e = r + 1;
-        while (e < m_righe && !rompe(g, e))
-            ++e;
-        return e;
-    };
-    std::vector<int> inizio(livelli, 0);
+    if (livelli > 0 && m_righe > 0)
+        m_riga = m_righe - 1;
+    m_memoria.chiaviPronte = true;
+    m_inizio.assign(livelli, 0);
+    m_rigaSeguente = 0;
 
     m_inDettaglio = true;
     if (m_m.intestazioneColonne) {
@@ -184,34 +223,61 @@ void Preparatore::dettagli()
         m_riga = m_righe > 0 ? 0 : -1;
         piazza(*m_m.intestazioneColonne);
     }
-    for (int r = 0; r < m_righe; ++r) {
-        size_t primo = livelli;
-        for (size_t g = 0; g < livelli; ++g)
-            if (rompe(g, r)) {
-                primo = g;
-                break;
-            }
-        if (r > 0)
-            for (size_t g = livelli; g-- > primo;)
-                pieDiGruppo(g, attivo[g], inizio[g], r);
-        for (size_t g = primo; g < livelli; ++g) {
-            inizio[g] = r;
-            const Gruppo &gr = m_m.gruppi[g];
-            if (attivo[g] && gr.intestazione) {
-                m_aggInizio = r;
-                m_aggFine = fineGruppo(g, r);
-                m_riga = r;
-                piazza(*gr.intestazione);
-            }
+}
+
+// A level breaks where its key or an outer level's key changes.
+bool Preparatore::rompe(size_t g, int r) const
+{
+    if (r == 0)
+        return true;
+    const auto &chiavi = m_memoria.chiavi;
+    for (size_t k = 0; k <= g; ++k)
+        if (chiavi[k][size_t(r)] != chiavi[k][size_t(r - 1)])
+            return true;
+    return false;
+}
+
+int Preparatore::fineGruppo(size_t g, int r) const
+{
+    int e = r + 1;
+    while (e < m_righe && !rompe(g, e))
+        ++e;
+    return e;
+}
+
+void Preparatore::rigaDettaglio(int r)
+{
+    const size_t livelli = m_m.gruppi.size();
+    size_t primo = livelli;
+    for (size_t g = 0; g < livelli; ++g)
+        if (rompe(g, r)) {
+            primo = g;
+            break;
         }
-        m_aggInizio = 0;
-        m_aggFine = m_righe;
-        m_riga = r;
-        piazza(*m_m.dettaglio);
+    if (r > 0)
+        for (size_t g = livelli; g-- > primo;)
+            pieDiGruppo(g, m_attivo[g], m_inizio[g], r);
+    for (size_t g = primo; g < livelli; ++g) {
+        m_inizio[g] = r;
+        const Gruppo &gr = m_m.gruppi[g];
+        if (m_attivo[g] && gr.intestazione) {
+            m_aggInizio = r;
+            m_aggFine = fineGruppo(g, r);
+            m_riga = r;
+            piazza(*gr.intestazione);
+        }
     }
+    m_aggInizio = 0;
+    m_aggFine = m_righe;
+    m_riga = r;
+    piazza(*m_m.dettaglio);
+}
+
+void Preparatore::fineDettagli()
+{
     if (m_righe > 0)
-        for (size_t g = livelli; g-- > 0;)
-            pieDiGruppo(g, attivo[g], inizio[g], m_righe);
+        for (size_t g = m_m.gruppi.size(); g-- > 0;)
+            pieDiGruppo(g, m_attivo[g], m_inizio[g], m_righe);
     m_inDettaglio = false;
 }
 
@@ -245,6 +311,54 @@ bool Motore::caricaModelloDaTesto(const QByteArray &xml, const QString &nome, QS
         return false;
     m_modello = std::move(m);
     return true;
+}
+
+std::unique_ptr<PreparazioneGraduale> Motore::preparaGradualmente() const
+{
+    if (!m_modello)
+        return nullptr;
+    return std::unique_ptr<PreparazioneGraduale>(new PreparazioneGraduale(
+        m_modello, m_sorgenti, m_richiesta, titolo.isEmpty() ? m_modello->titolo : titolo));
+}
+
+PreparazioneGraduale::PreparazioneGraduale(std::shared_ptr<const Modello> modello, const QList<Sorgente> &sorgenti,
+                                           const RichiestaValore &richiesta, const QString &titolo)
+    : m_modello(std::move(modello)), m_sorgenti(sorgenti), m_richiesta(richiesta), m_titolo(titolo),
+      m_memoria(std::make_unique<Memoria>())
+{
+    // The count first: the pages may show it, and the preview lays them all out.
+    {
+        Preparatore conta(*m_modello, m_sorgenti, m_richiesta, m_titolo, *m_memoria);
+        m_numeroPagine = int(conta.esegui(0, true).pages.size());
+    }
+    m_preparatore = std::make_unique<Preparatore>(*m_modello, m_sorgenti, m_richiesta, m_titolo, *m_memoria);
+    m_preparatore->inizia(m_modello->usaTotalePagine ? m_numeroPagine : 0);
+    m_pagine = &m_preparatore->uscita();
+}
+
+PreparazioneGraduale::~PreparazioneGraduale() = default;
+
+int PreparazioneGraduale::pronte() const
+{
+    return m_preparatore->pagineComplete();
+}
+
+bool PreparazioneGraduale::completa() const
+{
+    return m_preparatore->finita();
+}
+
+void PreparazioneGraduale::preparaFino(int numero)
+{
+    if (!m_preparatore->finita() && m_preparatore->pagineComplete() < numero)
+        m_preparatore->avanza(numero);
+}
+
+QSizeF PreparazioneGraduale::dimensione(int indice) const
+{
+    if (indice >= 0 && indice < m_pagine->pages.size())
+        return m_pagine->pages[indice].size;
+    return m_modello->pagina;
 }
 
 Prepared Motore::prepara() const

@@ -25,6 +25,48 @@ struct Sorgente
 // it invalid lets the engine resolve the name (variables, built-ins, fields).
 using RichiestaValore = std::function<void(const QString &nome, QVariant &valore)>;
 
+class Preparatore;
+struct Memoria;
+
+// A preparation that makes its pages as they are wanted: first the page count, by a pass
+// that only decides where the pages break, then the pages in order, each step going on
+// where the last one stopped. The pages are the very ones Motore::prepara makes. It reads
+// the tables as they are while it goes on: they must not change until it is complete.
+class PreparazioneGraduale
+{
+public:
+    ~PreparazioneGraduale();
+    PreparazioneGraduale(const PreparazioneGraduale &) = delete;
+    PreparazioneGraduale &operator=(const PreparazioneGraduale &) = delete;
+
+    int numeroPagine() const { return m_numeroPagine; }
+    // The pages made so far, from the first; all of them once complete.
+    int pronte() const;
+    bool completa() const;
+    // Makes pages until `numero` of them are ready, or all.
+    void preparaFino(int numero);
+    void preparaTutto() { preparaFino(m_numeroPagine); }
+    // The size of page `indice` (from 0), made or not.
+    QSizeF dimensione(int indice) const;
+    // The pages made so far (the title set); the last one may still be open until complete:
+    // only the first pronte() are whole.
+    const Prepared &pagine() const { return *m_pagine; }
+
+private:
+    friend class Motore;
+    PreparazioneGraduale(std::shared_ptr<const Modello> modello, const QList<Sorgente> &sorgenti,
+                         const RichiestaValore &richiesta, const QString &titolo);
+
+    std::shared_ptr<const Modello> m_modello;
+    QList<Sorgente> m_sorgenti;
+    RichiestaValore m_richiesta;
+    QString m_titolo;
+    std::unique_ptr<Memoria> m_memoria;
+    std::unique_ptr<Preparatore> m_preparatore;
+    const Prepared *m_pagine = nullptr;
+    int m_numeroPagine = 0;
+};
+
 // The report object: a template, the record sources it is bound to and the value
 // handler; prepares pages from the tables as they are at that moment.
 class Motore
@@ -48,9 +90,12 @@ public:
 
     // Prepares the loaded template; an empty result when no template is loaded.
     Prepared prepara() const;
+    // The same pages made when they are wanted; null when no template is loaded. The tables
+    // must stay as they are while it is not complete.
+    std::unique_ptr<PreparazioneGraduale> preparaGradualmente() const;
 
 private:
-    std::unique_ptr<Modello> m_modello;
+    std::shared_ptr<const Modello> m_modello;
     QList<Sorgente> m_sorgenti;
     RichiestaValore m_richiesta;
 };

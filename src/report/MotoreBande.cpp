@@ -142,9 +142,27 @@ Preparatore::Istanza Preparatore::componi(const Banda &b)
     };
     std::vector<Posto> posti(n);
     double bassoModello = -1, bassoNuovo = -1;
+    // Counting pages, an object that follows the band's height and has nothing below it
+    // changes no height, shown or hidden: it is not looked at.
+    const std::vector<bool> *conta = nullptr;
+    if (m_soloPagine) {
+        auto c = m_memoria.contaVisibilita.find(&b);
+        if (c == m_memoria.contaVisibilita.end()) {
+            std::vector<bool> v(n);
+            for (size_t i = 0; i < n; ++i)
+                v[i] = !b.oggetti[i].fullHeight;
+            for (size_t j = 0; j < n; ++j)
+                for (const int k : b.sopra[j])
+                    v[size_t(k)] = true;
+            c = m_memoria.contaVisibilita.insert(&b, std::move(v));
+        }
+        conta = &c.value();
+    }
     for (const int i : b.ordine) {
         const Oggetto &o = b.oggetti[size_t(i)];
         Posto &p = posti[size_t(i)];
+        if (conta && !(*conta)[size_t(i)])
+            continue;
         const QRectF r = o.rect.normalized();
         double spinta = 0, bassoSopra = 0;
         bool primo = true;
@@ -159,6 +177,9 @@ Preparatore::Istanza Preparatore::componi(const Banda &b)
         p.visibile = visibile(o.visibile);
         if (!p.visibile) {
             p.basso = primo ? r.top() : bassoSopra;
+        } else if (m_soloPagine && !(o.tipo == Item::Kind::Text && o.stretch)) {
+            // Where it ends is all the count needs of an object that does not stretch.
+            p.basso = o.rect.translated(0, spinta).normalized().bottom();
         } else {
             Item &it = p.item;
             it.kind = o.tipo;
@@ -194,6 +215,8 @@ Preparatore::Istanza Preparatore::componi(const Banda &b)
         }
     }
     ist.altezza = std::max(0.0, b.altezza + (bassoModello >= 0 ? bassoNuovo - bassoModello : 0));
+    if (m_soloPagine)
+        return ist;
     const double crescita = ist.altezza - b.altezza;
     for (size_t i = 0; i < n; ++i) {
         Posto &p = posti[i];

@@ -57,6 +57,12 @@ struct Memoria
     // number), and then its value for each detail row once computed.
     std::vector<signed char> soloRiga; // -1 not known yet, 0 no, 1 yes
     std::vector<std::vector<QVariant>> valori;
+    // The group keys of every detail row, by level, once worked out.
+    bool chiaviPronte = false;
+    std::vector<std::vector<QString>> chiavi;
+    // By band: which objects may change its height by being hidden (the others are looked
+    // at only when the band is laid out in full).
+    QHash<const Banda *, std::vector<bool>> contaVisibilita;
 };
 
 // One preparation of a template over its record sources: the engine's working state.
@@ -69,8 +75,18 @@ public:
                 Memoria &memoria);
 
     // With `soloPagine`, only what decides where pages break is worked out: the texts that
-    // stretch their band are, the others stay empty. That pass serves to count the pages.
+    // stretch their band are, the others are not, and the pages keep no items. That pass
+    // serves to count the pages.
     Prepared esegui(int totalePagine, bool soloPagine = false);
+
+    // The same preparation in steps: `inizia` lays out what comes before the first detail
+    // row, each `avanza` goes on until `pagine` pages are complete (or to the end, when it
+    // returns true), and `uscita` holds the pages made so far, the last one open until the end.
+    void inizia(int totalePagine, bool soloPagine = false);
+    bool avanza(int pagine);
+    int pagineComplete() const { return m_fase == Fase::Finita ? int(m_out.pages.size()) : int(m_out.pages.size()) - 1; }
+    bool finita() const { return m_fase == Fase::Finita; }
+    Prepared &uscita() { return m_out; }
 
 private:
     // ----- names and values -------------------------------------------------------
@@ -123,8 +139,13 @@ private:
     void piazzaFisso(const Banda &b);
     void nuovaPagina();
     void chiudiPagina();
-    void dettagli();
+    void iniziaDettagli();
+    bool rompe(size_t g, int r) const;
+    int fineGruppo(size_t g, int r) const;
+    void rigaDettaglio(int r);
+    void fineDettagli();
     void pieDiGruppo(size_t g, bool attivo, int inizio, int fine);
+    void fine();
 
     const Modello &m_m;
     const QList<Sorgente> &m_sorgenti;
@@ -149,6 +170,13 @@ private:
     bool m_inDettaglio = false;
     bool m_soloPagine = false;
     int m_primaRigaPagina = -1, m_ultimaRigaPagina = -1;
+
+    // Where a preparation in steps stands.
+    enum class Fase { Dettagli, Fine, Finita };
+    Fase m_fase = Fase::Fine;
+    int m_rigaSeguente = 0;     // the next detail row to place
+    std::vector<bool> m_attivo; // by group level: shown
+    std::vector<int> m_inizio;  // by group level: its current group's first row
 };
 
 } // namespace Report

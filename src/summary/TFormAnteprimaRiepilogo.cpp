@@ -134,13 +134,14 @@ void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
     m_valori = valori ? valori() : Riepilogo::Valori();
     m_valori.aliquote = Riepilogo::aliquoteIVA(m_dc);
     m_valori.somme = Riepilogo::sommeAliquote(m_dc);
-    const Report::Prepared pagine = Report.prepara();
-    if (pagine.isEmpty())
+    // The first page is shown as soon as it is made; the others follow while it is looked at.
+    std::shared_ptr<Report::PreparazioneGraduale> pagine = Report.preparaGradualmente();
+    if (!pagine || pagine->numeroPagine() == 0)
         return;
     // New pages come at 100 %: the zoom of the previous summary is put back.
     const double zoom = Anteprima->zoom();
     const bool larghezza = Anteprima->modoLarghezzaPagina();
-    Anteprima->setPrepared(pagine);
+    Anteprima->setPreparazione(std::move(pagine));
     if (larghezza)
         Anteprima->larghezzaPagina();
     else

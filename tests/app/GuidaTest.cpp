@@ -167,6 +167,8 @@ TEST_F(ProgrammaTest, F1NelleFinestre)
 {
     avvia();
     ui.attendiDialogo<TFormDatiClienti>([&](TFormDatiClienti *d) {
+        // The dialog has the keys, as when it runs: not the main window, whose F1 opens the contents.
+        ASSERT_TRUE(attiva(d));
         QWidget *campo = d->focusWidget() ? d->focusWidget() : d;
         QTest::keyClick(campo, Qt::Key_F1);
         TFormGuida *g = programma->Guida->finestra();
@@ -182,6 +184,9 @@ TEST_F(ProgrammaTest, F1NelleFinestre)
 
     QMenu *impostazioni = finestra().findChild<QMenu *>(QStringLiteral("Impostazioni1"));
     ASSERT_TRUE(impostazioni);
+    // Open, as the user sees it: the menu has the keys.
+    impostazioni->popup(finestra().mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(impostazioni));
     impostazioni->setActiveAction(finestra().findChild<QAction *>(QStringLiteral("ServerSMTP1")));
     QTest::keyClick(impostazioni, Qt::Key_F1);
     EXPECT_EQ(programma->Guida->finestra()->Pagina->source(), QUrl(QStringLiteral("qrc:/guida/posta.html#server-smtp")));

@@ -8,10 +8,12 @@
 #include "platform/Registro.h"
 #include "support/InterazioneScriptata.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -58,6 +60,17 @@ class ProgrammaTest : public ::testing::Test
         const QDir sorgente(QStringLiteral(VELBORA_SOURCE_DIR "/resources/Report"));
         for (const QString &nome : sorgente.entryList({QStringLiteral("*.frf")}, QDir::Files))
             ASSERT_TRUE(QFile::copy(sorgente.filePath(nome), percorso(QStringLiteral("Report/") + nome)));
+    }
+
+    // Makes `w` the active window, as the user's click would. The main window is active once
+    // the program has started; the offscreen platform moves the activation only as its events
+    // are handled.
+    static bool attiva(QWidget *w)
+    {
+        w->activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != w; ++i)
+            QTest::qWait(10);
+        return QApplication::activeWindow() == w;
     }
 
     void rispondiUscita(QMessageBox::StandardButton risposta)

@@ -339,8 +339,7 @@ TEST_F(TastieraTest, TheSummaryPreviewAnswersTheKeysOfTheMainWindow)
     EXPECT_EQ(scorciatoie, (QStringList{"Ctrl+P", "Ctrl++", "Ctrl+-", "PgUp", "PgDown"}));
 
     p.show();
-    p.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    ASSERT_TRUE(attiva(&p));
     EXPECT_EQ(p.focusWidget(), p.Anteprima);
     const double zoom = p.Anteprima->zoom();
     QTest::keyClick(p.Anteprima, Qt::Key_Plus, Qt::ControlModifier);

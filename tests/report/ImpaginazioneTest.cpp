@@ -6,6 +6,7 @@
 #include "data/TDC.h"
 #include "document/ValoriFattura.h"
 #include "platform/TextForms.h"
+#include "report/AnteprimaReport.h"
 #include "report/Esportazione.h"
 #include "report/Motore.h"
 #include "report/Painter.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,26 @@ void verificaImporto(const Item *it, qint64 atteso, const QString &valuta, const
     qint64 letto = 0;
     ASSERT_TRUE(leggiImporto(it->text, valuta, &letto)) << cosa << ": \"" << s(it->text) << "\"";
     EXPECT_EQ(letto, atteso) << cosa << ": \"" << s(it->text) << "\"";
+}
+
+// Two preparations made the very same pages, item by item.
+void verificaStessePagine(const Report::Prepared &a, const Report::Prepared &b)
+{
+    ASSERT_EQ(a.pages.size(), b.pages.size());
+    EXPECT_EQ(a.title, b.title);
+    for (qsizetype i = 0; i < a.pages.size(); ++i) {
+        const Report::Page &pa = a.pages[i], &pb = b.pages[i];
+        EXPECT_EQ(pa.size, pb.size);
+        ASSERT_EQ(pa.items.size(), pb.items.size()) << "pagina " << i + 1;
+        for (qsizetype k = 0; k < pa.items.size(); ++k) {
+            const Item &x = pa.items[k], &y = pb.items[k];
+            EXPECT_TRUE(x.kind == y.kind && x.rect == y.rect && x.text == y.text && x.fontFamily == y.fontFamily &&
+                        x.fontSize == y.fontSize && x.bold == y.bold && x.italic == y.italic && x.align == y.align &&
+                        x.wrap == y.wrap && x.color == y.color && x.fill == y.fill && x.frames == y.frames &&
+                        x.penWidth == y.penWidth && x.band == y.band && x.bandInstance == y.bandInstance)
+                << "pagina " << i + 1 << ", elemento " << k << ": " << x.text.toStdString();
+        }
+    }
 }
 
 void metti(Table &t, std::initializer_list<std::pair<const char *, QVariant>> campi)
@@ -269,6 +291,26 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
         const Report::Prepared p = motore.prepara();
         verificaPagine(p, c.nome);
 
+        // The preview's preparation, page after page, makes the very same pages.
+        {
+            const std::unique_ptr<Report::PreparazioneGraduale> graduale = motore.preparaGradualmente();
+            EXPECT_EQ(graduale->numeroPagine(), p.pages.size());
+            graduale->preparaFino(1);
+            EXPECT_GE(graduale->pronte(), 1);
+            graduale->preparaFino(2);
+            graduale->preparaTutto();
+            ASSERT_TRUE(graduale->completa());
+            EXPECT_EQ(graduale->pronte(), p.pages.size());
+            verificaStessePagine(graduale->pagine(), p);
+            // The preview lays out every page at once and makes the rest when all are asked for.
+            AnteprimaReport anteprima;
+            anteprima.setPreparazione(motore.preparaGradualmente());
+            EXPECT_EQ(anteprima.numeroPagine(), p.pages.size());
+            anteprima.mostraPagina(anteprima.numeroPagine());
+            EXPECT_EQ(anteprima.paginaCorrente(), anteprima.numeroPagine());
+            verificaStessePagine(anteprima.prepared(), p);
+        }
+
         const double sinistra = motore.modello()->margineSinistro;
         const auto righe = istanze(p, BandKind::Detail);
         ASSERT_EQ(righe.size(), c.righe);
@@ -371,6 +413,29 @@ TEST_F(Impaginazione, TheSummaryHoldsHostileData)
         ASSERT_TRUE(motore.caricaModello(modello("RiepilogoTuttiClienti.frf"), &errore)) << s(errore);
         const Report::Prepared p = motore.prepara();
         verificaPagine(p, c.nome);
+
+        // The preview's preparation, page after page, makes the very same pages, and its
+        // first step leaves the later ones for later.
+        {
+            const std::unique_ptr<Report::PreparazioneGraduale> graduale = motore.preparaGradualmente();
+            EXPECT_EQ(graduale->numeroPagine(), p.pages.size());
+            graduale->preparaFino(1);
+            EXPECT_GE(graduale->pronte(), 1);
+            if (c.fatture >= 1000)
+                EXPECT_LT(graduale->pronte(), p.pages.size());
+            graduale->preparaFino(2);
+            graduale->preparaTutto();
+            ASSERT_TRUE(graduale->completa());
+            EXPECT_EQ(graduale->pronte(), p.pages.size());
+            verificaStessePagine(graduale->pagine(), p);
+            // The preview lays out every page at once and makes the rest when all are asked for.
+            AnteprimaReport anteprima;
+            anteprima.setPreparazione(motore.preparaGradualmente());
+            EXPECT_EQ(anteprima.numeroPagine(), p.pages.size());
+            anteprima.mostraPagina(anteprima.numeroPagine());
+            EXPECT_EQ(anteprima.paginaCorrente(), anteprima.numeroPagine());
+            verificaStessePagine(anteprima.prepared(), p);
+        }
 
         // Columns by their right edges: Imponibile, IVA, Ritenuta, Totale.
         const double m = motore.modello()->margineSinistro;

@@ -33,6 +33,8 @@ TDC::TDC(const QString &cartellaProgramma, QObject *parent) : QObject(parent), m
     completaDopoCaricamento(TabellaDitta, campiDitta());
     completaDopoCaricamento(TabellaClienti, campiClienti());
     completaDopoCaricamento(TabellaClienteInFattura, campiClienteInFattura());
+    // An older year index gains the document type, so that a credit note can be filed in it.
+    completaDopoCaricamento(TabellaFatture, campiFatture());
 }
 
 void TDC::completaDopoCaricamento(Table &tabella, const QList<FieldDef> &campi)
@@ -144,7 +146,9 @@ QList<FieldDef> TDC::campiDitta()
             str("NumeroFax", 16),      str("IndirizzoMail", 64),
             // For the electronic invoice.
             str("RegimeFiscale", 4), str("Nazione", 2), str("TipoRitenuta", 4), str("CausalePagamento", 2),
-            str("IBAN", 34), str("ModalitaPagamento", 4), typed("GiorniPagamento", FieldType::Integer)};
+            str("IBAN", 34), str("ModalitaPagamento", 4), typed("GiorniPagamento", FieldType::Integer),
+            // The legends a flat-rate company prints on its invoices; empty: the standard texts.
+            str("LegendaForfettario", 512), str("LegendaRitenutaForfettario", 512)};
 }
 
 namespace {
@@ -181,6 +185,10 @@ QList<FieldDef> TDC::campiClienteInFattura()
     // The customer's delivery data as issued, then the nature of a 0 % operation and the
     // stamp duty.
     f << recapitoCliente() << str("Natura", 4) << typed("Bollo", FieldType::Float);
+    // The kind of document ("TD01" or empty: an invoice; "TD04": a credit note) and, for a
+    // credit note, the invoice it corrects.
+    f << str("TipoDocumento", 4) << typed("NumeroCollegata", FieldType::Integer)
+      << typed("DataCollegata", FieldType::Date);
     return f;
 }
 
@@ -200,5 +208,5 @@ QList<FieldDef> TDC::campiFatture()
     return {typed("Fattura", FieldType::Integer), typed("Data", FieldType::Date),
             str("Denominazione", 128),            typed("ImportoTotale", FieldType::Float),
             typed("IVA", FieldType::Float),       typed("Ritenuta", FieldType::Float),
-            typed("Acconto", FieldType::Float)};
+            typed("Acconto", FieldType::Float),   str("TipoDocumento", 4)};
 }

@@ -100,11 +100,18 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
                                         FatturaElettronica::modalitaPagamento(), QStringLiteral("Non indicata"));
     EditGiorniPagamento = creaEdit(elettronica, QStringLiteral("EditGiorniPagamento"), 3);
     EditGiorniPagamento->setValidator(new QIntValidator(0, 999, EditGiorniPagamento));
+    auto *forfettario = new QGroupBox(QStringLiteral("Regime forfettario (RF19): diciture stampate in fattura"), this);
+    forfettario->setObjectName(QStringLiteral("GruppoForfettario"));
+    EditLegendaForfettario = creaEdit(forfettario, QStringLiteral("EditLegendaForfettario"));
+    EditLegendaRitenutaForfettario = creaEdit(forfettario, QStringLiteral("EditLegendaRitenutaForfettario"));
+    EditLegendaForfettario->setCursorPosition(0);
     {
         const QList<QLineEdit *> edit = campi();
         for (qsizetype i = 0; i < edit.size(); ++i)
             limitaAlCampo(edit[i], TDC::campiDitta(), kCampi[i]);
         limitaAlCampo(EditIBAN, TDC::campiDitta(), QStringLiteral("IBAN"));
+        limitaAlCampo(EditLegendaForfettario, TDC::campiDitta(), QStringLiteral("LegendaForfettario"));
+        limitaAlCampo(EditLegendaRitenutaForfettario, TDC::campiDitta(), QStringLiteral("LegendaRitenutaForfettario"));
     }
 
     auto italia = [this] { return nazioneItalia(EditNazione); };
@@ -136,6 +143,19 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     aTuttaRigaE(QStringLiteral("Modalità di pagamento"), ComboModalitaPagamento);
     aTuttaRigaE(QStringLiteral("Giorni per il pagamento"), EditGiorniPagamento);
     e->setRowStretch(rigaE, 1);
+
+    auto *f = new QVBoxLayout(forfettario);
+    f->setSpacing(1);
+    f->addWidget(creaEtichetta(forfettario, QStringLiteral("Dicitura IVA"), EditLegendaForfettario));
+    f->addWidget(EditLegendaForfettario);
+    f->addWidget(creaEtichetta(forfettario, QStringLiteral("Dicitura ritenuta d'acconto"), EditLegendaRitenutaForfettario));
+    f->addWidget(EditLegendaRitenutaForfettario);
+    // The legends count only in the flat-rate scheme.
+    auto aggiornaForfettario = [this, forfettario] {
+        forfettario->setEnabled(ComboRegimeFiscale->currentData().toString() == FatturaElettronica::kRegimeForfettario);
+    };
+    connect(ComboRegimeFiscale, &QComboBox::currentIndexChanged, this, aggiornaForfettario);
+    aggiornaForfettario();
 
     auto *g = new QGridLayout(gruppo);
     g->setVerticalSpacing(1);
@@ -172,6 +192,7 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     gruppi->addWidget(gruppo, 1);
     gruppi->addWidget(elettronica, 1);
     v->addLayout(gruppi, 1);
+    v->addWidget(forfettario, 0);
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(std::max(92, Aiuto->minimumHeight()));
 
@@ -180,7 +201,8 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
                          EditProvincia,      EditNumeroTelefono,   EditNumeroFax,
                          EditIndirizzoMail,  ComboRegimeFiscale,   EditNazione,
                          ComboTipoRitenuta,  EditCausalePagamento, EditIBAN,
-                         ComboModalitaPagamento, EditGiorniPagamento, PulsanteAvanti};
+                         ComboModalitaPagamento, EditGiorniPagamento, EditLegendaForfettario,
+                         EditLegendaRitenutaForfettario, PulsanteAvanti};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -219,6 +241,14 @@ void TFormInserimentoDitta::FormShow()
         EditIBAN->setText(testo("IBAN"));
         scegli(ComboModalitaPagamento, testo("ModalitaPagamento"), QString());
         EditGiorniPagamento->setText(testo("GiorniPagamento"));
+        // An empty legend is the standard text, shown as such so it can be reworded.
+        const QString legenda = testo("LegendaForfettario");
+        const QString legendaRitenuta = testo("LegendaRitenutaForfettario");
+        EditLegendaForfettario->setText(legenda.isEmpty() ? FatturaElettronica::kLegendaForfettario : legenda);
+        EditLegendaRitenutaForfettario->setText(legendaRitenuta.isEmpty() ? FatturaElettronica::kLegendaRitenutaForfettario
+                                                                          : legendaRitenuta);
+        EditLegendaForfettario->setCursorPosition(0);
+        EditLegendaRitenutaForfettario->setCursorPosition(0);
     });
 }
 
@@ -242,6 +272,14 @@ void TFormInserimentoDitta::PulsanteAvantiClick()
             metti("IBAN", Identificativi::normalizza(EditIBAN->text()));
             metti("ModalitaPagamento", ComboModalitaPagamento->currentData().toString());
             metti("GiorniPagamento", EditGiorniPagamento->text());
+            // The standard text is stored as empty, so that a later wording of it reaches the invoices.
+            auto legenda = [](const QLineEdit *e, const QString &standard) {
+                const QString testo = e->text().trimmed();
+                return testo == standard ? QString() : testo;
+            };
+            metti("LegendaForfettario", legenda(EditLegendaForfettario, FatturaElettronica::kLegendaForfettario));
+            metti("LegendaRitenutaForfettario",
+                  legenda(EditLegendaRitenutaForfettario, FatturaElettronica::kLegendaRitenutaForfettario));
         });
         const QString nota = m_dc.salvaArchivio(t, cartellaDati(m_dc) + QStringLiteral("/Ditta.DAT"));
         if (!nota.isEmpty())

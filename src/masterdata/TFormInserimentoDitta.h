@@ -43,6 +43,9 @@ public:
     QLineEdit *EditIBAN;
     QComboBox *ComboModalitaPagamento;
     QLineEdit *EditGiorniPagamento;
+    // The two legends of the flat-rate scheme (RF19), printed on its invoices.
+    QLineEdit *EditLegendaForfettario;
+    QLineEdit *EditLegendaRitenutaForfettario;
     QPushButton *PulsanteAvanti;
     // Warnings beside the identifiers.
     AvvisoCampo *AvvisoCodiceFiscale;

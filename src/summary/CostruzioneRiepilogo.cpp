@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "summary/CostruzioneRiepilogo.h"
 
+#include "data/Documenti.h"
 #include "data/TDC.h"
 #include "platform/TextForms.h"
 
@@ -26,6 +27,8 @@ struct Campi
     Field fattura, data, denominazione, importoTotale, iva, ritenuta, acconto;
 };
 
+const QString kTipoDocumento = QStringLiteral("TipoDocumento");
+
 // Appends to TabellaFattureReport every row of the year index that `ammessa` accepts.
 template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
 {
@@ -36,17 +39,23 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
     // The index is only read: its viewers need not follow the walk, and it ends where it began.
     const QSignalBlocker silenzio(&indice);
     const int corrente = indice.currentIndex();
+    const int tipo = report.fieldIndex(kTipoDocumento);
     for (indice.first(); !indice.eof(); indice.next()) {
         if (!ammessa(da))
             continue;
+        // A credit note takes its amounts off the totals: its rows carry them negative.
+        const bool nota = Documenti::notaDiCredito(indice);
+        const double segno = nota ? -1 : 1;
         report.append();
         a.fattura.setAsString(da.fattura.asString());
         a.data.setAsString(da.data.asString());
         a.denominazione.setAsString(da.denominazione.asString());
-        a.importoTotale.setAsFloat(da.importoTotale.asFloat());
+        a.importoTotale.setAsFloat(segno * da.importoTotale.asFloat());
         a.iva.setAsFloat(da.iva.asFloat());
         a.ritenuta.setAsFloat(da.ritenuta.asFloat());
-        a.acconto.setAsFloat(da.acconto.asFloat());
+        a.acconto.setAsFloat(segno * da.acconto.asFloat());
+        if (tipo >= 0)
+            report.field(tipo).setAsString(nota ? Documenti::kNotaDiCredito : QString());
         report.post();
     }
     if (corrente >= 0)

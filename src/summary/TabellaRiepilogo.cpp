@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "summary/TabellaRiepilogo.h"
 
+#include "data/Documenti.h"
 #include "data/TDC.h"
 #include "platform/TextForms.h"
 
@@ -101,7 +102,10 @@ QByteArray inCsv(const TDC &dc)
         s.totale = s.imponibile + s.iva;
         s.acconto = centesimi(numero(r, QStringLiteral("Acconto")));
         s.netto = s.totale - s.ritenuta - s.acconto;
-        riga(QStringLiteral("Fattura"), QStringLiteral("Fattura"), testo(r, QStringLiteral("Fattura")),
+        // The rows of credit notes hold their amounts already negative.
+        const bool nota = testo(r, QStringLiteral("TipoDocumento")) == Documenti::kNotaDiCredito;
+        riga(QStringLiteral("Fattura"), nota ? QStringLiteral("NC") : QStringLiteral("Fattura"),
+             testo(r, QStringLiteral("Fattura")),
              testo(r, QStringLiteral("Data")), nome, TextForms::formatFloat(aliquota), s);
         cliente += s;
         totale += s;

@@ -3,6 +3,7 @@
 
 #include "archive/FattureOrfane.h"
 #include "archive/IndiceAnno.h"
+#include "data/Documenti.h"
 #include "data/TDC.h"
 #include "document/FatturaMostrata.h"
 #include "fatturaelettronica/FatturaElettronica.h"
@@ -259,8 +260,13 @@ void TFormInserimentoIVA::FormCreate()
     ConfermaChiusura = true;
     Table &testata = m_servizi.DC.TabellaClienteInFattura;
     testata.first();
+    if (Documenti::notaDiCredito(testata))
+        setWindowTitle(QStringLiteral("Passo 3: Informazioni generali della nota di credito"));
+    const bool forfettario = FatturaElettronica::regimeForfettario(m_servizi.DC);
     if (const auto iva = TextForms::parseFloat(testata.fieldByName(QStringLiteral("IVA")).asString()))
         EditIVA->setValue(*iva);
+    else if (forfettario)
+        EditIVA->setValue(0); // the flat-rate scheme charges no VAT
     if (const auto ritenuta =
             TextForms::parseFloat(testata.fieldByName(QStringLiteral("Ritenuta")).asString()))
         EditRitenuta->setValue(*ritenuta);
@@ -281,7 +287,9 @@ void TFormInserimentoIVA::FormCreate()
     eccedenza += *Importi::Centesimi::daDecimale(QStringLiteral("-%1e-2").arg(FatturaElettronica::kSogliaBolloCentesimi));
     m_bolloProposto = !eccedenza.zero() && !eccedenza.negativo();
     if (testata.fieldIndex(QStringLiteral("Natura")) >= 0) {
-        const QString natura = testata.fieldByName(QStringLiteral("Natura")).asString();
+        QString natura = testata.fieldByName(QStringLiteral("Natura")).asString();
+        if (natura.isEmpty() && forfettario && EditIVA->value() == 0)
+            natura = FatturaElettronica::kNaturaForfettario;
         int i = ComboNatura->findData(natura);
         if (i < 0) { // a code this program does not list stays as it was
             ComboNatura->addItem(natura, natura);
@@ -363,6 +371,23 @@ bool TFormInserimentoIVA::registra()
     }
     const QDate data = EditData->date();
     const QString anno = QString::number(data.year());
+    testata.first();
+    const bool notaDiCredito = Documenti::notaDiCredito(testata);
+    if (notaDiCredito) {
+        // A credit note follows the invoice it corrects.
+        const QDate collegata = testata.fieldByName(QStringLiteral("DataCollegata")).asDate();
+        if (collegata.isValid() && data < collegata) {
+            ui.messaggio(this, QStringLiteral("Errore"),
+                         QStringLiteral("La data della nota di credito non può precedere quella della fattura %1 "
+                                        "del %2.")
+                             .arg(testata.fieldByName(QStringLiteral("NumeroCollegata")).asString(),
+                                  TextForms::formatDate(collegata)),
+                         QMessageBox::Critical, QMessageBox::Ok);
+            EditData->setFocus();
+            EditData->selectAll();
+            return false;
+        }
+    }
 
     // 2. The number; a modification keeps its own and loads its year's index.
     int numero = 0;
@@ -491,6 +516,8 @@ bool TFormInserimentoIVA::registra()
         indice.fieldByName(QStringLiteral("IVA")).setAsFloat(EditIVA->value());
         indice.fieldByName(QStringLiteral("Ritenuta")).setAsFloat(EditRitenuta->value());
         indice.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
+        indice.fieldByName(QStringLiteral("TipoDocumento"))
+            .setAsString(notaDiCredito ? Documenti::kNotaDiCredito : QString());
     });
 
     // 7. The invoice's two files first and the index row last, so that a failure anywhere

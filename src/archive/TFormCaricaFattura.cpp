@@ -52,7 +52,12 @@ QString totaleFattura(const Table &indice, int riga)
         return TextForms::parseFloat(valueText(indice.fields()[c], indice.rowAt(riga)[size_t(c)])).value_or(0);
     };
     const double imponibile = TextForms::roundDecimal(numero(QStringLiteral("ImportoTotale")), 2);
-    const double iva = TextForms::roundDecimal(imponibile * numero(QStringLiteral("IVA")) / 100, 2);
+    // The VAT the index keeps (the sum of the invoice's rates'), or for a row written before
+    // it kept it, the VAT of its one rate.
+    const int importoIVA = indice.fieldIndex(QStringLiteral("ImportoIVA"));
+    const double iva = importoIVA >= 0 && !indice.rowAt(riga)[size_t(importoIVA)].null
+                           ? TextForms::roundDecimal(indice.rowAt(riga)[size_t(importoIVA)].number, 2)
+                           : TextForms::roundDecimal(imponibile * numero(QStringLiteral("IVA")) / 100, 2);
     return TextForms::formatFixedGrouped(imponibile + iva, 2);
 }
 

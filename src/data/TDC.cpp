@@ -33,7 +33,11 @@ TDC::TDC(const QString &cartellaProgramma, QObject *parent) : QObject(parent), m
     completaDopoCaricamento(TabellaDitta, campiDitta());
     completaDopoCaricamento(TabellaClienti, campiClienti());
     completaDopoCaricamento(TabellaClienteInFattura, campiClienteInFattura());
-    // An older year index gains the document type, so that a credit note can be filed in it.
+    // Likewise the rate of each line and the VAT of each invoice in the year index: a file
+    // without them reads as a single-rate invoice. (The article register completes its own
+    // when its dialog loads it.) An older year index gains the document type as well, so that
+    // a credit note can be filed in it.
+    completaDopoCaricamento(TabellaArticoliInFattura, campiArticoliInFattura());
     completaDopoCaricamento(TabellaFatture, campiFatture());
 }
 
@@ -147,6 +151,10 @@ QList<FieldDef> TDC::campiDitta()
             // For the electronic invoice.
             str("RegimeFiscale", 4), str("Nazione", 2), str("TipoRitenuta", 4), str("CausalePagamento", 2),
             str("IBAN", 34), str("ModalitaPagamento", 4), typed("GiorniPagamento", FieldType::Integer),
+            // The professional fund whose contribution new invoices add: its type (empty: none),
+            // its rate, and 1 when the contribution is subject to the withholding.
+            str("CassaPrevidenziale", 4), typed("AliquotaCassa", FieldType::Float),
+            typed("CassaRitenuta", FieldType::Integer),
             // The legends a flat-rate company prints on its invoices; empty: the standard texts.
             str("LegendaForfettario", 512), str("LegendaRitenutaForfettario", 512)};
 }
@@ -174,7 +182,9 @@ QList<FieldDef> TDC::campiClienti()
 
 QList<FieldDef> TDC::campiArticoli()
 {
-    return {str("Nome", 32), str("Descrizione", 256), str("Misura", 4), typed("Prezzo", FieldType::Float)};
+    // IVA: the article's own rate; empty, the line proposes its own.
+    return {str("Nome", 32), str("Descrizione", 256), str("Misura", 4), typed("Prezzo", FieldType::Float),
+            typed("IVA", FieldType::Float)};
 }
 
 QList<FieldDef> TDC::campiClienteInFattura()
@@ -189,6 +199,9 @@ QList<FieldDef> TDC::campiClienteInFattura()
     // credit note, the invoice it corrects.
     f << str("TipoDocumento", 4) << typed("NumeroCollegata", FieldType::Integer)
       << typed("DataCollegata", FieldType::Date);
+    // The professional fund's contribution on this invoice (rate 0: none).
+    f << str("CassaPrevidenziale", 4) << typed("AliquotaCassa", FieldType::Float)
+      << typed("CassaRitenuta", FieldType::Integer);
     return f;
 }
 
@@ -200,7 +213,10 @@ QList<FieldDef> TDC::campiArticoliInFattura()
             str("Misura", 5),
             typed("Prezzo", FieldType::Float),
             str("Valuta", 4),
-            typed("Importo", FieldType::Float)};
+            typed("Importo", FieldType::Float),
+            // The line's VAT rate, and the nature of the operation at 0 %.
+            typed("IVA", FieldType::Float),
+            str("Natura", 4)};
 }
 
 QList<FieldDef> TDC::campiFatture()
@@ -208,5 +224,9 @@ QList<FieldDef> TDC::campiFatture()
     return {typed("Fattura", FieldType::Integer), typed("Data", FieldType::Date),
             str("Denominazione", 128),            typed("ImportoTotale", FieldType::Float),
             typed("IVA", FieldType::Float),       typed("Ritenuta", FieldType::Float),
-            typed("Acconto", FieldType::Float),   str("TipoDocumento", 4)};
+            typed("Acconto", FieldType::Float),   str("TipoDocumento", 4),
+            // The invoice's VAT, the sum of its rates', and its breakdown by rate.
+            typed("ImportoIVA", FieldType::Float), str("RiepilogoIVA", 254),
+            // The withholding, whose base may leave the fund's contribution out.
+            typed("ImportoRitenuta", FieldType::Float)};
 }

@@ -5,6 +5,7 @@
 #include "data/TDC.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "platform/TextForms.h"
+#include "wizard/AliquoteIVA.h"
 
 namespace ValoriFattura {
 
@@ -26,14 +27,8 @@ int presente(Table &t, const QString &campo)
     return t.field(i).asString().isEmpty() ? 0 : 1;
 }
 
-// The printed copy of an invoice without VAT says why, as the electronic one does.
-QString naturaIVA(Table &t)
+QString descrizioneNatura(const QString &codice)
 {
-    const int iva = t.fieldIndex(QStringLiteral("IVA"));
-    const int natura = t.fieldIndex(QStringLiteral("Natura"));
-    if (iva < 0 || natura < 0 || t.isEmpty() || t.field(iva).asFloat() != 0)
-        return {};
-    const QString codice = t.field(natura).asString().trimmed();
     if (codice.isEmpty())
         return {};
     for (const FatturaElettronica::Voce &v : FatturaElettronica::nature())
@@ -64,6 +59,97 @@ QString riferimentoCollegata(Table &t)
     return testo;
 }
 
+// The printed copy of an invoice wholly without VAT says why, as the electronic one does;
+// an invoice of several rates says it in its VAT summary.
+QString naturaIVA(const AliquoteIVA::Riepilogo &r)
+{
+    if (r.voci.size() != 1 || r.voci.first().aliquota != 0)
+        return {};
+    return descrizioneNatura(r.voci.first().natura);
+}
+
+QString importo(const Importi::Centesimi &c) { return TextForms::formatFixedGrouped(c.valore(), 2); }
+
+// The currency the template prints beside the totals: the last line's.
+QString valuta(Table &righe)
+{
+    const int c = righe.fieldIndex(QStringLiteral("Valuta"));
+    return c < 0 || righe.isEmpty() ? QString() : valueText(righe.fields()[c], righe.rowAt(righe.rowCount() - 1)[size_t(c)]);
+}
+
+// The values of the VAT by rate; one text line per rate where the value is a text.
+bool riepilogoIVA(TDC &dc, const QString &nome, QVariant &valore)
+{
+    static const QStringList nomi = {QStringLiteral("NumeroAliquote"),       QStringLiteral("TotaleImponibile"),
+                                     QStringLiteral("TotaleIVA"),            QStringLiteral("RigheIVA"),
+                                     QStringLiteral("ImportiRigheIVA"),      QStringLiteral("RiepilogoAliquote"),
+                                     QStringLiteral("RiepilogoImponibili"),  QStringLiteral("RiepilogoImposte"),
+                                     QStringLiteral("RiepilogoNature"),      QStringLiteral("NaturaIVA"),
+                                     QStringLiteral("ImportoContributo"),    QStringLiteral("DescrizioneContributo"),
+                                     QStringLiteral("BaseRitenuta")};
+    const qsizetype quale = nomi.indexOf(nome);
+    if (quale < 0)
+        return false;
+    const AliquoteIVA::Riepilogo r = AliquoteIVA::dellaFattura(dc.TabellaClienteInFattura, dc.TabellaArticoliInFattura);
+    const QString v = valuta(dc.TabellaArticoliInFattura);
+    QStringList righe;
+    for (const AliquoteIVA::Voce &voce : r.voci) {
+        const QString aliquota = AliquoteIVA::testoAliquota(voce.aliquota);
+        switch (quale) {
+        case 3: // RigheIVA: the totals' lines, one per rate
+            righe << (r.mista() ? QStringLiteral("IVA %1% su %2").arg(aliquota, importo(voce.imponibile))
+                                : QStringLiteral("IVA %1%").arg(aliquota));
+            break;
+        case 4: // ImportiRigheIVA
+            righe << (importo(voce.imposta) + u' ' + v).trimmed();
+            break;
+        case 5:
+            righe << aliquota + u'%';
+            break;
+        case 6:
+            righe << importo(voce.imponibile);
+            break;
+        case 7:
+            righe << importo(voce.imposta);
+            break;
+        case 8:
+            righe << descrizioneNatura(voce.natura);
+            break;
+        }
+    }
+    switch (quale) {
+    case 0:
+        valore = int(r.voci.size());
+        break;
+    case 1:
+        valore = r.imponibileRighe.valore();
+        break;
+    case 2:
+        valore = r.imposta.valore();
+        break;
+    case 9:
+        valore = naturaIVA(r);
+        break;
+    case 10:
+        valore = r.contributo.valore();
+        break;
+    case 11:
+        valore = r.contributo.zero() ? QString() : AliquoteIVA::descrizioneContributo(r.cassa);
+        break;
+    case 12:
+        valore = r.baseRitenuta.valore();
+        break;
+    default:
+        // An invoice without lines still prints its (empty) VAT line.
+        if (righe.isEmpty() && quale == 3)
+            righe << QStringLiteral("IVA %1%").arg(AliquoteIVA::testoAliquota(r.aliquotaMassima));
+        else if (righe.isEmpty() && quale == 4)
+            righe << (importo({}) + u' ' + v).trimmed();
+        valore = righe.join(u'\n');
+    }
+    return true;
+}
+
 } // namespace
 
 void ReportGetValue(TDC &dc, const QString &nome, QVariant &valore)
@@ -76,14 +162,14 @@ void ReportGetValue(TDC &dc, const QString &nome, QVariant &valore)
         valore = presente(dc.TabellaClienteInFattura, QStringLiteral("PartitaIVA"));
     else if (nome == u"CFCliente")
         valore = presente(dc.TabellaClienteInFattura, QStringLiteral("CodiceFiscale"));
-    else if (nome == u"NaturaIVA")
-        valore = naturaIVA(dc.TabellaClienteInFattura);
     else if (nome == u"TitoloDocumento")
         valore = titoloDocumento(dc.TabellaClienteInFattura);
     else if (nome == u"RiferimentoCollegata")
         valore = riferimentoCollegata(dc.TabellaClienteInFattura);
     else if (nome == u"LegendaForfettario" || nome == u"LegendaRitenutaForfettario")
         valore = FatturaElettronica::legendaForfettario(dc, nome);
+    else
+        riepilogoIVA(dc, nome, valore);
 }
 
 } // namespace ValoriFattura

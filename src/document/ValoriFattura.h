@@ -15,13 +15,18 @@ namespace ValoriFattura {
 
 QList<Report::Sorgente> sorgenti(TDC &dc);
 
-// Answers CFDitta, PIVADitta, PIVACliente and CFCliente (exact names) with 1 or 0, and
-// NaturaIVA with "code - description" of the invoice's nature when its VAT rate is 0 (""
-// otherwise), TitoloDocumento with "FATTURA" or "NOTA DI CREDITO", RiferimentoCollegata
+// Answers CFDitta, PIVADitta, PIVACliente and CFCliente (exact names) with 1 or 0;
+// NaturaIVA with "code - description" of the invoice's nature when it is wholly at 0 % by
+// one nature ("" otherwise); the VAT by rate: NumeroAliquote (rates, and natures at 0 %),
+// TotaleImponibile (the lines') and TotaleIVA (the sum of the rates'); ImportoContributo and
+// DescrizioneContributo (the professional fund's contribution, 0 and "" without one) and
+// BaseRitenuta (the lines, with the contribution when it is subject to it); RigheIVA and ImportiRigheIVA
+// (the totals' "IVA nn%" lines and their amounts, one text line per rate), and for the
+// "Riepilogo IVA" block RiepilogoAliquote, RiepilogoImponibili, RiepilogoImposte and
+// RiepilogoNature; TitoloDocumento with "FATTURA" or "NOTA DI CREDITO", RiferimentoCollegata
 // with "a storno della fattura N. y del d/m/yyyy" for a credit note ("" otherwise),
 // LegendaForfettario and LegendaRitenutaForfettario with the company's legends of the
-// flat-rate scheme ("" for another regime); leaves
-// every other name untouched for the engine.
+// flat-rate scheme ("" for another regime). Leaves every other name untouched for the engine.
 void ReportGetValue(TDC &dc, const QString &nome, QVariant &valore);
 
 } // namespace ValoriFattura

@@ -162,6 +162,35 @@ const QList<Voce> &modalitaPagamento()
     return v;
 }
 
+const QList<Voce> &tipiCassa()
+{
+    static const QList<Voce> v = voci({
+        {"TC01", "Cassa nazionale previdenza e assistenza avvocati e procuratori legali"},
+        {"TC02", "Cassa previdenza dottori commercialisti"},
+        {"TC03", "Cassa previdenza e assistenza geometri"},
+        {"TC04", "Cassa nazionale previdenza e assistenza ingegneri e architetti liberi professionisti"},
+        {"TC05", "Cassa nazionale del notariato"},
+        {"TC06", "Cassa nazionale previdenza e assistenza ragionieri e periti commerciali"},
+        {"TC07", "Ente nazionale assistenza agenti e rappresentanti di commercio (ENASARCO)"},
+        {"TC08", "Ente nazionale previdenza e assistenza consulenti del lavoro (ENPACL)"},
+        {"TC09", "Ente nazionale previdenza e assistenza medici (ENPAM)"},
+        {"TC10", "Ente nazionale previdenza e assistenza farmacisti (ENPAF)"},
+        {"TC11", "Ente nazionale previdenza e assistenza veterinari (ENPAV)"},
+        {"TC12", "Ente nazionale previdenza e assistenza impiegati dell'agricoltura (ENPAIA)"},
+        {"TC13", "Fondo previdenza impiegati imprese di spedizione e agenzie marittime"},
+        {"TC14", "Istituto nazionale previdenza giornalisti italiani (INPGI)"},
+        {"TC15", "Opera nazionale assistenza orfani sanitari italiani (ONAOSI)"},
+        {"TC16", "Cassa autonoma assistenza integrativa giornalisti italiani (CASAGIT)"},
+        {"TC17", "Ente previdenza periti industriali e periti industriali laureati (EPPI)"},
+        {"TC18", "Ente previdenza e assistenza pluricategoriale (EPAP)"},
+        {"TC19", "Ente nazionale previdenza e assistenza biologi (ENPAB)"},
+        {"TC20", "Ente nazionale previdenza e assistenza professione infermieristica (ENPAPI)"},
+        {"TC21", "Ente nazionale previdenza e assistenza psicologi (ENPAP)"},
+        {"TC22", "INPS - gestione separata"},
+    });
+    return v;
+}
+
 const QList<Voce> &tipiRitenuta()
 {
     static const QList<Voce> v = voci({
@@ -252,12 +281,29 @@ QStringList problemi(TDC &dc)
         out << QStringLiteral("Manca il numero della fattura");
     if (!f.data.isValid())
         out << QStringLiteral("Manca la data della fattura");
-    if (!aliquotaValida(f.iva))
+    if (f.data.isValid() && f.data > QDate::currentDate())
+        out << QStringLiteral("La data della fattura (%1) è successiva a oggi: il file potrà essere trasmesso "
+                              "solo da quel giorno")
+                   .arg(TextForms::formatDate(f.data));
+    // Each line's rate, and at 0 % its nature; one message each for the whole invoice.
+    bool aliquotaErrata = false, naturaMancante = false, naturaErrata = false;
+    for (const Riga &r : f.righe) {
+        aliquotaErrata = aliquotaErrata || !aliquotaValida(r.iva);
+        naturaMancante = naturaMancante || (aliquotaValida(r.iva) && r.iva == 0 && r.natura.isEmpty());
+        naturaErrata = naturaErrata || (r.iva == 0 && !r.natura.isEmpty() && !codiceIn(r.natura, nature()));
+    }
+    if (aliquotaErrata)
         out << QStringLiteral("Percentuale IVA non valida (da 0 a 100, al massimo due decimali)");
-    else if (f.iva == 0 && f.natura.isEmpty())
+    if (naturaMancante)
         out << QStringLiteral("Con IVA 0% occorre indicare la natura dell'operazione");
-    else if (f.iva == 0 && !codiceIn(f.natura, nature()))
+    if (naturaErrata)
         out << QStringLiteral("Natura dell'operazione non valida");
+    if (!f.aliquote.contributo.zero() || f.aliquote.cassa.aliquota > 0) {
+        if (!codiceIn(f.aliquote.cassa.tipo, tipiCassa()))
+            out << QStringLiteral("Tipo di cassa previdenziale non valido (da TC01 a TC22)");
+        if (!aliquotaValida(f.aliquote.cassa.aliquota))
+            out << QStringLiteral("Aliquota del contributo non valida (da 0 a 100, al massimo due decimali)");
+    }
     if (!aliquotaValida(f.ritenuta))
         out << QStringLiteral("Percentuale di ritenuta non valida (da 0 a 100, al massimo due decimali)");
     if (f.ritenuta > 0 && f.dittaPresente) {

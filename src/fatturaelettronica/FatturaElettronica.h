@@ -43,6 +43,8 @@ const QList<Voce> &nature();
 const QList<Voce> &regimiFiscali();
 const QList<Voce> &modalitaPagamento();
 const QList<Voce> &tipiRitenuta();
+// The professional funds (TC01 to TC22; TC22 is the INPS contribution of the gestione separata).
+const QList<Voce> &tipiCassa();
 
 // Bollo virtuale proposed on a 0 % invoice whose taxable amount exceeds this many cents.
 constexpr int kSogliaBolloCentesimi = 7747;

@@ -166,11 +166,17 @@ Fattura leggi(TDC &dc)
         riga.prezzo = l.numero("Prezzo");
         riga.misura = l.testo("Misura");
         riga.totale = Centesimi::daValore(l.numero("Importo"));
+        riga.iva = AliquoteIVA::aliquotaRiga(righe, r, f.iva);
+        riga.natura = normalizza(AliquoteIVA::naturaRiga(righe, r, f.natura));
+        if (riga.iva != 0)
+            riga.natura.clear();
         if (latino(riga.descrizione, 1000).isEmpty() && riga.totale.zero())
             continue;
         f.imponibile += riga.totale;
+        f.aliquote.aggiungi(riga.iva, riga.natura, riga.totale);
         f.righe << riga;
     }
+    f.aliquote.chiudi(AliquoteIVA::cassaTestata(dc.TabellaClienteInFattura));
     return f;
 }
 
@@ -189,6 +195,9 @@ bool clienteSenzaIdentificativo(const Fattura &f)
 
 QString codiceDestinatario(const Fattura &f)
 {
+    // The exchange system routes the invoices to San Marino through its tax office's code.
+    if (f.cliente.nazione == QLatin1String("SM"))
+        return QStringLiteral("2R4GTO8");
     if (!f.cliente.italiano())
         return QStringLiteral("XXXXXXX");
     return f.codiceDestinatario.isEmpty() ? QStringLiteral("0000000") : f.codiceDestinatario;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/Table.h"
+#include "wizard/AliquoteIVA.h"
 #include "wizard/Importi.h"
 
 #include <QDate>
@@ -42,6 +43,8 @@ struct Riga
     double prezzo = 0;
     QString misura;
     Importi::Centesimi totale;
+    double iva = 0;   // the line's own rate, or the header's for a file of one rate
+    QString natura;   // at 0 %
 };
 
 // The texts of a row by field name; a field the table lacks reads as empty.
@@ -109,6 +112,8 @@ struct Fattura
     QList<Riga> righe; // those written: not empty
     bool righeTroppoGrandi = false;
     Importi::Centesimi imponibile;
+    // The VAT by rate and nature of the lines written.
+    AliquoteIVA::Riepilogo aliquote;
 };
 
 Soggetto leggiSoggetto(const Lettore &l);

@@ -119,9 +119,10 @@ QByteArray xml(TDC &dc, const QString &progressivo)
     s.chiudi(); // FatturaElettronicaHeader
 
     // --- Body ---
-    const Centesimi imposta = percentuale(f.imponibile, f.iva);
-    const Centesimi ritenuta = percentuale(f.imponibile, f.ritenuta);
+    const Centesimi imposta = f.aliquote.imposta;
+    const Centesimi ritenuta = percentuale(f.aliquote.baseRitenuta, f.ritenuta);
     Centesimi totale = f.imponibile;
+    totale += f.aliquote.contributo;
     totale += imposta;
 
     s.apri("FatturaElettronicaBody");
@@ -145,6 +146,20 @@ QByteArray xml(TDC &dc, const QString &progressivo)
         s.campo("ImportoBollo", decimale(f.bollo, 2, 2));
         s.chiudi();
     }
+    if (!f.aliquote.contributo.zero()) {
+        const AliquoteIVA::Riepilogo &a = f.aliquote;
+        s.apri("DatiCassaPrevidenziale");
+        s.campo("TipoCassa", a.cassa.tipo);
+        s.campo("AlCassa", decimale(a.cassa.aliquota, 2, 2));
+        s.campo("ImportoContributoCassa", importo(a.contributo));
+        s.campo("ImponibileCassa", importo(a.imponibileRighe));
+        s.campo("AliquotaIVA", decimale(a.aliquotaContributo, 2, 2));
+        if (a.cassa.ritenuta && f.ritenuta > 0)
+            s.campo("Ritenuta", QStringLiteral("SI"));
+        if (a.aliquotaContributo == 0)
+            s.campo("Natura", a.naturaContributo);
+        s.chiudi();
+    }
     s.campo("ImportoTotaleDocumento", importo(totale));
     // The comments, in pieces of the format's length.
     const QString commenti = latino(f.commenti, 200 * 20);
@@ -164,8 +179,6 @@ QByteArray xml(TDC &dc, const QString &progressivo)
 
     s.apri("DatiBeniServizi");
     int numeroLinea = 0;
-    const QString aliquota = decimale(f.iva, 2, 2);
-    const bool natura = f.iva == 0;
     for (const Riga &r : f.righe) {
         s.apri("DettaglioLinee");
         s.campo("NumeroLinea", QString::number(++numeroLinea));
@@ -183,21 +196,24 @@ QByteArray xml(TDC &dc, const QString &progressivo)
             s.campo("UnitaMisura", misura);
         s.campo("PrezzoUnitario", decimale(prezzo, 2, 8));
         s.campo("PrezzoTotale", importo(r.totale));
-        s.campo("AliquotaIVA", aliquota);
+        s.campo("AliquotaIVA", decimale(r.iva, 2, 2));
         if (f.ritenuta > 0)
             s.campo("Ritenuta", QStringLiteral("SI"));
-        if (natura)
-            s.campo("Natura", f.natura);
+        if (r.iva == 0)
+            s.campo("Natura", r.natura);
         s.chiudi();
     }
-    s.apri("DatiRiepilogo");
-    s.campo("AliquotaIVA", aliquota);
-    if (natura)
-        s.campo("Natura", f.natura);
-    s.campo("ImponibileImporto", importo(f.imponibile));
-    s.campo("Imposta", importo(imposta));
-    s.campo("EsigibilitaIVA", QStringLiteral("I"));
-    s.chiudi();
+    // One summary per rate and, at 0 %, per nature.
+    for (const AliquoteIVA::Voce &v : f.aliquote.voci) {
+        s.apri("DatiRiepilogo");
+        s.campo("AliquotaIVA", decimale(v.aliquota, 2, 2));
+        if (v.aliquota == 0)
+            s.campo("Natura", v.natura);
+        s.campo("ImponibileImporto", importo(v.imponibile));
+        s.campo("Imposta", importo(v.imposta));
+        s.campo("EsigibilitaIVA", QStringLiteral("I"));
+        s.chiudi();
+    }
     s.chiudi(); // DatiBeniServizi
 
     if (conPagamento(f)) {

@@ -392,6 +392,8 @@ void DialogoArchivio::FormCreate()
         return;
     m_tabella.emptyTable();
     m_dc.caricaArchivio(m_tabella, percorso, m_campi);
+    // A file written before a field was added reads as before and gains it, empty.
+    TDC::completaCampi(m_tabella, m_campi);
 }
 
 void DialogoArchivio::selezionaCorrente()

@@ -6,6 +6,7 @@
 #include "platform/CampoImporto.h"
 #include "platform/NotaCampo.h"
 #include "platform/TextForms.h"
+#include "wizard/AliquoteIVA.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -57,6 +58,14 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
     Descrizione = creaEdit(gruppo, QStringLiteral("Descrizione"));
     Prezzo = creaEdit(gruppo, QStringLiteral("Prezzo"));
     CampoImporto::prepara(Prezzo, &TFormDatiArticoli::notaPrezzo);
+    // The article's own VAT rate; empty, the invoice line proposes the rate of the line before.
+    IVA = new QComboBox(gruppo);
+    IVA->setObjectName(QStringLiteral("IVA"));
+    IVA->setEditable(true);
+    IVA->setInsertPolicy(QComboBox::NoInsert);
+    IVA->addItem(QString());
+    IVA->addItems(AliquoteIVA::aliquoteComuni());
+    IVA->setCurrentIndex(-1);
     limitaAlCampo(Nome, TDC::campiArticoli(), QStringLiteral("Nome"));
     limitaAlCampo(Descrizione, TDC::campiArticoli(), QStringLiteral("Descrizione"));
     limitaAlCampo(Misura, TDC::campiArticoli(), QStringLiteral("Misura"));
@@ -75,6 +84,8 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
     g->addWidget(Misura, 1, 1);
     g->addWidget(creaEtichetta(gruppo, QStringLiteral("&Prezzo unitario:"), Prezzo), 3, 1);
     g->addWidget(Prezzo, 4, 1);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("&IVA %"), IVA), 5, 1);
+    g->addWidget(IVA, 6, 1);
     g->addWidget(PulsanteConferma, 1, 2);
     g->addWidget(PulsanteModifica, 2, 2, 2, 1);
     g->addWidget(PulsanteElimina, 4, 2);
@@ -94,7 +105,7 @@ TFormDatiArticoli::TFormDatiArticoli(TDC &dc, Interazione &ui, Registro &reg, QW
 
     // The search and the list it filters, the fields, the buttons; the order of the list last.
     QWidget *ordine[] = {EditCerca, Griglia,          Nome,             Misura,          Descrizione, Prezzo,
-                         PulsanteConferma, PulsanteModifica, PulsanteElimina, PulsanteNuovo, OrdinaPer};
+                         IVA, PulsanteConferma, PulsanteModifica, PulsanteElimina, PulsanteNuovo, OrdinaPer};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -109,12 +120,23 @@ void TFormDatiArticoli::riempiCampi()
     // An empty price reads as 0 here, while the list leaves it blank.
     const QString prezzo = testoCampo(QStringLiteral("Prezzo"));
     Prezzo->setText(prezzo.isEmpty() ? QStringLiteral("0") : prezzo);
+    IVA->setCurrentText(testoCampo(QStringLiteral("IVA")));
 }
 
 bool TFormDatiArticoli::controllaCampi()
 {
     // Empty clears the price; any other text must be an amount in the user's notation.
-    return CampoImporto::controlla(Prezzo);
+    if (!CampoImporto::controlla(Prezzo))
+        return false;
+    // Empty leaves the rate to the invoice; any other text must be a rate.
+    if (!IVA->currentText().trimmed().isEmpty() && !AliquoteIVA::leggiAliquota(IVA->currentText())) {
+        NotaCampo::mostra(IVA->lineEdit(), QStringLiteral("«%1» non è un'aliquota IVA valida: scrivere un numero da 0 a "
+                                                          "100, al massimo con due decimali, o lasciare vuoto")
+                                               .arg(IVA->currentText()));
+        IVA->setFocus();
+        return false;
+    }
+    return true;
 }
 
 QString TFormDatiArticoli::notaPrezzo(const QString &testo)
@@ -129,6 +151,14 @@ void TFormDatiArticoli::scriviCampi()
     m_tabella.fieldByName(QStringLiteral("Descrizione")).setAsString(Descrizione->text());
     m_tabella.fieldByName(QStringLiteral("Misura")).setAsString(Misura->currentText());
     m_tabella.fieldByName(QStringLiteral("Prezzo")).setAsString(Prezzo->text());
+    if (m_tabella.fieldIndex(QStringLiteral("IVA")) >= 0) {
+        const auto iva = AliquoteIVA::leggiAliquota(IVA->currentText());
+        Field campo = m_tabella.fieldByName(QStringLiteral("IVA"));
+        if (iva)
+            campo.setAsFloat(*iva);
+        else
+            campo.clear();
+    }
 }
 
 QWidget *TFormDatiArticoli::primoCampo() const { return Nome; }

@@ -19,6 +19,7 @@ public:
     QComboBox *Misura;
     QLineEdit *Descrizione;
     QLineEdit *Prezzo;
+    QComboBox *IVA;
 
     // The note beside Prezzo for a text that is no number.
     static QString notaPrezzo(const QString &testo);

@@ -6,12 +6,14 @@
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
+#include "wizard/AliquoteIVA.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 
 #include <algorithm>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QIntValidator>
 #include <QGridLayout>
@@ -100,6 +102,11 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
                                         FatturaElettronica::modalitaPagamento(), QStringLiteral("Non indicata"));
     EditGiorniPagamento = creaEdit(elettronica, QStringLiteral("EditGiorniPagamento"), 3);
     EditGiorniPagamento->setValidator(new QIntValidator(0, 999, EditGiorniPagamento));
+    ComboCassa = creaScelta(elettronica, QStringLiteral("ComboCassa"), FatturaElettronica::tipiCassa(),
+                            QStringLiteral("Nessuna"));
+    EditAliquotaCassa = creaEdit(elettronica, QStringLiteral("EditAliquotaCassa"), 6);
+    CheckCassaRitenuta = new QCheckBox(QStringLiteral("Contributo soggetto a &ritenuta"), elettronica);
+    CheckCassaRitenuta->setObjectName(QStringLiteral("CheckCassaRitenuta"));
     auto *forfettario = new QGroupBox(QStringLiteral("Regime forfettario (RF19): diciture stampate in fattura"), this);
     forfettario->setObjectName(QStringLiteral("GruppoForfettario"));
     EditLegendaForfettario = creaEdit(forfettario, QStringLiteral("EditLegendaForfettario"));
@@ -142,6 +149,17 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     aTuttaRigaE(QStringLiteral("IBAN per il pagamento"), EditIBAN);
     aTuttaRigaE(QStringLiteral("Modalità di pagamento"), ComboModalitaPagamento);
     aTuttaRigaE(QStringLiteral("Giorni per il pagamento"), EditGiorniPagamento);
+    aTuttaRigaE(QStringLiteral("Cassa previdenziale"), ComboCassa);
+    aTuttaRigaE(QStringLiteral("Aliquota contributo %"), EditAliquotaCassa);
+    e->addWidget(CheckCassaRitenuta, rigaE++, 0, 1, 2);
+    // Without a fund its rate and withholding say nothing.
+    auto cassa = [this] {
+        const bool con = !ComboCassa->currentData().toString().isEmpty();
+        EditAliquotaCassa->setEnabled(con);
+        CheckCassaRitenuta->setEnabled(con);
+    };
+    connect(ComboCassa, &QComboBox::currentIndexChanged, this, cassa);
+    cassa();
     e->setRowStretch(rigaE, 1);
 
     auto *f = new QVBoxLayout(forfettario);
@@ -201,7 +219,8 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
                          EditProvincia,      EditNumeroTelefono,   EditNumeroFax,
                          EditIndirizzoMail,  ComboRegimeFiscale,   EditNazione,
                          ComboTipoRitenuta,  EditCausalePagamento, EditIBAN,
-                         ComboModalitaPagamento, EditGiorniPagamento, EditLegendaForfettario,
+                         ComboModalitaPagamento, EditGiorniPagamento, ComboCassa,
+                         EditAliquotaCassa,  CheckCassaRitenuta,   EditLegendaForfettario,
                          EditLegendaRitenutaForfettario, PulsanteAvanti};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
@@ -241,6 +260,10 @@ void TFormInserimentoDitta::FormShow()
         EditIBAN->setText(testo("IBAN"));
         scegli(ComboModalitaPagamento, testo("ModalitaPagamento"), QString());
         EditGiorniPagamento->setText(testo("GiorniPagamento"));
+        scegli(ComboCassa, testo("CassaPrevidenziale"), QString());
+        // 4 %, the rate of most funds, until another is set.
+        EditAliquotaCassa->setText(testo("AliquotaCassa").isEmpty() ? QStringLiteral("4") : testo("AliquotaCassa"));
+        CheckCassaRitenuta->setChecked(testo("CassaRitenuta") == QLatin1String("1"));
         // An empty legend is the standard text, shown as such so it can be reworded.
         const QString legenda = testo("LegendaForfettario");
         const QString legendaRitenuta = testo("LegendaRitenutaForfettario");
@@ -272,6 +295,13 @@ void TFormInserimentoDitta::PulsanteAvantiClick()
             metti("IBAN", Identificativi::normalizza(EditIBAN->text()));
             metti("ModalitaPagamento", ComboModalitaPagamento->currentData().toString());
             metti("GiorniPagamento", EditGiorniPagamento->text());
+            const QString cassa = ComboCassa->currentData().toString();
+            metti("CassaPrevidenziale", cassa);
+            const auto aliquota = AliquoteIVA::leggiAliquota(EditAliquotaCassa->text());
+            metti("AliquotaCassa", cassa.isEmpty() || !aliquota ? QString() : AliquoteIVA::testoAliquota(*aliquota));
+            metti("CassaRitenuta", cassa.isEmpty()                    ? QString()
+                                   : CheckCassaRitenuta->isChecked() ? QStringLiteral("1")
+                                                                     : QStringLiteral("0"));
             // The standard text is stored as empty, so that a later wording of it reaches the invoices.
             auto legenda = [](const QLineEdit *e, const QString &standard) {
                 const QString testo = e->text().trimmed();

@@ -5,6 +5,7 @@
 
 class AvvisoCampo;
 class Interazione;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -43,6 +44,10 @@ public:
     QLineEdit *EditIBAN;
     QComboBox *ComboModalitaPagamento;
     QLineEdit *EditGiorniPagamento;
+    // The professional fund whose contribution new invoices add.
+    QComboBox *ComboCassa;
+    QLineEdit *EditAliquotaCassa;
+    QCheckBox *CheckCassaRitenuta;
     // The two legends of the flat-rate scheme (RF19), printed on its invoices.
     QLineEdit *EditLegendaForfettario;
     QLineEdit *EditLegendaRitenutaForfettario;

@@ -365,12 +365,27 @@ bool comeVero(const QVariant &v)
 QString formattaNumero(double valore, const QString &formato)
 {
     const qsizetype punto = formato.indexOf(u'.');
-    int decimali = 0;
+    // After the point, '0' is a decimal always shown, '#' one shown only when it is not a
+    // trailing zero: '0.00##' gives 0,045 and 1,50.
+    int decimali = 0, minimi = 0;
     if (punto >= 0)
-        for (qsizetype i = punto + 1; i < formato.size() && (formato[i] == u'0' || formato[i] == u'#'); ++i)
+        for (qsizetype i = punto + 1; i < formato.size() && (formato[i] == u'0' || formato[i] == u'#'); ++i) {
             ++decimali;
+            if (formato[i] == u'0')
+                minimi = decimali;
+        }
     const bool gruppi = formato.left(punto < 0 ? formato.size() : punto).contains(u',');
     QString s = TextForms::formatFixed(valore, decimali);
+    if (minimi < decimali) {
+        const QChar sep = TextForms::decimalSeparator();
+        const qsizetype virgola = s.indexOf(sep);
+        if (virgola >= 0) {
+            qsizetype fine = s.size();
+            while (fine - virgola - 1 > minimi && s[fine - 1] == u'0')
+                --fine;
+            s.truncate(fine - virgola - 1 == 0 ? virgola : fine);
+        }
+    }
     if (gruppi) {
         const QChar sep = TextForms::decimalSeparator();
         qsizetype fine = s.indexOf(sep);

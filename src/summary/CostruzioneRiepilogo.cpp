@@ -4,10 +4,12 @@
 #include "data/Documenti.h"
 #include "data/TDC.h"
 #include "platform/TextForms.h"
+#include "wizard/AliquoteIVA.h"
 
 #include <QSignalBlocker>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace Riepilogo {
 
@@ -21,10 +23,12 @@ struct Campi
         : fattura(t.fieldByName(QStringLiteral("Fattura"))), data(t.fieldByName(QStringLiteral("Data"))),
           denominazione(t.fieldByName(QStringLiteral("Denominazione"))),
           importoTotale(t.fieldByName(QStringLiteral("ImportoTotale"))), iva(t.fieldByName(QStringLiteral("IVA"))),
-          ritenuta(t.fieldByName(QStringLiteral("Ritenuta"))), acconto(t.fieldByName(QStringLiteral("Acconto")))
+          ritenuta(t.fieldByName(QStringLiteral("Ritenuta"))), acconto(t.fieldByName(QStringLiteral("Acconto"))),
+          importoIVA(t.fieldByName(QStringLiteral("ImportoIVA"))), riepilogoIVA(t.fieldByName(QStringLiteral("RiepilogoIVA"))),
+          importoRitenuta(t.fieldByName(QStringLiteral("ImportoRitenuta")))
     {
     }
-    Field fattura, data, denominazione, importoTotale, iva, ritenuta, acconto;
+    Field fattura, data, denominazione, importoTotale, iva, ritenuta, acconto, importoIVA, riepilogoIVA, importoRitenuta;
 };
 
 const QString kTipoDocumento = QStringLiteral("TipoDocumento");
@@ -54,6 +58,20 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
         a.iva.setAsFloat(da.iva.asFloat());
         a.ritenuta.setAsFloat(da.ritenuta.asFloat());
         a.acconto.setAsFloat(segno * da.acconto.asFloat());
+        // A row written before the index kept the VAT: the VAT of its one rate. The stored
+        // breakdown stays as written; aliquoteRiga() turns a credit note's negative.
+        a.importoIVA.setAsFloat(segno * (da.importoIVA.isNull()
+                                             ? AliquoteIVA::imposta(Importi::Centesimi::daValore(da.importoTotale.asFloat()),
+                                                                    da.iva.asFloat())
+                                                   .valore()
+                                             : da.importoIVA.asFloat()));
+        a.riepilogoIVA.setAsString(da.riepilogoIVA.asString());
+        a.importoRitenuta.setAsFloat(
+            segno * (da.importoRitenuta.isNull()
+                         ? AliquoteIVA::imposta(Importi::Centesimi::daValore(da.importoTotale.asFloat()),
+                                                da.ritenuta.asFloat())
+                               .valore()
+                         : da.importoRitenuta.asFloat()));
         if (tipo >= 0)
             report.field(tipo).setAsString(nota ? Documenti::kNotaDiCredito : QString());
         report.post();
@@ -87,33 +105,141 @@ void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QD
     riempi(dc, [&](const Campi &c) { return c.denominazione.asString() == cliente && nelPeriodo(c.data, da, a); });
 }
 
+QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)
+{
+    const auto campo = [&](const QString &nome) -> const Value * {
+        const int c = t.fieldIndex(nome);
+        if (c < 0)
+            return nullptr;
+        const Row r = t.rowAt(riga);
+        return r[size_t(c)].null ? nullptr : &r[size_t(c)];
+    };
+    const Value *ritenuta = campo(QStringLiteral("Ritenuta"));
+    const double percentualeRitenuta = ritenuta ? ritenuta->number : 0;
+    QList<AliquotaRiga> out;
+    if (const Value *r = campo(QStringLiteral("RiepilogoIVA"))) {
+        // A credit note's breakdown is stored as issued, and taken off here.
+        const bool nota = Documenti::notaDiCredito(t, riga);
+        const auto segno = [nota](const Importi::Centesimi &c) {
+            return nota ? Importi::Centesimi::daValore(-c.valore()) : c;
+        };
+        for (AliquoteIVA::Voce v : AliquoteIVA::daCompatto(r->text).voci) {
+            v.imponibile = segno(v.imponibile);
+            v.imposta = segno(v.imposta);
+            // Natures of one rate are one rate here.
+            if (!out.isEmpty() && out.last().aliquota == v.aliquota) {
+                out.last().imponibile += v.imponibile;
+                out.last().imposta += v.imposta;
+            } else {
+                out << AliquotaRiga{v.aliquota, v.imponibile, v.imposta, {}};
+            }
+        }
+    }
+    if (out.isEmpty()) {
+        const Value *totale = campo(QStringLiteral("ImportoTotale"));
+        const Value *iva = campo(QStringLiteral("IVA"));
+        const Value *importoIVA = campo(QStringLiteral("ImportoIVA"));
+        AliquotaRiga a;
+        a.aliquota = iva ? TextForms::roundDecimal(iva->number, 2) : 0;
+        a.imponibile = Importi::Centesimi::daValore(totale ? totale->number : 0);
+        a.imposta = importoIVA ? Importi::Centesimi::daValore(importoIVA->number)
+                               : AliquoteIVA::imposta(a.imponibile, a.aliquota);
+        out << a;
+    }
+    for (AliquotaRiga &a : out)
+        a.ritenuta = AliquoteIVA::imposta(a.imponibile, percentualeRitenuta);
+    return out;
+}
+
+QList<Valori::Somme> sommeAliquote(const TDC &dc)
+{
+    const Table &report = dc.TabellaFattureReport;
+    std::map<double, Valori::Somme, std::greater<>> somme;
+    for (int i = 0; i < report.rowCount(); ++i) {
+        for (const AliquotaRiga &a : aliquoteRiga(report, i)) {
+            Valori::Somme &s = somme[a.aliquota];
+            ++s.fatture;
+            s.imponibile += a.imponibile;
+            s.imposta += a.imposta;
+            s.ritenuta += a.ritenuta;
+        }
+    }
+    QList<Valori::Somme> out;
+    for (const auto &[aliquota, s] : somme)
+        out << s;
+    return out;
+}
+
 QList<double> aliquoteIVA(const TDC &dc)
 {
     const Table &report = dc.TabellaFattureReport;
     QList<double> aliquote;
-    const int c = report.fieldIndex(QStringLiteral("IVA"));
-    if (c < 0)
-        return aliquote;
-    const FieldDef &def = report.fields()[c];
     for (int i = 0; i < report.rowCount(); ++i)
-        if (const auto v = TextForms::parseFloat(valueText(def, report.rowAt(i)[size_t(c)]));
-            v && !aliquote.contains(*v))
-            aliquote << *v;
+        for (const AliquotaRiga &a : aliquoteRiga(report, i))
+            if (!aliquote.contains(a.aliquota))
+                aliquote << a.aliquota;
     std::sort(aliquote.begin(), aliquote.end(), std::greater<>());
     return aliquote;
 }
 
 namespace {
 
-// The slot of VarAliquotaN (from 0), or -1 for another name.
-int slotAliquota(const QString &nome)
+const QStringList &prefissiSlot()
 {
-    static const QString prefisso = QStringLiteral("VarAliquota");
+    static const QStringList p = {QStringLiteral("VarAliquota"), QStringLiteral("VarFatture"),
+                                  QStringLiteral("VarImponibile"), QStringLiteral("VarImposta"),
+                                  QStringLiteral("VarRitenuta"), QStringLiteral("VarTotale")};
+    return p;
+}
+
+// The slot of VarAliquotaN and its companions (from 0), or -1 for another name; `quale`
+// the companion's place in prefissiSlot().
+int slotAliquota(const QString &nome, int *quale = nullptr)
+{
+    for (int q = 0; q < prefissiSlot().size(); ++q) {
+        const QString &prefisso = prefissiSlot()[q];
+        if (!nome.startsWith(prefisso))
+            continue;
+        bool ok = false;
+        const int n = QStringView(nome).mid(prefisso.size()).toInt(&ok);
+        if (ok && n >= 1 && n <= kSlotAliquote) {
+            if (quale)
+                *quale = q;
+            return n - 1;
+        }
+    }
+    return -1;
+}
+
+QVariant valoreSomme(const Valori::Somme &s, int quale)
+{
+    switch (quale) {
+    case 1:
+        return s.fatture;
+    case 2:
+        return s.imponibile.valore();
+    case 3:
+        return s.imposta.valore();
+    case 4:
+        return s.ritenuta.valore();
+    default: {
+        Importi::Centesimi totale = s.imponibile;
+        totale += s.imposta;
+        return totale.valore();
+    }
+    }
+}
+
+// The companion of the rates past the last slot: VarAltreImponibile and the like.
+int altre(const QString &nome)
+{
+    static const QString prefisso = QStringLiteral("VarAltre");
     if (!nome.startsWith(prefisso))
         return -1;
-    bool ok = false;
-    const int n = QStringView(nome).mid(prefisso.size()).toInt(&ok);
-    return ok && n >= 1 && n <= kSlotAliquote ? n - 1 : -1;
+    for (int q = 1; q < prefissiSlot().size(); ++q)
+        if (QStringView(nome).mid(prefisso.size()) == QStringView(prefissiSlot()[q]).mid(3))
+            return q;
+    return -1;
 }
 
 } // namespace
@@ -121,7 +247,7 @@ int slotAliquota(const QString &nome)
 bool nomeValore(const QString &nome)
 {
     return nome == u"VarAnno" || nome == u"VarCliente" || nome == u"VarValuta" || nome == u"VarDa" ||
-           nome == u"VarA" || nome == u"VarAltreAliquote" || slotAliquota(nome) >= 0;
+           nome == u"VarA" || nome == u"VarAltreAliquote" || slotAliquota(nome) >= 0 || altre(nome) >= 0;
 }
 
 void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore)
@@ -138,8 +264,23 @@ void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore)
         valore = TextForms::formatDate(valori.a);
     else if (nome == u"VarAltreAliquote")
         valore = valori.aliquote.size() > kSlotAliquote ? QStringLiteral("S") : QStringLiteral("");
-    else if (const int slot = slotAliquota(nome); slot >= 0)
-        valore = slot < valori.aliquote.size() ? QVariant(valori.aliquote[slot]) : QVariant(QStringLiteral(""));
+    else if (int quale = 0, slot = slotAliquota(nome, &quale); slot >= 0) {
+        if (slot >= valori.aliquote.size())
+            valore = QStringLiteral("");
+        else if (quale == 0)
+            valore = valori.aliquote[slot];
+        else
+            valore = valoreSomme(valori.somme.value(slot), quale);
+    } else if (const int q = altre(nome); q >= 0) {
+        Valori::Somme resto;
+        for (qsizetype i = kSlotAliquote; i < valori.somme.size(); ++i) {
+            resto.fatture += valori.somme[i].fatture;
+            resto.imponibile += valori.somme[i].imponibile;
+            resto.imposta += valori.somme[i].imposta;
+            resto.ritenuta += valori.somme[i].ritenuta;
+        }
+        valore = valoreSomme(resto, q);
+    }
 }
 
 QList<Report::Sorgente> sorgenti(TDC &dc)

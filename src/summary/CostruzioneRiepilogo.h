@@ -2,12 +2,14 @@
 #pragma once
 
 #include "report/Motore.h"
+#include "wizard/Importi.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
 class TDC;
+class Table;
 
 // Building a summary, without its windows: filling TabellaFattureReport from the year
 // index and binding the summary report to it. The dialogs and the benchmark share it.
@@ -37,12 +39,33 @@ struct Valori
     // each given once; an empty text past the last. VarAltreAliquote is "S" when there are
     // more rates than that, so the template can sum the rest on a line of its own.
     QList<double> aliquote = {};
+    // VarFattureN, VarImponibileN, VarImpostaN, VarRitenutaN, VarTotaleN: the sums of each
+    // rate of `aliquote`, an invoice of several rates split across them; VarAltre... the
+    // sums of the rates past the last slot.
+    struct Somme
+    {
+        int fatture = 0;
+        Importi::Centesimi imponibile, imposta, ritenuta;
+    };
+    QList<Somme> somme = {};
 };
 
 // The slots of VAT rates the template lays out in its breakdown.
 inline constexpr int kSlotAliquote = 8;
-// The distinct VAT rates of the summary's rows, highest first.
+// The distinct VAT rates of the summary's rows, highest first: every rate of an invoice of
+// several rates.
 QList<double> aliquoteIVA(const TDC &dc);
+// The same rates with their sums, in the same order.
+QList<Valori::Somme> sommeAliquote(const TDC &dc);
+// The VAT breakdown of row `riga` of a table with the year index's fields: the stored one,
+// or for a row of one rate (an index written before rows had it), its rate with its total
+// and VAT.
+struct AliquotaRiga
+{
+    double aliquota = 0;
+    Importi::Centesimi imponibile, imposta, ritenuta;
+};
+QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga);
 // True for the names above: the engine asks for every name it meets, and only these
 // need the values gathered.
 bool nomeValore(const QString &nome);

@@ -133,6 +133,7 @@ void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
         throw Errore(errore);
     m_valori = valori ? valori() : Riepilogo::Valori();
     m_valori.aliquote = Riepilogo::aliquoteIVA(m_dc);
+    m_valori.somme = Riepilogo::sommeAliquote(m_dc);
     const Report::Prepared pagine = Report.prepara();
     if (pagine.isEmpty())
         return;

@@ -4,6 +4,7 @@
 #include "data/Documenti.h"
 #include "data/TDC.h"
 #include "platform/TextForms.h"
+#include "summary/CostruzioneRiepilogo.h"
 
 #include <QDir>
 #include <cmath>
@@ -94,22 +95,43 @@ QByteArray inCsv(const TDC &dc)
             cliente = {};
         }
         clienteCorrente = nome;
-        const double aliquota = numero(r, QStringLiteral("IVA"));
         Somme s;
         s.imponibile = centesimi(numero(r, QStringLiteral("ImportoTotale")));
-        s.iva = centesimi(double(s.imponibile) / 100 * aliquota / 100);
-        s.ritenuta = centesimi(double(s.imponibile) / 100 * numero(r, QStringLiteral("Ritenuta")) / 100);
+        const QList<AliquotaRiga> aliquote = aliquoteRiga(t, r);
+        for (const AliquotaRiga &a : aliquote)
+            s.iva += centesimi(a.imposta.valore());
+        // The withholding as the index keeps it, or on the whole taxable amount for a row
+        // written before it kept it.
+        s.ritenuta = testo(r, QStringLiteral("ImportoRitenuta")).isEmpty()
+                         ? centesimi(double(s.imponibile) / 100 * numero(r, QStringLiteral("Ritenuta")) / 100)
+                         : centesimi(numero(r, QStringLiteral("ImportoRitenuta")));
         s.totale = s.imponibile + s.iva;
         s.acconto = centesimi(numero(r, QStringLiteral("Acconto")));
         s.netto = s.totale - s.ritenuta - s.acconto;
-        // The rows of credit notes hold their amounts already negative.
+        // An invoice of several rates names them all, and is split across them below. The rows
+        // of credit notes hold their amounts already negative.
+        QStringList testiAliquote;
+        for (const AliquotaRiga &a : aliquote)
+            testiAliquote << TextForms::formatFloat(a.aliquota);
         const bool nota = testo(r, QStringLiteral("TipoDocumento")) == Documenti::kNotaDiCredito;
         riga(QStringLiteral("Fattura"), nota ? QStringLiteral("NC") : QStringLiteral("Fattura"),
-             testo(r, QStringLiteral("Fattura")),
-             testo(r, QStringLiteral("Data")), nome, TextForms::formatFloat(aliquota), s);
+             testo(r, QStringLiteral("Fattura")), testo(r, QStringLiteral("Data")), nome,
+             testiAliquote.join(QStringLiteral(" / ")), s);
         cliente += s;
         totale += s;
-        perAliquota[aliquota] += s;
+        if (aliquote.size() == 1) {
+            perAliquota[aliquote.first().aliquota] += s;
+        } else {
+            for (const AliquotaRiga &a : aliquote) {
+                Somme parte;
+                parte.imponibile = centesimi(a.imponibile.valore());
+                parte.iva = centesimi(a.imposta.valore());
+                parte.ritenuta = centesimi(a.ritenuta.valore());
+                parte.totale = parte.imponibile + parte.iva;
+                parte.netto = parte.totale - parte.ritenuta;
+                perAliquota[a.aliquota] += parte;
+            }
+        }
     }
     if (t.rowCount() > 0)
         riga(QStringLiteral("Totale cliente"), {}, {}, {}, clienteCorrente, {}, cliente);

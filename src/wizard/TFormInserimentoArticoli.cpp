@@ -11,6 +11,9 @@
 #include "platform/RapportoErrori.h"
 #include "platform/SceltaDigitata.h"
 #include "platform/TextForms.h"
+#include "fatturaelettronica/FatturaElettronica.h"
+#include "platform/Impostazioni.h"
+#include "wizard/AliquoteIVA.h"
 #include "wizard/Importi.h"
 #include "wizard/PassiComuni.h"
 #include "wizard/TFormInserimentoIVA.h"
@@ -82,6 +85,15 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(const Passi::Servizi &servizi
                                                     {Misura, QStringLiteral("Misura")}};
     for (const auto &[campo, nome] : limiti)
         limitaAlCampo(campo, TDC::campiArticoliInFattura(), nome);
+    IVA = creaLista(gruppo, QStringLiteral("IVA"));
+    IVA->addItems(AliquoteIVA::aliquoteComuni());
+    Natura = new QComboBox(gruppo);
+    Natura->setObjectName(QStringLiteral("Natura"));
+    Natura->addItem(QString(), QString());
+    for (const auto &n : FatturaElettronica::nature())
+        Natura->addItem(n.codice + QStringLiteral(" - ") + n.descrizione, n.codice);
+    Natura->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Natura->setMinimumContentsLength(16);
     Importo->setReadOnly(true);
     Importo->setEnabled(false);
     PulsanteIndietro = creaPulsante(this, QStringLiteral("PulsanteIndietro"), QStringLiteral("&Indietro"));
@@ -106,6 +118,11 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(const Passi::Servizi &servizi
     g->addWidget(Misura, 5, 1);
     g->addWidget(Prezzo, 5, 2);
     g->addWidget(Importo, 5, 3);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("IVA %"), IVA), 6, 0);
+    EtichettaNatura = creaEtichetta(gruppo, QStringLiteral("Natura (IVA 0%)"), Natura);
+    g->addWidget(EtichettaNatura, 6, 1, 1, 3);
+    g->addWidget(IVA, 7, 0);
+    g->addWidget(Natura, 7, 1, 1, 3);
 
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addWidget(PulsanteElimina);
@@ -124,7 +141,8 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(const Passi::Servizi &servizi
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(88);
 
-    QWidget *ordine[] = {Nome, Descrizione, Quantita, Misura, Prezzo, PulsanteIndietro, PulsanteAvanti, PulsanteFatto, PulsanteElimina};
+    QWidget *ordine[] = {Nome,    Descrizione,      Quantita,       Misura,        Prezzo,         IVA,
+                         Natura, PulsanteIndietro, PulsanteAvanti, PulsanteFatto, PulsanteElimina};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -139,6 +157,8 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(const Passi::Servizi &servizi
     // A number is checked when its field is left, never half-typed.
     CampoImporto::prepara(Quantita, [](const QString &) { return QStringLiteral("La quantità inserita non è un numero valido"); });
     CampoImporto::prepara(Prezzo, [](const QString &) { return QStringLiteral("Il prezzo inserito non è un numero valido"); });
+    connect(IVA, &QComboBox::editTextChanged, this, &TFormInserimentoArticoli::IVAChange);
+    IVAChange();
     connect(PulsanteIndietro, &QPushButton::clicked, this, [this] { IndietroClick(); });
     connect(PulsanteAvanti, &QPushButton::clicked, this, [this] { AvantiClick(); });
     connect(PulsanteFatto, &QPushButton::clicked, this, &TFormInserimentoArticoli::FattoClick);
@@ -169,7 +189,70 @@ void TFormInserimentoArticoli::mostraRiga()
     Misura->setEditText(m_righe.fieldByName(QStringLiteral("Misura")).asString());
     Prezzo->setText(m_righe.fieldByName(QStringLiteral("Prezzo")).asString());
     Importo->setText(m_righe.fieldByName(QStringLiteral("Importo")).asString());
+    // A line without its own rate (new, or of a file of one rate) shows the proposal.
+    auto [iva, natura] = proposta(m_righe.currentIndex());
+    if (!m_righe.fieldByName(QStringLiteral("IVA")).isNull()) {
+        iva = AliquoteIVA::testoAliquota(m_righe.fieldByName(QStringLiteral("IVA")).asFloat());
+        natura = m_righe.fieldByName(QStringLiteral("Natura")).asString().trimmed();
+    }
+    IVA->setEditText(iva);
+    int i = Natura->findData(natura);
+    if (i < 0) { // a code this program does not list stays as it was
+        Natura->addItem(natura, natura);
+        i = Natura->count() - 1;
+    }
+    Natura->setCurrentIndex(i);
     m_mostrando = false;
+    IVAChange();
+}
+
+std::pair<QString, QString> TFormInserimentoArticoli::proposta(int riga) const
+{
+    const Table &testata = m_servizi.DC.TabellaClienteInFattura;
+    const int ivaTestata = testata.fieldIndex(QStringLiteral("IVA"));
+    const bool testataConIVA = ivaTestata >= 0 && !testata.isEmpty() && !testata.rowAt(0)[size_t(ivaTestata)].null;
+    const double iva = testataConIVA ? testata.rowAt(0)[size_t(ivaTestata)].number : 0;
+    const QString natura = testataConIVA ? Passi::testoCampo(testata, 0, QStringLiteral("Natura")) : QString();
+    if (riga > 0)
+        return {AliquoteIVA::testoAliquota(AliquoteIVA::aliquotaRiga(m_righe, riga - 1, iva)),
+                AliquoteIVA::naturaRiga(m_righe, riga - 1, natura)};
+    if (testataConIVA)
+        return {AliquoteIVA::testoAliquota(iva), natura};
+    // The flat-rate scheme charges no VAT: its operations are not subject to it.
+    if (FatturaElettronica::regimeForfettario(m_servizi.DC))
+        return {AliquoteIVA::testoAliquota(0), FatturaElettronica::kNaturaForfettario};
+    const auto ultima = AliquoteIVA::leggiAliquota(
+        Impostazioni::leggiGenerale(m_servizi.registro, Impostazioni::kUltimaIVA));
+    return {AliquoteIVA::testoAliquota(ultima.value_or(kIVAPredefinita)), QString()};
+}
+
+void TFormInserimentoArticoli::IVAChange()
+{
+    const auto iva = AliquoteIVA::leggiAliquota(IVA->currentText());
+    const bool zero = iva && *iva == 0;
+    EtichettaNatura->setVisible(zero);
+    Natura->setVisible(zero);
+}
+
+bool TFormInserimentoArticoli::aliquotaValida()
+{
+    const auto iva = AliquoteIVA::leggiAliquota(IVA->currentText());
+    if (!iva) {
+        NotaCampo::mostra(IVA->lineEdit(), QStringLiteral("«%1» non è un'aliquota IVA valida: scrivere un numero da 0 "
+                                                          "a 100, al massimo con due decimali")
+                                               .arg(IVA->currentText()));
+        IVA->setFocus();
+        return false;
+    }
+    if (*iva == 0 && Natura->currentData().toString().isEmpty()) {
+        m_servizi.interazione.messaggio(this, QStringLiteral("Attenzione"),
+                                        QStringLiteral("Con IVA 0% occorre indicare la natura dell'operazione: "
+                                                       "sceglierla nell'elenco accanto all'aliquota."),
+                                        QMessageBox::Warning, QMessageBox::Ok);
+        Natura->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TFormInserimentoArticoli::showEvent(QShowEvent *event)
@@ -208,6 +291,12 @@ void TFormInserimentoArticoli::NomeChange(const QString &testo)
         testoPrezzo = QStringLiteral("0");
     const QString descrizione = Passi::testoCampo(articoli, riga, QStringLiteral("Descrizione"));
     const QString misura = Passi::testoCampo(articoli, riga, QStringLiteral("Misura"));
+    // An article with a rate of its own brings it; otherwise the line keeps the proposal.
+    if (articoli.fieldIndex(QStringLiteral("IVA")) >= 0) {
+        const QString iva = Passi::testoCampo(articoli, riga, QStringLiteral("IVA"));
+        if (const auto aliquota = AliquoteIVA::leggiAliquota(iva))
+            IVA->setEditText(AliquoteIVA::testoAliquota(*aliquota));
+    }
     // The amount follows the price even when the price text stays the same.
     if (Prezzo->text() == testoPrezzo)
         PrezzoChange();
@@ -274,7 +363,7 @@ TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti(int spostamento
         }
         return Esito::Vuota;
     }
-    if (!numeriValidi())
+    if (!numeriValidi() || !aliquotaValida())
         return Esito::Rifiutata;
 
     Interazione &ui = m_servizi.interazione;
@@ -316,6 +405,10 @@ TFormInserimentoArticoli::Esito TFormInserimentoArticoli::avanti(int spostamento
         m_righe.fieldByName(QStringLiteral("Valuta"))
             .setAsString(m_servizi.ValutaPredefinita);
         m_righe.fieldByName(QStringLiteral("Importo")).setAsString(Importo->text());
+        const double iva = AliquoteIVA::leggiAliquota(IVA->currentText()).value_or(0);
+        m_righe.fieldByName(QStringLiteral("IVA")).setAsFloat(iva);
+        m_righe.fieldByName(QStringLiteral("Natura"))
+            .setAsString(iva == 0 ? Natura->currentData().toString() : QString());
     });
 
     if (aPasso1) {

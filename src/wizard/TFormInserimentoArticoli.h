@@ -34,6 +34,10 @@ class TFormInserimentoArticoli : public Passi::Passo
     QComboBox *Misura;
     QLineEdit *Prezzo;
     QLineEdit *Importo;
+    // The line's VAT rate, and beside it, at 0 % only, the nature of the operation.
+    QComboBox *IVA;
+    QLabel *EtichettaNatura;
+    QComboBox *Natura;
     QPushButton *PulsanteIndietro;
     QPushButton *PulsanteAvanti;
     QPushButton *PulsanteFatto;
@@ -46,6 +50,10 @@ class TFormInserimentoArticoli : public Passi::Passo
 
     void NomeChange(const QString &testo);
     void PrezzoChange();
+    // Shows the nature beside a rate of 0 % only.
+    void IVAChange();
+    // The rate proposed when no earlier invoice has set one: the standard rate.
+    static constexpr double kIVAPredefinita = 22;
     Esito AvantiClick();
     // Writes the shown line as Avanti does, then shows the one before it; on the first
     // line, goes back to step 1, the lines kept.
@@ -69,6 +77,12 @@ class TFormInserimentoArticoli : public Passi::Passo
     Esito avanti(int spostamento);
     // False (note shown beside the field, text kept, focus there) when a field holds no number.
     bool numeriValidi();
+    // False, with a note or a message and the focus there, for a rate that is no rate or
+    // a 0 % without its nature.
+    bool aliquotaValida();
+    // The rate and nature a line without its own shows: the line before's, for the first
+    // line the invoice's own (a file of one rate), else the last rate used.
+    std::pair<QString, QString> proposta(int riga) const;
 
     Table &m_righe;
     // Showing a stored line must not let quick filling or the amount replace its values.

@@ -15,6 +15,7 @@
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 #include "platform/TextForms.h"
+#include "wizard/AliquoteIVA.h"
 #include "wizard/FileFattura.h"
 #include "wizard/Importi.h"
 #include "wizard/PassiComuni.h"
@@ -159,10 +160,10 @@ TFormInserimentoIVA::TFormInserimentoIVA(const Passi::Servizi &servizi, QWidget 
     setObjectName(QStringLiteral("FormInserimentoIVA"));
     setWindowTitle(QStringLiteral("Passo 3: Informazioni generali"));
 
-    Aiuto = creaAiuto(this, {QStringLiteral(" Se si desidera inserire una percentuale di IVA, una "),
-                             QStringLiteral(" percentuale di ritenuta d'acconto sull'importo totale,"),
-                             QStringLiteral(" digitare nella casella sottostante la percentuale "),
-                             QStringLiteral(" desiderata e premere il pulsante 'Fatto'."),
+    Aiuto = creaAiuto(this, {QStringLiteral(" Le aliquote IVA sono indicate riga per riga. Se si "),
+                             QStringLiteral(" desidera una percentuale di ritenuta d'acconto sull'importo"),
+                             QStringLiteral(" totale, digitarla nella casella sottostante e premere"),
+                             QStringLiteral(" il pulsante 'Fatto'."),
                              QStringLiteral(" E' possibile aggiungere un commento alla fattura, "),
                              QStringLiteral(" compilando il campo 'Commenti': il testo sarà "),
                              QStringLiteral(" riportato sulla fattura."), QString(), QString()});
@@ -170,23 +171,14 @@ TFormInserimentoIVA::TFormInserimentoIVA(const Passi::Servizi &servizi, QWidget 
     auto *gruppo = new QWidget(this);
     EditData = new CampoData(gruppo);
     EditData->setObjectName(QStringLiteral("EditData"));
-    EditIVA = new CampoNumero(gruppo);
-    EditIVA->setObjectName(QStringLiteral("EditIVA"));
-    // The rate of the last invoice written; the standard rate the first time.
-    EditIVA->setValue(TextForms::parseFloat(Impostazioni::leggiGenerale(m_servizi.registro, Impostazioni::kUltimaIVA))
-                          .value_or(kIVAPredefinita));
     EditRitenuta = new CampoNumero(gruppo);
     EditRitenuta->setObjectName(QStringLiteral("EditRitenuta"));
     EditRitenuta->setValue(0);
-    ComboNatura = new QComboBox(gruppo);
-    ComboNatura->setObjectName(QStringLiteral("ComboNatura"));
-    ComboNatura->addItem(QString(), QString());
-    for (const auto &n : FatturaElettronica::nature())
-        ComboNatura->addItem(n.codice + QStringLiteral(" - ") + n.descrizione, n.codice);
-    ComboNatura->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ComboNatura->setMinimumContentsLength(20);
     CheckBollo = new QCheckBox(QStringLiteral("&Bollo virtuale 2,00 €"), gruppo);
     CheckBollo->setObjectName(QStringLiteral("CheckBollo"));
+    CheckContributo = new QCheckBox(gruppo);
+    CheckContributo->setObjectName(QStringLiteral("CheckContributo"));
+    CheckContributo->setChecked(true);
     EditCommenti = new QPlainTextEdit(gruppo);
     EditCommenti->setObjectName(QStringLiteral("EditCommenti"));
     EditCommenti->setTabChangesFocus(true);
@@ -198,15 +190,11 @@ TFormInserimentoIVA::TFormInserimentoIVA(const Passi::Servizi &servizi, QWidget 
     g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(1);
     g->addWidget(creaEtichetta(gruppo, QStringLiteral("Data emissione fattura"), EditData), 0, 0);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Percentuale IVA"), EditIVA), 0, 1);
-    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Percentuale Ritenuta"), EditRitenuta), 0, 2);
+    g->addWidget(creaEtichetta(gruppo, QStringLiteral("Percentuale Ritenuta"), EditRitenuta), 0, 1);
     g->addWidget(EditData, 1, 0);
-    g->addWidget(EditIVA, 1, 1);
-    g->addWidget(EditRitenuta, 1, 2);
-    EtichettaNatura = creaEtichetta(gruppo, QStringLiteral("Natura dell'operazione (IVA 0%)"), ComboNatura);
-    g->addWidget(EtichettaNatura, 2, 0, 1, 3);
-    g->addWidget(ComboNatura, 3, 0, 1, 2);
-    g->addWidget(CheckBollo, 3, 2);
+    g->addWidget(EditRitenuta, 1, 1);
+    g->addWidget(CheckBollo, 3, 0, 1, 3);
+    g->addWidget(CheckContributo, 2, 0, 1, 3);
     g->addWidget(creaEtichetta(gruppo, QStringLiteral("Commenti"), EditCommenti), 4, 0, 1, 3);
     g->addWidget(EditCommenti, 5, 0, 1, 3);
     auto *pulsanti = new QHBoxLayout;
@@ -224,8 +212,8 @@ TFormInserimentoIVA::TFormInserimentoIVA(const Passi::Servizi &servizi, QWidget 
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(120);
 
-    QWidget *ordine[] = {EditData, EditIVA, EditRitenuta, ComboNatura, CheckBollo, EditCommenti, PulsanteIndietro,
-                         PulsanteFatto};
+    QWidget *ordine[] = {EditData,     EditRitenuta,     CheckContributo, CheckBollo,
+                         EditCommenti, PulsanteIndietro, PulsanteFatto};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -238,19 +226,35 @@ TFormInserimentoIVA::TFormInserimentoIVA(const Passi::Servizi &servizi, QWidget 
     connect(EditData, &CampoData::dateChanged, this, &TFormInserimentoIVA::EditDataChange);
     connect(PulsanteIndietro, &QPushButton::clicked, this, &TFormInserimentoIVA::IndietroClick);
     connect(PulsanteFatto, &QPushButton::clicked, this, &TFormInserimentoIVA::FattoClick);
-    connect(EditIVA, &QDoubleSpinBox::valueChanged, this, &TFormInserimentoIVA::EditIVAChange);
     connect(CheckBollo, &QCheckBox::clicked, this, [this] { m_bolloScelto = true; });
-    EditIVAChange();
+    aggiornaBollo();
+    aggiornaContributo();
 }
 
-void TFormInserimentoIVA::EditIVAChange()
+void TFormInserimentoIVA::aggiornaContributo()
 {
-    const bool zero = EditIVA->value() == 0;
-    EtichettaNatura->setVisible(zero);
-    ComboNatura->setVisible(zero);
-    CheckBollo->setVisible(zero);
+    CheckContributo->setVisible(m_cassa.aliquota > 0);
+    if (m_cassa.aliquota <= 0)
+        return;
+    const AliquoteIVA::Riepilogo r = AliquoteIVA::calcola(m_servizi.DC.TabellaArticoliInFattura, 0, QString(), m_cassa);
+    CheckContributo->setText(QStringLiteral("&%1: %2").arg(AliquoteIVA::descrizioneContributo(m_cassa),
+                                                          TextForms::formatFixedGrouped(r.contributo.valore(), 2)));
+}
+
+void TFormInserimentoIVA::aggiornaBollo()
+{
+    // The lines may have changed since the last showing (Indietro to step 2).
+    const AliquoteIVA::Riepilogo r =
+        AliquoteIVA::dellaFattura(m_servizi.DC.TabellaClienteInFattura, m_servizi.DC.TabellaArticoliInFattura);
+    bool esente = false;
+    for (const AliquoteIVA::Voce &v : r.voci)
+        esente = esente || v.aliquota == 0;
+    Importi::Centesimi eccedenza = r.imponibileEsente;
+    eccedenza += *Importi::Centesimi::daDecimale(QStringLiteral("-%1e-2").arg(FatturaElettronica::kSogliaBolloCentesimi));
+    const bool proposto = !eccedenza.zero() && !eccedenza.negativo();
+    CheckBollo->setVisible(esente);
     if (!m_bolloScelto)
-        CheckBollo->setChecked(zero && m_bolloProposto);
+        CheckBollo->setChecked(esente && proposto);
 }
 
 TFormInserimentoIVA::~TFormInserimentoIVA() = default;
@@ -262,11 +266,6 @@ void TFormInserimentoIVA::FormCreate()
     testata.first();
     if (Documenti::notaDiCredito(testata))
         setWindowTitle(QStringLiteral("Passo 3: Informazioni generali della nota di credito"));
-    const bool forfettario = FatturaElettronica::regimeForfettario(m_servizi.DC);
-    if (const auto iva = TextForms::parseFloat(testata.fieldByName(QStringLiteral("IVA")).asString()))
-        EditIVA->setValue(*iva);
-    else if (forfettario)
-        EditIVA->setValue(0); // the flat-rate scheme charges no VAT
     if (const auto ritenuta =
             TextForms::parseFloat(testata.fieldByName(QStringLiteral("Ritenuta")).asString()))
         EditRitenuta->setValue(*ritenuta);
@@ -276,31 +275,28 @@ void TFormInserimentoIVA::FormCreate()
     commenti.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EditCommenti->setPlainText(commenti);
 
-    // The stamp duty is due on a 0 % invoice above 77,47 EUR of taxable amount.
-    Table &righe = m_servizi.DC.TabellaArticoliInFattura;
-    Importi::Centesimi imponibile;
-    const int colonna = righe.fieldIndex(QStringLiteral("Importo"));
-    for (int i = 0; colonna >= 0 && i < righe.rowCount(); ++i)
-        if (const Value &v = righe.rowAt(i)[size_t(colonna)]; !v.null)
-            imponibile += Importi::Centesimi::daValore(v.number);
-    Importi::Centesimi eccedenza = imponibile;
-    eccedenza += *Importi::Centesimi::daDecimale(QStringLiteral("-%1e-2").arg(FatturaElettronica::kSogliaBolloCentesimi));
-    m_bolloProposto = !eccedenza.zero() && !eccedenza.negativo();
-    if (testata.fieldIndex(QStringLiteral("Natura")) >= 0) {
-        QString natura = testata.fieldByName(QStringLiteral("Natura")).asString();
-        if (natura.isEmpty() && forfettario && EditIVA->value() == 0)
-            natura = FatturaElettronica::kNaturaForfettario;
-        int i = ComboNatura->findData(natura);
-        if (i < 0) { // a code this program does not list stays as it was
-            ComboNatura->addItem(natura, natura);
-            i = ComboNatura->count() - 1;
+    // The fund: a stored invoice's own (left out when its rate is 0), else the company's.
+    const AliquoteIVA::Cassa memorizzata = AliquoteIVA::cassaTestata(testata);
+    if (!memorizzata.tipo.isEmpty()) {
+        m_cassa = memorizzata;
+        if (m_cassa.aliquota <= 0) {
+            const Field aliquota = m_servizi.DC.TabellaDitta.fieldByName(QStringLiteral("AliquotaCassa"));
+            m_cassa.aliquota = aliquota.asFloat();
+            CheckContributo->setChecked(false);
         }
-        ComboNatura->setCurrentIndex(i);
-        const Field bollo = testata.fieldByName(QStringLiteral("Bollo"));
-        if (!bollo.isNull()) {
-            m_bolloScelto = true;
-            CheckBollo->setChecked(bollo.asFloat() > 0);
-        }
+    } else if (!m_servizi.DC.TabellaDitta.isEmpty() && !m_servizi.InModifica) {
+        // A new invoice: the company's fund.
+        Table &ditta = m_servizi.DC.TabellaDitta;
+        ditta.first();
+        m_cassa.tipo = ditta.fieldByName(QStringLiteral("CassaPrevidenziale")).asString().trimmed();
+        m_cassa.aliquota = m_cassa.tipo.isEmpty() ? 0 : ditta.fieldByName(QStringLiteral("AliquotaCassa")).asFloat();
+        m_cassa.ritenuta = ditta.fieldByName(QStringLiteral("CassaRitenuta")).asInteger() != 0;
+    }
+    // A stored invoice keeps the stamp duty it was given.
+    const Field bollo = testata.fieldByName(QStringLiteral("Bollo"));
+    if (!bollo.isNull()) {
+        m_bolloScelto = true;
+        CheckBollo->setChecked(bollo.asFloat() > 0);
     }
 }
 
@@ -330,6 +326,8 @@ void TFormInserimentoIVA::EditDataChange()
 void TFormInserimentoIVA::showEvent(QShowEvent *event)
 {
     Passo::showEvent(event);
+    aggiornaBollo();
+    aggiornaContributo();
     EditData->setFocus();
 }
 
@@ -388,6 +386,11 @@ bool TFormInserimentoIVA::registra()
             return false;
         }
     }
+    if (!confermaDataFutura(data)) {
+        EditData->setFocus();
+        EditData->selectAll();
+        return false;
+    }
 
     // 2. The number; a modification keeps its own and loads its year's index.
     int numero = 0;
@@ -430,11 +433,14 @@ bool TFormInserimentoIVA::registra()
         IndiceAnno::ProssimoNumeroFattura(dc, anno);
     }
 
-    // 3. The total, in exact cents, and the empty lines removed.
+    // 3. The total, in exact cents, and the empty lines removed; the VAT by rate.
     const QStringList campiRiga = {QStringLiteral("Nome"),     QStringLiteral("Descrizione"),
                                    QStringLiteral("Quantita"), QStringLiteral("Misura"),
                                    QStringLiteral("Prezzo"),   QStringLiteral("Importo")};
     const Field importo = righe.fieldByName(QStringLiteral("Importo"));
+    testata.first();
+    const double ivaTestata = testata.fieldByName(QStringLiteral("IVA")).asFloat();
+    const QString naturaTestata = testata.fieldByName(QStringLiteral("Natura")).asString().trimmed();
     Importi::Centesimi totale;
     for (int i = 0; i < righe.rowCount();) {
         righe.moveTo(i);
@@ -443,30 +449,54 @@ bool TFormInserimentoIVA::registra()
         bool vuota = true;
         for (const QString &campo : campiRiga)
             vuota = vuota && righe.fieldByName(campo).asString().isEmpty();
-        if (vuota)
+        if (vuota) {
             righe.deleteRow();
-        else
-            ++i;
+            continue;
+        }
+        // A line of a file of one rate, not visited in step 2, takes the invoice's rate as its own.
+        if (righe.fieldByName(QStringLiteral("IVA")).isNull()) {
+            righe.edit();
+            postFilled(righe, [&] {
+                righe.fieldByName(QStringLiteral("IVA")).setAsFloat(ivaTestata);
+                righe.fieldByName(QStringLiteral("Natura")).setAsString(ivaTestata == 0 ? naturaTestata : QString());
+            });
+        }
+        ++i;
     }
     righe.first();
+    AliquoteIVA::Cassa cassa = m_cassa;
+    if (!CheckContributo->isChecked())
+        cassa.aliquota = 0;
+    const AliquoteIVA::Riepilogo aliquote = AliquoteIVA::calcola(righe, 0, QString(), cassa);
+    bool esente = false;
+    for (const AliquoteIVA::Voce &v : aliquote.voci)
+        esente = esente || v.aliquota == 0;
 
-    // 4. The header.
+    // 4. The header. Its rate is the invoice's one rate, or the highest of several, so that
+    // readers of one rate stay right; its nature that of an invoice wholly at 0 % by one nature.
     QString commenti = EditCommenti->toPlainText();
     commenti.replace(u'\n', QStringLiteral("\r\n"));
     testata.first();
     testata.edit();
     postFilled(testata, [&] {
-        testata.fieldByName(QStringLiteral("IVA")).setAsString(EditIVA->cleanText());
+        testata.fieldByName(QStringLiteral("IVA")).setAsFloat(aliquote.aliquotaMassima);
         testata.fieldByName(QStringLiteral("Ritenuta")).setAsString(EditRitenuta->cleanText());
         testata.fieldByName(QStringLiteral("Data")).setAsDate(data);
         testata.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
         testata.fieldByName(QStringLiteral("Numero")).setAsInteger(numero);
         testata.fieldByName(QStringLiteral("Commenti")).setAsString(commenti);
-        const bool zero = EditIVA->value() == 0;
-        testata.fieldByName(QStringLiteral("Natura")).setAsString(zero ? ComboNatura->currentData().toString()
-                                                                       : QString());
+        const bool unaNatura = aliquote.voci.size() == 1 && aliquote.aliquotaMassima == 0;
+        testata.fieldByName(QStringLiteral("Natura")).setAsString(unaNatura ? aliquote.voci.first().natura : QString());
         testata.fieldByName(QStringLiteral("Bollo"))
-            .setAsFloat(zero && CheckBollo->isChecked() ? FatturaElettronica::kImportoBollo : 0);
+            .setAsFloat(esente && CheckBollo->isChecked() ? FatturaElettronica::kImportoBollo : 0);
+        testata.fieldByName(QStringLiteral("CassaPrevidenziale")).setAsString(cassa.tipo);
+        if (cassa.tipo.isEmpty()) {
+            testata.fieldByName(QStringLiteral("AliquotaCassa")).clear();
+            testata.fieldByName(QStringLiteral("CassaRitenuta")).clear();
+        } else {
+            testata.fieldByName(QStringLiteral("AliquotaCassa")).setAsFloat(cassa.aliquota);
+            testata.fieldByName(QStringLiteral("CassaRitenuta")).setAsInteger(cassa.ritenuta ? 1 : 0);
+        }
     });
 
     // 5. The customer's name as stored names the index row and the files.
@@ -512,8 +542,15 @@ bool TFormInserimentoIVA::registra()
         indice.fieldByName(QStringLiteral("Fattura")).setAsInteger(numero);
         indice.fieldByName(QStringLiteral("Data")).setAsDate(data);
         indice.fieldByName(QStringLiteral("Denominazione")).setAsString(denominazione);
-        indice.fieldByName(QStringLiteral("ImportoTotale")).setAsFloat(totale.valore());
-        indice.fieldByName(QStringLiteral("IVA")).setAsFloat(EditIVA->value());
+        // The taxable amount: the lines', and the fund's contribution.
+        Importi::Centesimi imponibile = totale;
+        imponibile += aliquote.contributo;
+        indice.fieldByName(QStringLiteral("ImportoTotale")).setAsFloat(imponibile.valore());
+        indice.fieldByName(QStringLiteral("IVA")).setAsFloat(aliquote.aliquotaMassima);
+        indice.fieldByName(QStringLiteral("ImportoIVA")).setAsFloat(aliquote.imposta.valore());
+        indice.fieldByName(QStringLiteral("RiepilogoIVA")).setAsString(AliquoteIVA::compatto(aliquote));
+        indice.fieldByName(QStringLiteral("ImportoRitenuta"))
+            .setAsFloat(AliquoteIVA::imposta(aliquote.baseRitenuta, EditRitenuta->value()).valore());
         indice.fieldByName(QStringLiteral("Ritenuta")).setAsFloat(EditRitenuta->value());
         indice.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
         indice.fieldByName(QStringLiteral("TipoDocumento"))
@@ -551,9 +588,12 @@ bool TFormInserimentoIVA::registra()
     // 9. The invoice is named and becomes the one shown.
     fattura.registrata(numero, denominazione, data, IndiceAnno::improntaFattura(base));
 
-    // The next invoice proposes this one's rate. A setting that cannot be written only
+    // The next invoice proposes this one's last rate. A setting that cannot be written only
     // loses the proposal.
-    Impostazioni::scriviGenerale(m_servizi.registro, Impostazioni::kUltimaIVA, EditIVA->cleanText());
+    if (righe.rowCount() > 0)
+        Impostazioni::scriviGenerale(
+            m_servizi.registro, Impostazioni::kUltimaIVA,
+            AliquoteIVA::testoAliquota(AliquoteIVA::aliquotaRiga(righe, righe.rowCount() - 1, aliquote.aliquotaMassima)));
 
     // 10, 11.
     mostraInAnteprima();
@@ -578,6 +618,18 @@ bool TFormInserimentoIVA::confermaOrdineDate(const QDate &data)
                QStringLiteral("La data è precedente a quella della fattura %1 del %2: la numerazione deve seguire "
                               "l'ordine delle date. Continuare?")
                    .arg(ultimo, TextForms::formatDate(dataUltimo)),
+               QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool TFormInserimentoIVA::confermaDataFutura(const QDate &data)
+{
+    if (data <= QDate::currentDate())
+        return true;
+    return m_servizi.interazione.messaggio(
+               this, QStringLiteral("Attenzione"),
+               QStringLiteral("La data è successiva a oggi (%1): la fattura elettronica potrà essere trasmessa solo "
+                              "da quel giorno. Continuare?")
+                   .arg(TextForms::formatDate(data)),
                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/CampoData.h"
+#include "wizard/AliquoteIVA.h"
 #include "wizard/PassiComuni.h"
 
 #include <QDoubleSpinBox>
@@ -25,8 +26,8 @@ class CampoNumero : public QDoubleSpinBox
     void fixup(QString &text) const override;
 };
 
-// Wizard step 3: invoice date, VAT, withholding and comments, then the commit of the
-// invoice. Created anew by step 2's Fatto; its creator owns it.
+// Wizard step 3: invoice date, withholding, stamp duty and comments, then the commit of the
+// invoice (the VAT rates are on the lines, in step 2). Created anew by step 2's Fatto; its creator owns it.
 class TFormInserimentoIVA : public Passi::Passo
 {
     Q_OBJECT
@@ -36,26 +37,25 @@ class TFormInserimentoIVA : public Passi::Passo
 
     QPlainTextEdit *Aiuto;
     CampoData *EditData;
-    CampoNumero *EditIVA;
     CampoNumero *EditRitenuta;
-    // At 0 %: the nature of the operation and the stamp duty, for the electronic invoice.
-    QLabel *EtichettaNatura;
-    QComboBox *ComboNatura;
+    // With lines at 0 %: the stamp duty, proposed above 77,47 EUR of their taxable amount.
     QCheckBox *CheckBollo;
+    // With a professional fund in the company data (or on the stored invoice): its
+    // contribution, which the user may leave out of this invoice.
+    QCheckBox *CheckContributo;
     QPlainTextEdit *EditCommenti;
     QPushButton *PulsanteIndietro;
     QPushButton *PulsanteFatto;
 
     // The result of a showing that ended with Indietro: back to step 2.
     static constexpr int kIndietro = 2;
-    // The VAT rate proposed when no earlier invoice has set one: the standard rate.
-    static constexpr double kIVAPredefinita = 22;
     QStatusBar *BarraStato;
 
     void EditDataChange();
-    // Shows the nature and the stamp duty at 0 % only; proposes the stamp duty until the
-    // user decides.
-    void EditIVAChange();
+    // Shows the stamp duty when lines are at 0 %; proposes it until the user decides.
+    void aggiornaBollo();
+    // The contribution's text with its amount on the lines as they are now.
+    void aggiornaContributo();
     void IndietroClick();
     void FattoClick();
 
@@ -70,10 +70,12 @@ class TFormInserimentoIVA : public Passi::Passo
     bool registra();
     // For a new invoice dated before the last one of its year: asks whether to go on.
     bool confermaOrdineDate(const QDate &data);
+    // For a date after today: asks whether to go on (the electronic invoice waits for it).
+    bool confermaDataFutura(const QDate &data);
     void mostraInAnteprima();
 
     bool m_ripristinando = false;
     bool m_dataRipristinata = false; // the year lock put the stored date back
     bool m_bolloScelto = false; // the user, or the stored invoice, decided the stamp duty
-    bool m_bolloProposto = false; // the taxable amount calls for it at 0 %
+    AliquoteIVA::Cassa m_cassa;  // the fund of this invoice: the stored one's, else the company's
 };

@@ -94,7 +94,8 @@ TEST(CampiFatturaElettronica, LeTabelleTengonoICampiDiPrimaNelLoroOrdine)
     EXPECT_EQ(nomi(TDC::campiClienteInFattura(), 14),
               QStringLiteral("Denominazione,CodiceFiscale,PartitaIVA,Indirizzo,Città,CAP,Provincia,IndirizzoMail,"
                              "IVA,Ritenuta,Acconto,Numero,Data,Commenti"));
-    EXPECT_EQ(TDC::campiArticoliInFattura().size(), 7);
+    EXPECT_EQ(nomi(TDC::campiArticoliInFattura(), 7),
+              QStringLiteral("Nome,Descrizione,Quantita,Misura,Prezzo,Valuta,Importo"));
 }
 
 TEST(CampiFatturaElettronica, LoStrumentoDiSupportoLeggeIFileNuovi)

@@ -40,7 +40,13 @@ std::string dump(Table &t)
 class TableFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void SetUp() override
+    {
+        TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        // The format's examples: the article register's first four fields, as written
+        // before articles had a VAT rate of their own.
+        dc.TabellaArticoli.setFields(TDC::campiArticoli().mid(0, 4));
+    }
     void TearDown() override { TextForms::overrideLocale(std::nullopt); }
 
     void addArticolo(const QString &nome, const QString &descr, const QString &misura, double prezzo)
@@ -130,11 +136,11 @@ TEST_F(TableFileTest, ExtendedPrecisionRoundTrips)
 
 TEST_F(TableFileTest, SavesAndLoadsThroughFiles)
 {
-    // An empty company table comes back with its nineteen fields and no rows.
+    // An empty company table comes back with its twenty-two fields and no rows.
     ASSERT_NO_THROW(dc.TabellaDitta.saveToFile(path("Ditta.DAT")));
     Table t(QStringLiteral("t"));
     ASSERT_NO_THROW(t.loadFromFile(path("Ditta.DAT")));
-    EXPECT_EQ(t.fieldCount(), 19);
+    EXPECT_EQ(t.fieldCount(), 22);
     EXPECT_TRUE(t.isEmpty());
 
     // 400 characters of comments come back whole; a zero date comes back null.
@@ -388,7 +394,7 @@ TEST_F(TableFileTest, DamagedFilesFailWithTheirMessageAndLeaveTheStatedTable)
     for (const auto &c : cases) {
         // From memory, and from a file, which is read piece by piece as the reader goes.
         for (const bool fromFile : {false, true}) {
-            dc.TabellaArticoli.setFields(TDC::campiArticoli());
+            dc.TabellaArticoli.setFields(TDC::campiArticoli().mid(0, 4));
             addArticolo(QStringLiteral("Vite"), QString(), QStringLiteral("pz."), 2.5);
             QString error;
             bool ok = false;

@@ -37,17 +37,15 @@ protected:
             d->CodiceDestinatario->setText(QStringLiteral("M5UXCR1"));
             d->PulsanteAvanti->click();
         });
-        attendiPasso2([](TFormInserimentoArticoli *d) {
+        attendiPasso2([iva](TFormInserimentoArticoli *d) {
             riempi(d, {QStringLiteral("Art1"), QStringLiteral("Riparazione"), QStringLiteral("2"),
-                       QStringLiteral("pz"), QStringLiteral("37,5")});
+                       QStringLiteral("pz"), QStringLiteral("37,5"), TextForms::formatFloat(iva),
+                       iva == 0 ? QStringLiteral("N2.2") : QString()});
             d->PulsanteAvanti->click();
             d->PulsanteFatto->click();
         });
-        attendiPasso3([iva, data](TFormInserimentoIVA *d) {
+        attendiPasso3([data](TFormInserimentoIVA *d) {
             d->EditData->setDate(data);
-            d->EditIVA->setValue(iva);
-            if (iva == 0)
-                d->ComboNatura->setCurrentIndex(d->ComboNatura->findData(QStringLiteral("N2.2")));
             d->PulsanteFatto->click();
         });
         finestra().PulsanteNuovoClick();
@@ -132,6 +130,49 @@ TEST_F(EsportazioneXml, DopoUnaModificaOUnaNuovaAnnullataEsportaLaFatturaMemoriz
 
     nuovaAnnullata(QStringLiteral("Zeta"));
     EXPECT_EQ(esporta(QStringLiteral("c.xml")).replace("00003", "00001"), memorizzata);
+}
+
+TEST_F(EsportazioneXml, UnaFatturaDatataDopoOggiChiedeConfermaEIlFileAttendeQuelGiorno)
+{
+    Riempimento::ditta(dc(), dittaTipica());
+    const QDate domani = QDate::currentDate().addDays(1);
+    const QString domanda = QStringLiteral("La data è successiva a oggi (%1): la fattura elettronica potrà essere "
+                                           "trasmessa solo da quel giorno. Continuare?")
+                                .arg(TextForms::formatDate(domani));
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Alfa srl"));
+        d->IVA->setText(QStringLiteral("12345678903"));
+        d->Indirizzo->setText(QStringLiteral("Corso Italia 10"));
+        d->City->setText(QStringLiteral("Torino"));
+        d->CAP->setText(QStringLiteral("10121"));
+        d->Provincia->setText(QStringLiteral("TO"));
+        d->CodiceDestinatario->setText(QStringLiteral("M5UXCR1"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([](TFormInserimentoArticoli *d) {
+        riempi(d, {QStringLiteral("Art1"), QStringLiteral("Riparazione"), QStringLiteral("1"), QStringLiteral("pz"),
+                   QStringLiteral("10")});
+        d->PulsanteFatto->click();
+    });
+    attendiPasso3([&](TFormInserimentoIVA *d) {
+        d->EditData->setDate(domani);
+        ui.attendiMessaggio(domanda, QMessageBox::No); // nothing is filed
+        d->PulsanteFatto->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(percorso(QStringLiteral("Data"))));
+        ui.attendiMessaggio(domanda, QMessageBox::Yes);
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    ASSERT_TRUE(mostrata().presente());
+
+    ui.attendiMessaggio(QStringLiteral("La fattura elettronica non può essere creata:\n\n- La data della fattura (%1) "
+                                       "è successiva a oggi: il file potrà essere trasmesso solo da quel giorno")
+                            .arg(TextForms::formatDate(domani)));
+    finestra().FatturaElettronicaClick();
+    EXPECT_TRUE(ui.vuota());
+    EXPECT_TRUE(ui.fileDialoghi.isEmpty());
 }
 
 TEST_F(EsportazioneXml, IProblemiSonoElencatiInUnMessaggioESenzaFile)
@@ -221,7 +262,6 @@ TEST_F(EsportazioneXml, LeCifreSonoQuelleDellaFatturaStampata)
         d->PulsanteFatto->click();
     });
     attendiPasso3([](TFormInserimentoIVA *d) {
-        d->EditIVA->setValue(22);
         d->EditRitenuta->setValue(20);
         d->PulsanteFatto->click();
     });
@@ -254,62 +294,83 @@ TEST_F(EsportazioneXml, LeCifreSonoQuelleDellaFatturaStampata)
 class PassiXml : public EsportazioneXml
 {
 protected:
-    void duePassi(const QString &prezzo)
+    void duePassi(const QString &prezzo, const QString &iva, const QString &natura = {})
     {
         attendiPasso1([](TFormInserimentoCliente *d) {
             d->Denominazione->setEditText(QStringLiteral("Rossi Mario"));
             d->PulsanteAvanti->click();
         });
-        attendiPasso2([prezzo](TFormInserimentoArticoli *d) {
-            riempi(d, {QStringLiteral("Corso"), QString(), QStringLiteral("1"), QStringLiteral("pz"), prezzo});
+        attendiPasso2([prezzo, iva, natura](TFormInserimentoArticoli *d) {
+            riempi(d, {QStringLiteral("Corso"), QString(), QStringLiteral("1"), QStringLiteral("pz"), prezzo, iva});
+            EXPECT_EQ(d->Natura->isVisibleTo(d), iva == QLatin1String("0"));
+            if (!natura.isEmpty())
+                d->Natura->setCurrentIndex(d->Natura->findData(natura));
             d->PulsanteAvanti->click();
             d->PulsanteFatto->click();
         });
     }
 };
 
-TEST_F(PassiXml, Passo3ConIvaZeroChiedeLaNaturaEProponeIlBolloCheSiPuoTogliere)
+TEST_F(PassiXml, UnaRigaAIvaZeroChiedeLaNaturaEIlPasso3ProponeIlBolloCheSiPuoTogliere)
 {
-    duePassi(QStringLiteral("80"));
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Rossi Mario"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([](TFormInserimentoArticoli *d) {
+        riempi(d, {QStringLiteral("Corso"), QString(), QStringLiteral("1"), QStringLiteral("pz"), QStringLiteral("80"),
+                   QStringLiteral("0")});
+        // 0 % without its nature is refused, the line stays.
+        d->PulsanteAvanti->click();
+        EXPECT_EQ(s(d->Nome->currentText()), "Corso");
+        EXPECT_EQ(d->focusWidget(), d->Natura);
+        d->Natura->setCurrentIndex(d->Natura->findData(QStringLiteral("N2.2")));
+        EXPECT_EQ(d->Natura->currentText(), QStringLiteral("N2.2 - Non soggette - altri casi"));
+        d->PulsanteFatto->click();
+    });
+    ui.attendiMessaggio(QStringLiteral("Con IVA 0% occorre indicare la natura dell'operazione: sceglierla "
+                                       "nell'elenco accanto all'aliquota."));
     attendiPasso3([](TFormInserimentoIVA *d) {
-        EXPECT_FALSE(d->ComboNatura->isVisibleTo(d));
-        EXPECT_FALSE(d->CheckBollo->isVisibleTo(d));
-        d->EditIVA->setValue(0);
-        EXPECT_TRUE(d->ComboNatura->isVisibleTo(d));
         EXPECT_TRUE(d->CheckBollo->isVisibleTo(d));
         EXPECT_TRUE(d->CheckBollo->isChecked());
         EXPECT_EQ(d->CheckBollo->text(), QStringLiteral("&Bollo virtuale 2,00 €"));
-        d->CheckBollo->click(); // the user turns it off: it stays off
-        d->EditIVA->setValue(10);
-        EXPECT_FALSE(d->CheckBollo->isVisibleTo(d));
-        d->EditIVA->setValue(0);
+        d->CheckBollo->click(); // the user turns it off, and on again
         EXPECT_FALSE(d->CheckBollo->isChecked());
         d->CheckBollo->click();
-        d->ComboNatura->setCurrentIndex(d->ComboNatura->findData(QStringLiteral("N2.2")));
-        EXPECT_EQ(d->ComboNatura->currentText(), QStringLiteral("N2.2 - Non soggette - altri casi"));
         d->PulsanteFatto->click();
     });
     finestra().PulsanteNuovoClick();
     ASSERT_TRUE(ui.vuota());
     const Table &testata = dc().TabellaClienteInFattura;
+    EXPECT_EQ(campo(testata, 0, "IVA"), QStringLiteral("0"));
     EXPECT_EQ(campo(testata, 0, "Natura"), QStringLiteral("N2.2"));
     EXPECT_EQ(campo(testata, 0, "Bollo"), QStringLiteral("2"));
-    EXPECT_EQ(campo(testata, 0, "Nazione"), QStringLiteral("IT"));
+    EXPECT_EQ(campo(dc().TabellaArticoliInFattura, 0, "Natura"), QStringLiteral("N2.2"));
 }
 
 TEST_F(PassiXml, IlBolloNonEPropostoFinoA7747EuroNeConIva)
 {
-    duePassi(QStringLiteral("77,47"));
+    duePassi(QStringLiteral("77,47"), QStringLiteral("0"), QStringLiteral("N4"));
     attendiPasso3([](TFormInserimentoIVA *d) {
-        d->EditIVA->setValue(0);
+        EXPECT_TRUE(d->CheckBollo->isVisibleTo(d));
         EXPECT_FALSE(d->CheckBollo->isChecked());
-        d->ComboNatura->setCurrentIndex(d->ComboNatura->findData(QStringLiteral("N4")));
-        d->EditIVA->setValue(22); // natura and bollo are not kept at 22 %
+        d->PulsanteFatto->click();
+    });
+    finestra().PulsanteNuovoClick();
+    ASSERT_TRUE(ui.vuota());
+    EXPECT_EQ(campo(dc().TabellaClienteInFattura, 0, "Natura"), QStringLiteral("N4"));
+    EXPECT_EQ(campo(dc().TabellaClienteInFattura, 0, "Bollo"), QStringLiteral("0"));
+
+    // At 22 % there is no nature and no stamp duty to offer.
+    duePassi(QStringLiteral("100"), QStringLiteral("22"), QStringLiteral("N4"));
+    attendiPasso3([](TFormInserimentoIVA *d) {
+        EXPECT_FALSE(d->CheckBollo->isVisibleTo(d));
         d->PulsanteFatto->click();
     });
     finestra().PulsanteNuovoClick();
     ASSERT_TRUE(ui.vuota());
     EXPECT_EQ(campo(dc().TabellaClienteInFattura, 0, "Natura"), QString());
+    EXPECT_EQ(campo(dc().TabellaArticoliInFattura, 0, "Natura"), QString());
     EXPECT_EQ(campo(dc().TabellaClienteInFattura, 0, "Bollo"), QStringLiteral("0"));
 }
 

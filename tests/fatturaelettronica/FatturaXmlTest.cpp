@@ -117,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(valori(xml, QStringLiteral("Provincia")).size(), 1); // the company's only
                     EXPECT_EQ(valori(xml, QStringLiteral("Natura")).size(), 2);
                 }},
+        // The exchange system delivers to San Marino through its tax office's code.
+        CasoXml{"ClienteDiSanMarino",
+                {},
+                {{QStringLiteral("Nazione"), QStringLiteral("SM")},
+                 {QStringLiteral("PartitaIVA"), QStringLiteral("SM03456")},
+                 {QStringLiteral("CAP"), QStringLiteral("47890")},
+                 {QStringLiteral("Città"), QStringLiteral("San Marino")},
+                 {QStringLiteral("CodiceDestinatario"), QString()},
+                 {QStringLiteral("IVA"), QStringLiteral("0")},
+                 {QStringLiteral("Natura"), QStringLiteral("N3.3")}},
+                [](TDC &dc) { unaRiga(dc, QStringLiteral("1"), QStringLiteral("50")); },
+                "50.00", "0.00", "", "50.00",
+                [](const QByteArray &xml) {
+                    EXPECT_EQ(valore(xml, QStringLiteral("CodiceDestinatario")), QStringLiteral("2R4GTO8"));
+                    EXPECT_EQ(valori(xml, QStringLiteral("IdCodice")).value(2), QStringLiteral("03456"));
+                }},
         // 2 x 512,625 = 1025,25; VAT 225,555 and withholding 205,05: half away from zero.
         CasoXml{"Iva22ConRitenuta20PersonaFisica",
                 {{QStringLiteral("TipoRitenuta"), QStringLiteral("RT01")}},

@@ -84,6 +84,11 @@ TEST_F(MotoreTest, EvaluatesExpressions)
         {"FORMAT(1234567.891, '#,##0.00')", "1.234.567,89"},
         {"FORMAT(-1234.5, '#,##0.00')", "-1.234,50"},
         {"FORMAT(2.675, '0.00')", "2,68"},
+        // '#' after the point: a decimal shown only when it is not a trailing zero.
+        {"FORMAT(0.045, '#,##0.00######')", "0,045"},
+        {"FORMAT(1.5, '#,##0.00######')", "1,50"},
+        {"FORMAT(1234.12345678, '#,##0.00######')", "1.234,12345678"},
+        {"FORMAT(2, '0.##')", "2"},
         {"ROUND(1.005, 2)", "1,01"},
         {"ROUND(-2.5)", "-3"},
         {"COUNT(Righe.Nome)", "3"},

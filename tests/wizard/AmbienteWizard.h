@@ -33,10 +33,12 @@ inline void digita(QWidget *w, const QString &testo)
 // The program started in its own folder, with the templates installed and Italian forms.
 class AmbienteWizard : public ProgrammaTest
 {
-  protected:
+  public:
     struct Riga
     {
         QString nome, descrizione, quantita, misura = QStringLiteral("pz."), prezzo;
+        QString iva = {};    // empty: the invoice's rate
+        QString natura = {}; // at 0 %
     };
     struct Fattura
     {
@@ -44,9 +46,11 @@ class AmbienteWizard : public ProgrammaTest
         QList<Riga> righe = {{QStringLiteral("Art1"), QStringLiteral("Riparazione"), QStringLiteral("1"),
                               QStringLiteral("pz."), QStringLiteral("37,5")}};
         QDate data = QDate(2024, 3, 5);
-        double iva = 20;
+        double iva = 20; // the rate of every line without its own
         QString commenti;
     };
+
+  protected:
 
     void SetUp() override
     {
@@ -67,13 +71,19 @@ class AmbienteWizard : public ProgrammaTest
     void attendiPasso2(std::function<void(TFormInserimentoArticoli *)> g) { ui.attendiDialogo(std::move(g)); }
     void attendiPasso3(std::function<void(TFormInserimentoIVA *)> g) { ui.attendiDialogo(std::move(g)); }
 
-    static void riempi(TFormInserimentoArticoli *d, const Riga &r)
+    static void riempi(TFormInserimentoArticoli *d, const Riga &r, std::optional<double> iva = std::nullopt)
     {
         d->Nome->setEditText(r.nome);
         d->Descrizione->setText(r.descrizione);
         d->Quantita->setText(r.quantita);
         d->Misura->setEditText(r.misura);
         d->Prezzo->setText(r.prezzo);
+        if (!r.iva.isEmpty())
+            d->IVA->setEditText(r.iva);
+        else if (iva)
+            d->IVA->setEditText(TextForms::formatFloat(*iva));
+        if (!r.natura.isEmpty())
+            d->Natura->setCurrentIndex(d->Natura->findData(r.natura));
     }
 
     // Queues steps 1 and 2 of a new invoice: the customer's name, every line, then Fatto.
@@ -85,7 +95,7 @@ class AmbienteWizard : public ProgrammaTest
         });
         attendiPasso2([f](TFormInserimentoArticoli *d) {
             for (const Riga &r : f.righe) {
-                riempi(d, r);
+                riempi(d, r, f.iva);
                 d->PulsanteAvanti->click();
             }
             d->PulsanteFatto->click();
@@ -97,7 +107,6 @@ class AmbienteWizard : public ProgrammaTest
         attendiPassi12(f);
         attendiPasso3([f](TFormInserimentoIVA *d) {
             d->EditData->setDate(f.data);
-            d->EditIVA->setValue(f.iva);
             d->EditCommenti->setPlainText(f.commenti);
             d->PulsanteFatto->click();
         });

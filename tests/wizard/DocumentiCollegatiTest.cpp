@@ -99,13 +99,13 @@ TEST_P(DocumentiCollegati, IlNuovoDocumentoPrendeIlNumeroSeguenteEDovunqueGliSte
     });
     attendiPasso2([c](TFormInserimentoArticoli *d) {
         EXPECT_EQ(s(d->Nome->currentText()), "Art1");
+        EXPECT_EQ(s(d->IVA->currentText()), "22");
         if (c.primaRigaTolta)
             d->PulsanteElimina->click();
         d->PulsanteFatto->click();
     });
     attendiPasso3([c, oggi](TFormInserimentoIVA *d) {
         EXPECT_EQ(d->EditData->date(), oggi);
-        EXPECT_EQ(d->EditIVA->value(), 22);
         EXPECT_EQ(s(d->EditCommenti->toPlainText()), "Canone mensile");
         EXPECT_EQ(d->windowTitle().contains(QStringLiteral("nota di credito")), c.notaDiCredito);
         d->PulsanteFatto->click();
@@ -238,11 +238,20 @@ TEST_F(PercorsoDocumenti, InRegimeForfettarioLaFatturaNonHaIVAEPortaLeDiciture)
     Fattura f;
     f.cliente = QStringLiteral("Alfa srl");
     f.righe = {{QStringLiteral("Consulenza"), QString(), QStringLiteral("1"), QStringLiteral("h"), QStringLiteral("80")}};
-    attendiPassi12(f);
+    attendiPasso1([](TFormInserimentoCliente *d) {
+        d->Denominazione->setEditText(QStringLiteral("Alfa srl"));
+        d->PulsanteAvanti->click();
+    });
+    attendiPasso2([f](TFormInserimentoArticoli *d) {
+        // A new line proposes no VAT, as an operation outside its scope.
+        EXPECT_EQ(s(d->IVA->currentText()), "0");
+        EXPECT_EQ(s(d->Natura->currentData().toString()), "N2.2");
+        riempi(d, f.righe.first());
+        d->PulsanteAvanti->click();
+        d->PulsanteFatto->click();
+    });
     attendiPasso3([](TFormInserimentoIVA *d) {
-        EXPECT_EQ(d->EditIVA->value(), 0);
         EXPECT_EQ(d->EditRitenuta->value(), 0);
-        EXPECT_EQ(s(d->ComboNatura->currentData().toString()), "N2.2");
         EXPECT_TRUE(d->CheckBollo->isChecked());
         d->PulsanteFatto->click();
     });

@@ -38,7 +38,7 @@ TEST_F(Indietro, IPassi2E3TornanoIndietroSenzaPerdereNulla)
         d->PulsanteAvanti->click();
         EXPECT_TRUE(d->PulsanteIndietro->isEnabled());
         riempi(d, {QStringLiteral("B"), QStringLiteral("Seconda"), QStringLiteral("1"), QStringLiteral("ore "),
-                   QStringLiteral("5")});
+                   QStringLiteral("5"), QStringLiteral("10")});
         // Back: the line typed is written, the one before is shown as stored.
         d->PulsanteIndietro->click();
         EXPECT_EQ(s(d->Nome->currentText()), "A");
@@ -48,11 +48,11 @@ TEST_F(Indietro, IPassi2E3TornanoIndietroSenzaPerdereNulla)
         d->PulsanteAvanti->click(); // rewrites A, shows B again
         EXPECT_EQ(s(d->Nome->currentText()), "B");
         EXPECT_EQ(s(d->Importo->text()), "5");
+        EXPECT_EQ(s(d->IVA->currentText()), "10");
         d->PulsanteFatto->click();
     });
     attendiPasso3([&](TFormInserimentoIVA *d) {
         d->EditData->setDate(QDate(2024, 3, 5));
-        d->EditIVA->setValue(10);
         d->EditCommenti->setPlainText(QStringLiteral("Nota"));
         d->EditCommenti->setFocus();
         d->PulsanteIndietro->click();
@@ -68,7 +68,6 @@ TEST_F(Indietro, IPassi2E3TornanoIndietroSenzaPerdereNulla)
     attendiPasso3([&](TFormInserimentoIVA *d) {
         EXPECT_EQ(d->focusWidget(), d->EditData); // not where it was left
         EXPECT_EQ(d->EditData->date(), QDate(2024, 3, 5));
-        EXPECT_EQ(s(d->EditIVA->text()), "10");
         EXPECT_EQ(s(d->EditCommenti->toPlainText()), "Nota");
         d->PulsanteFatto->click();
     });
@@ -82,7 +81,10 @@ TEST_F(Indietro, IPassi2E3TornanoIndietroSenzaPerdereNulla)
     EXPECT_EQ(s(campo(*salvate, 0, "Importo")), "30");
     EXPECT_EQ(s(campo(*salvate, 1, "Nome")), "B");
     auto testata = leggi(QStringLiteral("Fatture/Fattura1 - Alfa snc (5-3-2024).cft"));
-    EXPECT_EQ(s(campo(*testata, 0, "IVA")), "10");
+    // Lines at 22 % and 10 %: the header keeps the highest rate.
+    EXPECT_EQ(s(campo(*salvate, 0, "IVA")), "22");
+    EXPECT_EQ(s(campo(*salvate, 1, "IVA")), "10");
+    EXPECT_EQ(s(campo(*testata, 0, "IVA")), "22");
     EXPECT_EQ(s(campo(*testata, 0, "Commenti")), "Nota");
 }
 
@@ -91,9 +93,8 @@ TEST_F(Indietro, LAliquotaIVAPropostaELUltimaUsata)
     auto ivaProposta = [&] {
         QString proposta;
         attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
-        attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
-        attendiPasso3([&](TFormInserimentoIVA *d) {
-            proposta = d->EditIVA->text();
+        attendiPasso2([&](TFormInserimentoArticoli *d) {
+            proposta = d->IVA->currentText();
             annulla(d);
         });
         finestra().PulsanteNuovoClick();
@@ -110,14 +111,18 @@ TEST_F(Indietro, LAliquotaIVAPropostaELUltimaUsata)
     nuova(f);
     EXPECT_EQ(ivaProposta(), "4,5");
 
-    // A modification shows its own rate, and what it commits is proposed next.
+    // A modification shows its lines' own rate; a new line proposes the line before's; what
+    // it commits last is proposed next.
     attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
-    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
-    attendiPasso3([](TFormInserimentoIVA *d) {
-        EXPECT_EQ(s(d->EditIVA->text()), "4,5");
-        d->EditIVA->setValue(22);
+    attendiPasso2([](TFormInserimentoArticoli *d) {
+        EXPECT_EQ(s(d->IVA->currentText()), "4,5");
+        d->PulsanteAvanti->click();
+        EXPECT_EQ(s(d->IVA->currentText()), "4,5"); // the new line after it
+        riempi(d, {QStringLiteral("B"), QString(), QStringLiteral("1"), QStringLiteral("pz."), QStringLiteral("1"),
+                   QStringLiteral("22")});
         d->PulsanteFatto->click();
     });
+    attendiPasso3([](TFormInserimentoIVA *d) { d->PulsanteFatto->click(); });
     finestra().PulsanteModificaClick();
     EXPECT_EQ(ivaProposta(), "22");
 }

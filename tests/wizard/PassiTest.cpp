@@ -455,7 +455,6 @@ TEST_F(PassoPerPasso, EliminaToglieLaRigaMostrata)
     });
     attendiPasso3([&](TFormInserimentoIVA *d) {
         EXPECT_EQ(s(d->windowTitle()), "Passo 3: Informazioni generali");
-        EXPECT_EQ(s(d->EditIVA->text()), "22");
         EXPECT_EQ(s(d->EditRitenuta->text()), "0");
         EXPECT_EQ(d->EditData->date(), QDate::currentDate());
         EXPECT_EQ(s(d->EditCommenti->toPlainText()), "");

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Documents through the whole path, one table of cases: the wizard's tables, the commit,
+// the stored files, the printed page, the electronic invoice (checked against the schema,
+// its figures found on the printed page) and the yearly summary.
+#include "fatturaelettronica/AmbienteFatturaElettronica.h"
+#include "report/AnteprimaReport.h"
+#include "summary/TFormAnteprimaRiepilogo.h"
+#include "summary/TFormSceltaRiepilogo.h"
+#include "wizard/AmbienteWizard.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace {
+
+struct Riepilogo
+{
+    QString aliquota, natura, imponibile, imposta; // as the XML writes them
+};
+
+// One rate in the yearly summary: "IVA 22%", invoices, taxable, VAT.
+struct RigaRiepilogo
+{
+    QString aliquota, fatture, imponibile, imposta;
+};
+
+struct Caso
+{
+    const char *nome;
+    QList<AmbienteWizard::Riga> righe;
+    QDate data;
+    // Step 3.
+    QString ritenuta = QStringLiteral("0");
+    // The invoice is read back from its files by a new start of the program.
+    bool riavvio = false;
+    // The files lose the fields of rates by line, as written before lines had them.
+    bool fileVecchio = false;
+    // Expected: the lines' rates stored, the printed "IVA" lines, the XML's summaries,
+    // total and stamp duty, the summary's rates.
+    QStringList aliquoteRighe;
+    QStringList righeIVA;
+    QList<Riepilogo> riepiloghi;
+    QString totaleDocumento;
+    QString bollo;
+    QList<RigaRiepilogo> riepilogoAnno;
+    QStringList stampati = {}; // further texts of the printed page
+};
+
+class Documenti : public AmbienteWizard
+{
+  protected:
+    void registra(const Caso &c)
+    {
+        attendiPasso1([](TFormInserimentoCliente *d) {
+            d->Denominazione->setEditText(QStringLiteral("Alfa srl"));
+            d->IVA->setText(QStringLiteral("12345678903"));
+            d->Indirizzo->setText(QStringLiteral("Corso Italia 10"));
+            d->City->setText(QStringLiteral("Torino"));
+            d->CAP->setText(QStringLiteral("10121"));
+            d->Provincia->setText(QStringLiteral("TO"));
+            d->CodiceDestinatario->setText(QStringLiteral("M5UXCR1"));
+            d->PulsanteAvanti->click();
+        });
+        attendiPasso2([c](TFormInserimentoArticoli *d) {
+            for (const Riga &r : c.righe) {
+                riempi(d, r);
+                d->PulsanteAvanti->click();
+            }
+            d->PulsanteFatto->click();
+        });
+        attendiPasso3([c](TFormInserimentoIVA *d) {
+            d->EditData->setDate(c.data);
+            d->EditRitenuta->setValue(TextForms::parseFloat(c.ritenuta).value_or(0));
+            d->PulsanteFatto->click();
+        });
+        finestra().PulsanteNuovoClick();
+        ASSERT_TRUE(ui.vuota());
+    }
+
+    // Rewrites a stored table without the named fields, as an older program wrote it.
+    void senzaCampi(const QString &relativo, const QStringList &campi)
+    {
+        auto letta = leggi(relativo);
+        Table t(QStringLiteral("t"));
+        QList<FieldDef> restano;
+        for (const FieldDef &f : letta->fields())
+            if (!campi.contains(f.name))
+                restano << f;
+        t.setFields(restano);
+        for (int r = 0; r < letta->rowCount(); ++r) {
+            t.append();
+            for (const FieldDef &f : restano)
+                t.fieldByName(f.name).setAsString(campo(*letta, r, f.name.toUtf8().constData()));
+            t.post();
+        }
+        t.saveToFile(percorso(relativo));
+    }
+
+    QString testiStampati()
+    {
+        auto *anteprima = qobject_cast<AnteprimaReport *>(finestra().ReportPreview);
+        QStringList out;
+        for (const Report::Page &p : anteprima->prepared().pages)
+            for (const Report::Item &it : p.items)
+                out << it.text;
+        return out.join(u'|');
+    }
+
+    QStringList testiRiepilogo(int anno)
+    {
+        QStringList out;
+        QAction *voce = finestra().findChild<QAction *>(QStringLiteral("PopupRiepilogoFatture"));
+        ui.attendiDialogo<TFormSceltaRiepilogo>([&](TFormSceltaRiepilogo *d) {
+            d->EditAnno->setAnno(QString::number(anno));
+            ui.attendiDialogo<TFormAnteprimaRiepilogo>([&](TFormAnteprimaRiepilogo *p) {
+                for (const Report::Page &pagina : p->Anteprima->prepared().pages)
+                    for (const Report::Item &it : pagina.items)
+                        if (it.kind == Report::Item::Kind::Text && !it.text.isEmpty())
+                            out << it.text;
+                p->Esci->click();
+            });
+            d->PulsanteRiepilogoCliente->click();
+        });
+        voce->trigger();
+        ui.verifica();
+        return out;
+    }
+};
+
+const QString kPz = QStringLiteral("pz.");
+
+TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
+{
+    using R = AmbienteWizard::Riga;
+    const QList<Caso> casi = {
+        {"due aliquote",
+         {R{QStringLiteral("Vino"), QStringLiteral("Rosso"), QStringLiteral("2"), kPz, QStringLiteral("10"), QStringLiteral("22")},
+          R{QStringLiteral("Pasto"), QStringLiteral("Menu"), QStringLiteral("3"), kPz, QStringLiteral("15"), QStringLiteral("10")}},
+         QDate(2021, 3, 5),
+         QStringLiteral("20"),
+         false,
+         false,
+         {"22", "10"},
+         {"IVA 22% su 20,00\nIVA 10% su 45,00"},
+         {{"22.00", "", "20.00", "4.40"}, {"10.00", "", "45.00", "4.50"}},
+         "73.90",
+         "",
+         {{"IVA 22%", "1 fatt.", "20,00", "4,40"}, {"IVA 10%", "1 fatt.", "45,00", "4,50"}},
+         {"Riepilogo IVA", "Ritenuta d'acconto 20%", "13,00"}},
+        {"tre aliquote, una riga a 0% con il bollo",
+         {R{QStringLiteral("A"), QStringLiteral("Lavoro"), QStringLiteral("1"), kPz, QStringLiteral("100"), QStringLiteral("22")},
+          R{QStringLiteral("B"), QStringLiteral("Pane"), QStringLiteral("1"), kPz, QStringLiteral("10,05"), QStringLiteral("10")},
+          R{QStringLiteral("C"), QStringLiteral("Spese"), QStringLiteral("1"), kPz, QStringLiteral("80"), QStringLiteral("0"),
+            QStringLiteral("N4")}},
+         QDate(2022, 6, 1),
+         QStringLiteral("0"),
+         false,
+         false,
+         {"22", "10", "0"},
+         {"IVA 22% su 100,00\nIVA 10% su 10,05\nIVA 0% su 80,00"},
+         // 10 % of 10,05 is 1,005: 1,01, half away from zero.
+         {{"22.00", "", "100.00", "22.00"}, {"10.00", "", "10.05", "1.01"}, {"0.00", "N4", "80.00", "0.00"}},
+         "213.06",
+         "2.00",
+         {{"IVA 22%", "1 fatt.", "100,00", "22,00"}, {"IVA 10%", "1 fatt.", "10,05", "1,01"},
+          {"IVA 0%", "1 fatt.", "80,00", "0,00"}},
+         {"N4 - Esenti", "Imposta di bollo assolta in modo virtuale: 2,00 €"}},
+        {"due aliquote, riletta dopo un riavvio",
+         {R{QStringLiteral("Viti"), QStringLiteral("Inox"), QStringLiteral("1000"), kPz, QStringLiteral("0,045"), QStringLiteral("22")},
+          R{QStringLiteral("Libro"), QStringLiteral("Manuale"), QStringLiteral("1"), kPz, QStringLiteral("50"), QStringLiteral("4")}},
+         QDate(2023, 1, 10),
+         QStringLiteral("0"),
+         true,
+         false,
+         {"22", "4"},
+         {"IVA 22% su 45,00\nIVA 4% su 50,00"},
+         {{"22.00", "", "45.00", "9.90"}, {"4.00", "", "50.00", "2.00"}},
+         "106.90",
+         "",
+         {{"IVA 22%", "1 fatt.", "45,00", "9,90"}, {"IVA 4%", "1 fatt.", "50,00", "2,00"}},
+         // The unit price with the decimals it has.
+         {"0,045"}},
+        {"una sola aliquota, nei file di prima",
+         {R{QStringLiteral("Art1"), QStringLiteral("Riparazione"), QStringLiteral("1"), kPz, QStringLiteral("37,5"), QStringLiteral("20")}},
+         QDate(2024, 3, 5),
+         QStringLiteral("0"),
+         true,
+         true,
+         {"20"},
+         {"IVA 20%"},
+         {{"20.00", "", "37.50", "7.50"}},
+         "45.00",
+         "",
+         {{"IVA 20%", "1 fatt.", "37,50", "7,50"}},
+         {"45,00"}},
+    };
+
+    QMap<QString, QString> ditta = dittaTipica();
+    ditta[QStringLiteral("TipoRitenuta")] = QStringLiteral("RT01");
+    Riempimento::ditta(dc(), ditta);
+    QDir().mkpath(percorso(QStringLiteral("Data")));
+    dc().SaveFormat.save(dc().TabellaDitta, percorso(QStringLiteral("Data/Ditta.DAT")));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        registra(c);
+        ASSERT_TRUE(mostrata().presente());
+        const QString base = QStringLiteral("Fatture/") + mostrata().nome();
+        const QString indice = QStringLiteral("Data/Elenco%1.DAT").arg(c.data.year());
+
+        // The stored files: each line's rate, the index's VAT and highest rate.
+        auto righe = leggi(base + QStringLiteral(".aft"));
+        QStringList aliquote;
+        for (int r = 0; r < righe->rowCount(); ++r)
+            aliquote << campo(*righe, r, "IVA");
+        EXPECT_EQ(aliquote, c.aliquoteRighe);
+        auto elenco = leggi(indice);
+        EXPECT_EQ(campo(*elenco, elenco->rowCount() - 1, "IVA"), c.aliquoteRighe.first());
+
+        if (c.fileVecchio) {
+            senzaCampi(base + QStringLiteral(".aft"), {QStringLiteral("IVA"), QStringLiteral("Natura")});
+            senzaCampi(indice, {QStringLiteral("ImportoIVA"), QStringLiteral("RiepilogoIVA")});
+        }
+        if (c.riavvio) {
+            programma.reset();
+            avvia();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(mostrata().presente());
+        }
+
+        // The printed page.
+        const QString stampato = testiStampati();
+        for (const QString &t : c.righeIVA + c.stampati)
+            EXPECT_TRUE(stampato.contains(t)) << s(t) << " not in " << s(stampato);
+        EXPECT_EQ(stampato.contains(QStringLiteral("Riepilogo IVA")), c.riepiloghi.size() > 1);
+
+        // The electronic invoice: valid, its summaries as expected and on the printed page.
+        const QString file = percorso(QStringLiteral("fattura%1.xml").arg(c.data.year()));
+        ui.attendiFileDaSalvare(file);
+        finestra().FatturaElettronicaClick();
+        ASSERT_TRUE(ui.vuota());
+        const QByteArray xml = byte(QStringLiteral("fattura%1.xml").arg(c.data.year()));
+        EXPECT_TRUE(erroriSchema(file).isEmpty()) << s(erroriSchema(file));
+        const QString riepiloghi =
+            QString::fromUtf8(xml).section(QStringLiteral("</DettaglioLinee>"), -1).section(QStringLiteral("<DatiPagamento>"), 0, 0);
+        const QStringList aliquoteXml = valori(riepiloghi.toUtf8(), QStringLiteral("AliquotaIVA"));
+        const QStringList imponibili = valori(riepiloghi.toUtf8(), QStringLiteral("ImponibileImporto"));
+        const QStringList imposte = valori(riepiloghi.toUtf8(), QStringLiteral("Imposta"));
+        const QStringList nature = valori(riepiloghi.toUtf8(), QStringLiteral("Natura"));
+        ASSERT_EQ(aliquoteXml.size(), c.riepiloghi.size());
+        const QLocale it(QLocale::Italian, QLocale::Italy);
+        QStringList natureAttese;
+        for (int i = 0; i < c.riepiloghi.size(); ++i) {
+            EXPECT_EQ(aliquoteXml.value(i), c.riepiloghi[i].aliquota);
+            EXPECT_EQ(imponibili.value(i), c.riepiloghi[i].imponibile);
+            EXPECT_EQ(imposte.value(i), c.riepiloghi[i].imposta);
+            if (!c.riepiloghi[i].natura.isEmpty())
+                natureAttese << c.riepiloghi[i].natura;
+            for (const QString &v : {imponibili.value(i), imposte.value(i)})
+                EXPECT_TRUE(stampato.contains(it.toString(v.toDouble(), 'f', 2))) << s(v);
+        }
+        EXPECT_EQ(nature, natureAttese);
+        // Each line carries its own rate.
+        const QStringList aliquoteLinee =
+            valori(QString::fromUtf8(xml).section(QStringLiteral("<DatiRiepilogo>"), 0, 0).toUtf8(), QStringLiteral("AliquotaIVA"));
+        EXPECT_EQ(aliquoteLinee.size(), c.righe.size());
+        EXPECT_EQ(valore(xml, QStringLiteral("ImportoTotaleDocumento")), c.totaleDocumento);
+        EXPECT_TRUE(stampato.contains(it.toString(c.totaleDocumento.toDouble(), 'f', 2)));
+        EXPECT_EQ(valore(xml, QStringLiteral("ImportoBollo")), c.bollo);
+
+        // The summary of the year: each rate with its share of the invoice.
+        const QStringList t = testiRiepilogo(c.data.year());
+        for (const RigaRiepilogo &r : c.riepilogoAnno) {
+            const qsizetype i = t.lastIndexOf(r.aliquota);
+            ASSERT_GE(i, 0) << s(r.aliquota);
+            EXPECT_EQ(t.mid(i, 4), (QStringList{r.aliquota, r.fatture, r.imponibile, r.imposta}));
+        }
+    }
+}
+
+} // namespace

@@ -97,7 +97,8 @@ bool riepilogoIVA(TDC &dc, const QString &nome, QVariant &valore)
         const QString aliquota = AliquoteIVA::testoAliquota(voce.aliquota);
         switch (quale) {
         case 3: // RigheIVA: the totals' lines, one per rate
-            righe << (r.mista() ? QStringLiteral("IVA %1% su %2").arg(aliquota, importo(voce.imponibile))
+            // With one rate on the lines alone, as it always was; else each on its taxable amount.
+            righe << (r.mista() || !r.contributo.zero() ? QStringLiteral("IVA %1% su %2").arg(aliquota, importo(voce.imponibile))
                                 : QStringLiteral("IVA %1%").arg(aliquota));
             break;
         case 4: // ImportiRigheIVA

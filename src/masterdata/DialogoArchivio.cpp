@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -241,6 +242,17 @@ DialogoArchivio::DialogoArchivio(TDC &dc, Interazione &ui, Registro &reg, Table 
     BarraStato = new QStatusBar(this);
     BarraStato->setSizeGripEnabled(false);
 
+    // Before the reset's own handler below, which fits the columns again.
+    connect(m_filtro, &QAbstractItemModel::modelReset, this, [this] { m_piuLunghi.clear(); });
+    connect(m_filtro, &QAbstractItemModel::layoutChanged, this, [this] { m_piuLunghi.clear(); });
+    connect(m_filtro, &QAbstractItemModel::rowsInserted, this, [this] { m_piuLunghi.clear(); });
+    connect(m_filtro, &QAbstractItemModel::rowsRemoved, this, [this] { m_piuLunghi.clear(); });
+    connect(m_filtro, &QAbstractItemModel::dataChanged, this, [this] { m_piuLunghi.clear(); });
+    // A width the user drags is the user's: the program no longer fits that column.
+    connect(Griglia->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
+        if (const auto *col = m_colonne->colonna(c); col && !m_adattando)
+            m_larghezzeUtente.insert(col->campo);
+    });
     // Widths survive the model resets that every change of the table brings.
     connect(m_filtro, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         for (int c = 0; c < m_colonne->columnCount(); ++c)
@@ -367,6 +379,7 @@ bool DialogoArchivio::modificheRisolte()
 
 void DialogoArchivio::applicaLarghezze()
 {
+    const QScopedValueRollback adattando(m_adattando, true);
     const QFontMetrics fm = Griglia->fontMetrics();
     for (int c = 0; c < m_colonne->columnCount(); ++c) {
         const auto *col = m_colonne->colonna(c);
@@ -374,15 +387,18 @@ void DialogoArchivio::applicaLarghezze()
         if (!col)
             continue;
         int larghezza = m_larghezze.value(col->campo, col->larghezza);
-        if (larghezza <= 0) {
-            // The list's own default: the field's display width in average characters,
-            // never narrower than the title.
-            const int caratteri = m_tabella.fields()[c].displayWidth;
-            larghezza = std::max(caratteri * fm.averageCharWidth() + 4,
-                                 fm.horizontalAdvance(col->titolo) + 8);
-        }
+        if (larghezza <= 0)
+            larghezza = larghezzaPredefinita(c, fm);
         Griglia->setColumnWidth(c, larghezza);
     }
+}
+
+int DialogoArchivio::larghezzaPredefinita(int c, const QFontMetrics &fm) const
+{
+    // The list's own default: the field's display width in average characters, never
+    // narrower than the title.
+    const int caratteri = m_tabella.fields()[c].displayWidth;
+    return std::max(caratteri * fm.averageCharWidth() + 4, fm.horizontalAdvance(m_colonne->colonna(c)->titolo) + 8);
 }
 
 void DialogoArchivio::FormCreate()
@@ -573,6 +589,14 @@ bool DialogoArchivio::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void DialogoArchivio::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // A wider window gives the names the room they lacked.
+    if (isVisible())
+        allargaNomi();
+}
+
 void DialogoArchivio::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -587,17 +611,34 @@ void DialogoArchivio::showEvent(QShowEvent *event)
 
 void DialogoArchivio::allargaNomi()
 {
-    // The room the columns leave goes to the names, as far as the longest one needs.
     const int nome = m_tabella.fieldIndex(m_colonne->campi().value(0));
     if (nome < 0 || Griglia->isColumnHidden(nome))
         return;
-    const int libero = Griglia->viewport()->width() - Griglia->horizontalHeader()->length();
+    const QScopedValueRollback adattando(m_adattando, true);
     const QFontMetrics fm = Griglia->fontMetrics();
-    int piuLungo = 0;
-    for (int r = 0; r < m_filtro->rowCount(); ++r)
-        piuLungo = std::max(piuLungo, fm.horizontalAdvance(m_filtro->index(r, nome).data().toString()));
     // The cell's margins and grid line beside the text.
-    const int serve = piuLungo + 12 - Griglia->columnWidth(nome);
+    // Measured once per change of the rows, not at every step of a window being resized.
+    auto piuLungo = [&](int c) {
+        if (const auto trovato = m_piuLunghi.constFind(c); trovato != m_piuLunghi.cend())
+            return *trovato;
+        int l = 0;
+        for (int r = 0; r < m_filtro->rowCount(); ++r)
+            l = std::max(l, fm.horizontalAdvance(m_filtro->index(r, c).data().toString()));
+        return *m_piuLunghi.insert(c, l + 12);
+    };
+    // A column sized by its field's length alone (an address holds 128 characters) gives
+    // back what its values and title do not use, unless the user has set its width.
+    for (int c = 0; c < m_colonne->columnCount(); ++c) {
+        const auto *col = m_colonne->colonna(c);
+        if (!col || c == nome || Griglia->isColumnHidden(c) || col->larghezza > 0 ||
+            m_larghezzeUtente.contains(col->campo))
+            continue;
+        const int serve = std::max(piuLungo(c), fm.horizontalAdvance(col->titolo) + 8);
+        Griglia->setColumnWidth(c, std::min(serve, larghezzaPredefinita(c, fm)));
+    }
+    // The room the columns leave goes to the names, as far as the longest one needs.
+    const int libero = Griglia->viewport()->width() - Griglia->horizontalHeader()->length();
+    const int serve = piuLungo(nome) - Griglia->columnWidth(nome);
     if (libero > 0 && serve > 0)
         Griglia->setColumnWidth(nome, Griglia->columnWidth(nome) + std::min(libero, serve));
 }

@@ -5,7 +5,9 @@
 #include "platform/Errore.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHash>
+#include <QSet>
 #include <QIdentityProxyModel>
 #include <QSortFilterProxyModel>
 #include <QStringList>
@@ -149,6 +151,7 @@ protected:
     QString testoCampo(const QString &campo) const;
 
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -183,6 +186,7 @@ private:
     void applicaLarghezze();
     // Widens the name column into the list's spare room, up to the longest name.
     void allargaNomi();
+    int larghezzaPredefinita(int colonna, const QFontMetrics &fm) const;
     void chiediEliminazione();
 
     DataSource &m_source;
@@ -191,6 +195,9 @@ private:
     QString m_nomeFile;
     QList<FieldDef> m_campi; // the program's own fields, which a damaged file never takes away
     QHash<QString, int> m_larghezze; // by field name
+    QSet<QString> m_larghezzeUtente; // columns whose width the user has set
+    bool m_adattando = false;        // the program is setting widths
+    QHash<int, int> m_piuLunghi;     // by column: the widest value shown, with the cell's margins
     bool m_sincronizzando = false;
     int m_rigaCampi = -1; // the table row the fields were filled from; -1 for none
     QStringList m_istantanea; // statoCampi() as filled

@@ -5,6 +5,9 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +28,18 @@ void riattiva(QWidget *genitore)
 }
 
 } // namespace
+
+QString filtroPerEstensione(const QStringList &filtri, const QString &estensione)
+{
+    static const QRegularExpression schema(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    for (const QString &filtro : filtri) {
+        for (auto it = schema.globalMatch(filtro); it.hasNext();) {
+            if (it.next().captured(1).compare(estensione, Qt::CaseInsensitive) == 0)
+                return filtro;
+        }
+    }
+    return QString();
+}
 
 QMessageBox::StandardButton InterazioneQt::messaggio(QWidget *parent, const QString &didascalia,
                                                      const QString &testo, QMessageBox::Icon icona,
@@ -60,9 +75,39 @@ QString InterazioneQt::cartellaDaScegliere(QWidget *parent, const QString &didas
 QString InterazioneQt::fileDaSalvare(QWidget *parent, const QString &didascalia, const QString &proposto,
                                      const QString &filtri, QString *filtroScelto)
 {
+    QFileDialog dlg(parent, didascalia, proposto, filtri);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
     // The program asks its own questions about existing files.
-    return QFileDialog::getSaveFileName(parent, didascalia, proposto, filtri, filtroScelto,
-                                        QFileDialog::DontConfirmOverwrite);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    if (filtroScelto && !filtroScelto->isEmpty())
+        dlg.selectNameFilter(*filtroScelto);
+    // The type list follows the extension as it is typed: "riepilogo.csv" shows the CSV
+    // type before the user presses Salva. Only the program's own dialog lets us watch the
+    // name; a system dialog keeps its own ways.
+    if (auto *nome = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        QObject::connect(nome, &QLineEdit::textEdited, &dlg, [&dlg, nome](const QString &testo) {
+            const QString tipo = QFileInfo(testo).suffix().toLower();
+            if (tipo.isEmpty())
+                return;
+            const QString voce = filtroPerEstensione(dlg.nameFilters(), tipo);
+            if (!voce.isEmpty() && voce != dlg.selectedNameFilter()) {
+                // Choosing the type rewrites the name with the type's extension, which is
+                // the one typed: put the cursor back where the user was.
+                const int cursore = nome->cursorPosition();
+                dlg.selectNameFilter(voce);
+                nome->setText(testo);
+                nome->setCursorPosition(cursore);
+            }
+        });
+    }
+    const int r = dlg.exec();
+    riattiva(parent);
+    if (r != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    if (filtroScelto)
+        *filtroScelto = dlg.selectedNameFilter();
+    return dlg.selectedFiles().constFirst();
 }
 
 bool InterazioneQt::dialogoStampa(QWidget *parent, QPrinter *printer, int numeroPagine)

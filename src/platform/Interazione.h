@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QDialog;
@@ -62,6 +63,10 @@ public:
     bool impostaStampante(QWidget *, QPrinter *) override { return false; }
     bool apri(const QUrl &) override { return false; }
 };
+
+// The entry of a file dialog's type list ("CSV (*.csv)") that holds `estensione`, empty when
+// none does.
+QString filtroPerEstensione(const QStringList &filtri, const QString &estensione);
 
 // The real thing, over Qt's dialogs.
 class InterazioneQt : public Interazione

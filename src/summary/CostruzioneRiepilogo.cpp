@@ -58,20 +58,17 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
         a.iva.setAsFloat(da.iva.asFloat());
         a.ritenuta.setAsFloat(da.ritenuta.asFloat());
         a.acconto.setAsFloat(segno * da.acconto.asFloat());
-        // A row written before the index kept the VAT: the VAT of its one rate. The stored
-        // breakdown stays as written; aliquoteRiga() turns a credit note's negative.
+        // A row written before the index kept the VAT and the withholding: those of its one
+        // rate on its whole taxable amount, rounded as the summary always rounded them. The
+        // stored breakdown stays as written; aliquoteRiga() turns a credit note's negative.
+        const double imponibile = TextForms::roundDecimal(da.importoTotale.asFloat(), 2);
         a.importoIVA.setAsFloat(segno * (da.importoIVA.isNull()
-                                             ? AliquoteIVA::imposta(Importi::Centesimi::daValore(da.importoTotale.asFloat()),
-                                                                    da.iva.asFloat())
-                                                   .valore()
+                                             ? TextForms::roundDecimal(imponibile * da.iva.asFloat() / 100, 2)
                                              : da.importoIVA.asFloat()));
         a.riepilogoIVA.setAsString(da.riepilogoIVA.asString());
-        a.importoRitenuta.setAsFloat(
-            segno * (da.importoRitenuta.isNull()
-                         ? AliquoteIVA::imposta(Importi::Centesimi::daValore(da.importoTotale.asFloat()),
-                                                da.ritenuta.asFloat())
-                               .valore()
-                         : da.importoRitenuta.asFloat()));
+        a.importoRitenuta.setAsFloat(segno * (da.importoRitenuta.isNull()
+                                                  ? TextForms::roundDecimal(imponibile * da.ritenuta.asFloat() / 100, 2)
+                                                  : da.importoRitenuta.asFloat()));
         if (tipo >= 0)
             report.field(tipo).setAsString(nota ? Documenti::kNotaDiCredito : QString());
         report.post();
@@ -144,8 +141,13 @@ QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)
         a.imponibile = Importi::Centesimi::daValore(totale ? totale->number : 0);
         a.imposta = importoIVA ? Importi::Centesimi::daValore(importoIVA->number)
                                : AliquoteIVA::imposta(a.imponibile, a.aliquota);
+        const Value *importoRitenuta = campo(QStringLiteral("ImportoRitenuta"));
+        a.ritenuta = importoRitenuta ? Importi::Centesimi::daValore(importoRitenuta->number)
+                                     : AliquoteIVA::imposta(a.imponibile, percentualeRitenuta);
         out << a;
+        return out;
     }
+    // Several rates: the withholding shared out by each one's taxable amount.
     for (AliquotaRiga &a : out)
         a.ritenuta = AliquoteIVA::imposta(a.imponibile, percentualeRitenuta);
     return out;

@@ -237,7 +237,9 @@ void TFormInserimentoCliente::AvantiClick()
         TDC &dc = m_servizi.DC;
         const QStringList valori = testi();
 
-        if (Archivia->isChecked()) {
+        // Back from step 2 and forward again with the same data: the register was settled
+        // the first time (the customer just added is not "already present").
+        if (Archivia->isChecked() && valori != m_valoriArchiviati) {
             Table &clienti = dc.TabellaClienti;
             const int riga = Passi::primaRigaUguale(clienti, QStringLiteral("Denominazione"), valori[0]);
             bool scrivi = riga < 0;
@@ -262,6 +264,7 @@ void TFormInserimentoCliente::AvantiClick()
                 if (m_servizi.salvaClienti)
                     m_servizi.salvaClienti(); // saved now, not at the end
             }
+            m_valoriArchiviati = valori;
         }
 
         Table &testata = dc.TabellaClienteInFattura;

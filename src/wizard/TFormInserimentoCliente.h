@@ -69,5 +69,6 @@ class TFormInserimentoCliente : public Passi::Passo
 
     bool m_riempiendo = false;
     bool m_riprendi = false;
+    QStringList m_valoriArchiviati; // what went to the register, or was left out, last time
     std::unique_ptr<TFormInserimentoArticoli> m_passo2;
 };

@@ -5,6 +5,7 @@
 #include "fatturaelettronica/AmbienteFatturaElettronica.h"
 #include "report/AnteprimaReport.h"
 #include "summary/TFormAnteprimaRiepilogo.h"
+#include "summary/TabellaRiepilogo.h"
 #include "summary/TFormSceltaRiepilogo.h"
 #include "wizard/AmbienteWizard.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-struct Riepilogo
+struct RiepilogoXml
 {
     QString aliquota, natura, imponibile, imposta; // as the XML writes them
 };
@@ -39,11 +40,15 @@ struct Caso
     // total and stamp duty, the summary's rates.
     QStringList aliquoteRighe;
     QStringList righeIVA;
-    QList<Riepilogo> riepiloghi;
+    QList<RiepilogoXml> riepiloghi;
     QString totaleDocumento;
     QString bollo;
     QList<RigaRiepilogo> riepilogoAnno;
     QStringList stampati = {}; // further texts of the printed page
+    // The company's data for this document only, and further elements of the XML.
+    QMap<QString, QString> ditta = {};
+    QMap<QString, QString> xml = {};
+    QStringList csv = {}; // lines of the summary's CSV
 };
 
 class Documenti : public AmbienteWizard
@@ -146,7 +151,13 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
          "73.90",
          "",
          {{"IVA 22%", "1 fatt.", "20,00", "4,40"}, {"IVA 10%", "1 fatt.", "45,00", "4,50"}},
-         {"Riepilogo IVA", "Ritenuta d'acconto 20%", "13,00"}},
+         {"Riepilogo IVA", "Ritenuta d'acconto 20%", "13,00"},
+         {},
+         {},
+         // The invoice names both rates and is split across them.
+         {"Fattura;Fattura;1;05/03/2021;Alfa srl;22 / 10;65,00;8,90;13,00;73,90;0,00;60,90",
+          "Totale aliquota;;;;;22;20,00;4,40;4,00;24,40;0,00;20,40",
+          "Totale aliquota;;;;;10;45,00;4,50;9,00;49,50;0,00;40,50"}},
         {"tre aliquote, una riga a 0% con il bollo",
          {R{QStringLiteral("A"), QStringLiteral("Lavoro"), QStringLiteral("1"), kPz, QStringLiteral("100"), QStringLiteral("22")},
           R{QStringLiteral("B"), QStringLiteral("Pane"), QStringLiteral("1"), kPz, QStringLiteral("10,05"), QStringLiteral("10")},
@@ -193,15 +204,47 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
          "",
          {{"IVA 20%", "1 fatt.", "37,50", "7,50"}},
          {"45,00"}},
+        {"rivalsa INPS 4% soggetta a ritenuta",
+         {R{QStringLiteral("Consulenza"), QStringLiteral("Progetto"), QStringLiteral("1"), QStringLiteral("ore "),
+            QStringLiteral("1000"), QStringLiteral("22")}},
+         QDate(2024, 6, 3),
+         QStringLiteral("20"),
+         false,
+         false,
+         {"22"},
+         {"IVA 22% su 1.040,00"},
+         // The contribution is taxed with the services: 1.000 + 40 at 22 %.
+         {{"22.00", "", "1040.00", "228.80"}},
+         "1268.80",
+         "",
+         {{"IVA 22%", "1 fatt.", "1.040,00", "228,80"}},
+         {"Rivalsa INPS 4%", "40,00", "- 208,00", "1.060,80"},
+         {{QStringLiteral("CassaPrevidenziale"), QStringLiteral("TC22")},
+          {QStringLiteral("AliquotaCassa"), QStringLiteral("4")},
+          {QStringLiteral("CassaRitenuta"), QStringLiteral("1")}},
+         {{QStringLiteral("TipoCassa"), QStringLiteral("TC22")},
+          {QStringLiteral("AlCassa"), QStringLiteral("4.00")},
+          {QStringLiteral("ImportoContributoCassa"), QStringLiteral("40.00")},
+          {QStringLiteral("ImponibileCassa"), QStringLiteral("1000.00")},
+          {QStringLiteral("ImportoRitenuta"), QStringLiteral("208.00")},
+          {QStringLiteral("ImportoPagamento"), QStringLiteral("1060.80")}}},
     };
 
     QMap<QString, QString> ditta = dittaTipica();
     ditta[QStringLiteral("TipoRitenuta")] = QStringLiteral("RT01");
+    ditta[QStringLiteral("IBAN")] = QStringLiteral("IT60X0542811101000000123456");
     Riempimento::ditta(dc(), ditta);
     QDir().mkpath(percorso(QStringLiteral("Data")));
     dc().SaveFormat.save(dc().TabellaDitta, percorso(QStringLiteral("Data/Ditta.DAT")));
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
+        Table &tabellaDitta = dc().TabellaDitta;
+        tabellaDitta.first();
+        tabellaDitta.edit();
+        for (const QString &campo : {QStringLiteral("CassaPrevidenziale"), QStringLiteral("AliquotaCassa"),
+                                     QStringLiteral("CassaRitenuta")})
+            tabellaDitta.fieldByName(campo).setAsString(c.ditta.value(campo));
+        tabellaDitta.post();
         registra(c);
         ASSERT_TRUE(mostrata().presente());
         const QString base = QStringLiteral("Fatture/") + mostrata().nome();
@@ -261,19 +304,58 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
         EXPECT_EQ(nature, natureAttese);
         // Each line carries its own rate.
         const QStringList aliquoteLinee =
-            valori(QString::fromUtf8(xml).section(QStringLiteral("<DatiRiepilogo>"), 0, 0).toUtf8(), QStringLiteral("AliquotaIVA"));
+            valori(QString::fromUtf8(xml)
+                       .section(QStringLiteral("<DatiBeniServizi>"), 1)
+                       .section(QStringLiteral("<DatiRiepilogo>"), 0, 0)
+                       .toUtf8(),
+                   QStringLiteral("AliquotaIVA"));
         EXPECT_EQ(aliquoteLinee.size(), c.righe.size());
         EXPECT_EQ(valore(xml, QStringLiteral("ImportoTotaleDocumento")), c.totaleDocumento);
         EXPECT_TRUE(stampato.contains(it.toString(c.totaleDocumento.toDouble(), 'f', 2)));
         EXPECT_EQ(valore(xml, QStringLiteral("ImportoBollo")), c.bollo);
+        for (auto it = c.xml.begin(); it != c.xml.end(); ++it)
+            EXPECT_EQ(valore(xml, it.key()), it.value()) << s(it.key());
 
         // The summary of the year: each rate with its share of the invoice.
         const QStringList t = testiRiepilogo(c.data.year());
+        const QStringList csv = QString::fromUtf8(Riepilogo::inCsv(dc())).split(QStringLiteral("\r\n"));
+        for (const QString &riga : c.csv)
+            EXPECT_TRUE(csv.contains(riga)) << s(riga) << " not in " << s(csv.join(u'\n'));
         for (const RigaRiepilogo &r : c.riepilogoAnno) {
             const qsizetype i = t.lastIndexOf(r.aliquota);
             ASSERT_GE(i, 0) << s(r.aliquota);
             EXPECT_EQ(t.mid(i, 4), (QStringList{r.aliquota, r.fatture, r.imponibile, r.imposta}));
         }
+    }
+}
+
+// The company's fund is proposed in step 3 with its amount, and may be left out of one invoice.
+TEST_F(Documenti, IlContributoDellaCassaSiPuoTogliereDaUnaFattura)
+{
+    QMap<QString, QString> ditta = dittaTipica();
+    ditta[QStringLiteral("CassaPrevidenziale")] = QStringLiteral("TC04");
+    ditta[QStringLiteral("AliquotaCassa")] = QStringLiteral("4");
+    Riempimento::ditta(dc(), ditta);
+    for (const bool togli : {false, true}) {
+        SCOPED_TRACE(togli);
+        attendiPassi12(Fattura{});
+        attendiPasso3([togli](TFormInserimentoIVA *d) {
+            EXPECT_TRUE(d->CheckContributo->isVisibleTo(d));
+            EXPECT_TRUE(d->CheckContributo->isChecked());
+            EXPECT_EQ(s(d->CheckContributo->text()), "&Contributo integrativo 4%: 1,50");
+            if (togli)
+                d->CheckContributo->click();
+            d->EditData->setDate(QDate(2024, 3, 5));
+            d->PulsanteFatto->click();
+        });
+        finestra().PulsanteNuovoClick();
+        ASSERT_TRUE(ui.vuota());
+        const Table &testata = dc().TabellaClienteInFattura;
+        EXPECT_EQ(campo(testata, 0, "CassaPrevidenziale"), QStringLiteral("TC04"));
+        EXPECT_EQ(campo(testata, 0, "AliquotaCassa"), togli ? QStringLiteral("0") : QStringLiteral("4"));
+        EXPECT_EQ(testiStampati().contains(QStringLiteral("Contributo integrativo 4%")), !togli);
+        auto elenco = leggi(QStringLiteral("Data/Elenco2024.DAT"));
+        EXPECT_EQ(campo(*elenco, elenco->rowCount() - 1, "ImportoTotale"), togli ? QStringLiteral("37,5") : QStringLiteral("39"));
     }
 }
 

@@ -197,3 +197,35 @@ TEST_F(FormDatiArticoli, VociDellUnitaDiMisura)
 }
 
 } // namespace
+
+namespace {
+
+// A file of the register written before articles had a rate reads as before and gains the
+// field; the rate is a rate or empty (the line's proposal), anything else is refused.
+TEST_F(FormDatiArticoli, LAliquotaIVADellArticoloEFacoltativa)
+{
+    preparaFile(kArticoli, TDC::campiArticoli().mid(0, 4),
+                {{QStringLiteral("Vite"), QStringLiteral("Vite M4"), QStringLiteral("pz."), QStringLiteral("0,1")}});
+    TFormDatiArticoli form(dc, ui, reg);
+    form.FormCreate();
+    mostra(form, [&](TFormDatiArticoli *d) {
+        dc.TabellaArticoli.first();
+        EXPECT_EQ(d->IVA->currentText(), QString());
+        d->IVA->setEditText(QStringLiteral("ventidue"));
+        d->PulsanteModifica->click();
+        EXPECT_FALSE(NotaCampo::testo(d->IVA->lineEdit()).isEmpty());
+        d->IVA->setEditText(QStringLiteral("10"));
+        d->PulsanteModifica->click();
+        EXPECT_EQ(NotaCampo::testo(d->IVA->lineEdit()), QString());
+        d->Nome->setText(QStringLiteral("Dado"));
+        d->IVA->setEditText(QString());
+        d->PulsanteConferma->click();
+        d->close();
+    });
+    auto t = leggi(kArticoli, TDC::campiArticoli());
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("IVA")), QStringLiteral("10"));
+    EXPECT_EQ(testoRiga(*t, 1, QStringLiteral("IVA")), QString());
+}
+
+} // namespace

@@ -236,4 +236,30 @@ TEST_F(TastieraArchivio, IlNomeLungoPrendeLoSpazioLibero)
     ui.esegui(&form);
 }
 
+// In the customer register (a fixed window) the columns sized by their fields' lengths give
+// back what their values leave unused, so a longer name shows whole; a column the user has
+// widened keeps its width.
+TEST_F(TastieraArchivio, ICampiVuotiLascianoSpazioAlNomeIntero)
+{
+    const QString lungo = QStringLiteral("Ristorante Da Gennaro e Figli");
+    preparaFile(kClienti, TDC::campiClienti(), {{lungo, "", "", "Via Po 1", "Torino", "10100", "TO", "a@b.it"}});
+    TFormDatiClienti form(dc, ui, reg);
+    form.FormCreate();
+    ui.attendiDialogo<TFormDatiClienti>([&](TFormDatiClienti *d) {
+        const int nome = colonnaDi(d->Griglia, dc.TabellaClienti, QStringLiteral("Denominazione"));
+        const int codice = colonnaDi(d->Griglia, dc.TabellaClienti, QStringLiteral("CodiceFiscale"));
+        const QFontMetrics fm = d->Griglia->fontMetrics();
+        EXPECT_GE(d->Griglia->columnWidth(nome), fm.horizontalAdvance(lungo)) << "the name shows whole";
+        EXPECT_LE(d->Griglia->horizontalHeader()->length(), d->Griglia->viewport()->width());
+        // The reset that a change of the table brings fits the columns again, but not one the
+        // user has set.
+        d->Griglia->horizontalHeader()->resizeSection(codice, 150);
+        form.FormCreate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->Griglia->columnWidth(codice), 150);
+        d->close();
+    });
+    ui.esegui(&form);
+}
+
 } // namespace

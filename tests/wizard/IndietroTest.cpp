@@ -161,4 +161,38 @@ TEST_F(Indietro, UnaDataPrecedenteAllUltimaFatturaDellAnnoChiedeConferma)
     EXPECT_EQ(ui.messaggi.size(), 2); // the question, answered No then Yes
 }
 
+// The customer added to the register at the first Avanti is not "already present" when the
+// user comes back from step 2 and goes on with the same data; changed data asks as always.
+TEST_F(Indietro, IlClienteAppenaArchiviatoNonRichiedeLaDomanda)
+{
+    auto avanti = [&](const QString &codice) {
+        attendiPasso1([codice](TFormInserimentoCliente *d) {
+            d->Denominazione->setEditText(QStringLiteral("Gamma srl"));
+            d->CodiceFiscale->setText(codice);
+            d->Archivia->setChecked(true);
+            d->PulsanteAvanti->click();
+        });
+    };
+    avanti(QStringLiteral("GMM"));
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteIndietro->click(); });
+    avanti(QStringLiteral("GMM"));
+    attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteIndietro->click(); });
+    avanti(QStringLiteral("GMM2"));
+    ui.attendiMessaggio(QStringLiteral("Un cliente con la denominazione specificata è già presente in archivio.\n"
+                                       "Si desidera aggiornare i dati relativi a tale cliente?"),
+                        QMessageBox::Yes);
+    attendiPasso2([this](TFormInserimentoArticoli *d) { annulla(d); });
+    finestra().PulsanteNuovoClick();
+    EXPECT_TRUE(ui.vuota());
+    int domande = 0;
+    for (const auto &m : ui.messaggi)
+        domande += m.didascalia == QStringLiteral("Cliente già presente");
+    EXPECT_EQ(domande, 1) << "asked only when the data changed";
+    Table &clienti = dc().TabellaClienti;
+    int gamma = 0;
+    for (int r = 0; r < clienti.rowCount(); ++r)
+        gamma += campo(clienti, r, "Denominazione") == "Gamma srl";
+    EXPECT_EQ(gamma, 1);
+}
+
 } // namespace

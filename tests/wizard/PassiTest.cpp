@@ -258,10 +258,23 @@ TEST_F(PassoPerPasso, RiempimentoRapidoDellArticoloEImporto)
     metti(dc().TabellaArticoli,
           {{"Nome", "Vite"}, {"Descrizione", "Doppione"}, {"Misura", "Kg."}, {"Prezzo", 9.0}});
     metti(dc().TabellaArticoli, {{"Nome", "Dado"}, {"Descrizione", "Dado M6"}});
+    metti(dc().TabellaArticoli, {{"Nome", "Libro"}, {"Prezzo", 20.0}, {"IVA", 4.0}});
     attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
     attendiPasso2([&](TFormInserimentoArticoli *d) {
+        // An article with a rate of its own brings it; one without keeps the line's proposal.
+        EXPECT_EQ(s(d->IVA->currentText()), "22");
+        d->Nome->setEditText(QStringLiteral("Libro"));
+        EXPECT_EQ(s(d->IVA->currentText()), "4");
+        d->IVA->setEditText(QStringLiteral("10"));
+        d->Nome->setEditText(QStringLiteral("Dado"));
+        EXPECT_EQ(s(d->IVA->currentText()), "10");
+        EXPECT_FALSE(d->Natura->isVisibleTo(d));
+        d->IVA->setEditText(QStringLiteral("0"));
+        EXPECT_TRUE(d->Natura->isVisibleTo(d));
+        d->IVA->setEditText(QStringLiteral("22"));
+        d->Nome->setEditText(QString());
         EXPECT_EQ(s(d->windowTitle()), "Passo2: Inserire Articoli");
-        EXPECT_EQ(voci(d->Nome), QStringList({"Dado", "Vite", "Vite"})); // sorted by name
+        EXPECT_EQ(voci(d->Nome), QStringList({"Dado", "Libro", "Vite", "Vite"})); // sorted by name
         EXPECT_EQ(voci(d->Misura),
                   QStringList({"pz.", "ore ", "mt.", "mtq.", "mtc.", "lt.", "gr.", "Kg.", "Ql."}));
         EXPECT_FALSE(d->Importo->isEnabled());

@@ -27,6 +27,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <QUrl>
@@ -315,13 +316,36 @@ void TFormAnteprimaFattura::ServerSmtpClick()
     esegui([this] { m_programma.Mail->mostraServerSmtp(); });
 }
 
+void TFormAnteprimaFattura::mostraStatoMail(const QString &testo)
+{
+    m_testoMail = testo;
+    const QString prima = testo.section(u'\n', 0, 0);
+    const bool altro = prima != testo;
+    MailMessage->setText(altro ? prima + QStringLiteral(" (dettagli...)") : prima);
+    MailMessage->setToolTip(altro ? testo : QString());
+    MailMessage->setCursor(altro ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TFormAnteprimaFattura::MailMessageClick()
+{
+    const bool fallita = !LedRed->isHidden();
+    if (!fallita && !m_testoMail.contains(u'\n'))
+        return;
+    m_programma.interazione.messaggio(this, QStringLiteral("Invio Mail"), m_testoMail,
+                                      fallita ? QMessageBox::Critical : QMessageBox::Information, QMessageBox::Ok);
+}
+
 // --- Quit ------------------------------------------------------------------------------
 
 bool TFormAnteprimaFattura::confermaUscita()
 {
+    // Quitting ends a send half-way: the question says so, and No is the default.
+    const bool invio = m_programma.Mail && m_programma.Mail->invioInCorso();
     const auto risposta = m_programma.interazione.messaggio(
-        this, QStringLiteral("Conferma"), QStringLiteral("Sicuri di voler uscire dal programma?"),
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        this, QStringLiteral("Conferma"),
+        invio ? QStringLiteral("È in corso l'invio di una mail: uscire comunque?")
+              : QStringLiteral("Sicuri di voler uscire dal programma?"),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, invio ? QMessageBox::No : QMessageBox::Yes);
     if (risposta != QMessageBox::Yes)
         return false;
     bool chiusi = false;

@@ -102,6 +102,12 @@ class TFormAnteprimaFattura : public QMainWindow
     // The report object with the preview, print and export commands.
     DocumentoFattura *Documento = nullptr;
 
+    // The state of the send: its first line in MailMessage (the bar has room for one), the
+    // whole text as its tip and, on a click, in a message box.
+    void mostraStatoMail(const QString &testo);
+    const QString &testoMail() const { return m_testoMail; }
+    void MailMessageClick();
+
     // Shows the invoice of the current-invoice tables on the page (FatturaMostrata::mostra).
     void mostraFattura();
 
@@ -134,4 +140,5 @@ class TFormAnteprimaFattura : public QMainWindow
     void aggiornaTitolo();
 
     Velbora &m_programma;
+    QString m_testoMail;
 };

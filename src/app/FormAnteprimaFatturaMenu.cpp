@@ -5,6 +5,8 @@
 #include "app/Disegni.h"
 
 #include <QColor>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -16,6 +18,34 @@
 
 // The main window's toolbar, menus and status bar: what the user sees and which command
 // each part starts. The commands themselves are in FormAnteprimaFattura.cpp.
+
+namespace {
+
+// A click with the left button on a label runs `azione`.
+class ClicEtichetta : public QObject
+{
+public:
+    ClicEtichetta(QLabel *etichetta, std::function<void()> azione) : QObject(etichetta), m_azione(std::move(azione))
+    {
+        etichetta->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton) {
+            m_azione();
+            return true;
+        }
+        return QObject::eventFilter(oggetto, evento);
+    }
+
+private:
+    std::function<void()> m_azione;
+};
+
+} // namespace
 
 void TFormAnteprimaFattura::creaPulsanti()
 {
@@ -256,9 +286,12 @@ void TFormAnteprimaFattura::creaBarraStato()
     LedYellow->hide();
     riga->addWidget(luce);
 
-    MailMessage = new QLabel(QStringLiteral("Nessuna mail inviata"), pannello);
+    MailMessage = new QLabel(pannello);
     MailMessage->setObjectName(QStringLiteral("MailMessage"));
+    MailMessage->setTextFormat(Qt::PlainText);
+    new ClicEtichetta(MailMessage, [this] { MailMessageClick(); });
     riga->addWidget(MailMessage);
+    mostraStatoMail(QStringLiteral("Nessuna mail inviata"));
 
     BarraStato->addWidget(pannello, 1);
 }

@@ -93,7 +93,8 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
     passo([this] { Riepilogo->avvio(); });
     Mail = std::make_unique<ModuloMail>(DC, registro, interazione, CartellaProgramma, Generali, *Fattura, finestra);
     // The send reports its progress in the main window's status bar.
-    QObject::connect(Mail.get(), &ModuloMail::statoInvio, FormAnteprimaFattura->MailMessage, &QLabel::setText);
+    QObject::connect(Mail.get(), &ModuloMail::statoInvio, FormAnteprimaFattura.get(),
+                     &TFormAnteprimaFattura::mostraStatoMail);
     QObject::connect(Mail.get(), &ModuloMail::luceInvio, FormAnteprimaFattura.get(),
                      [this](ModuloMail::Colore colore) {
                          // One light at a time; Nessuno hides all three.

@@ -14,6 +14,8 @@ namespace {
 
 // How long the client waits for the reply to its QUIT after a refusal.
 constexpr int kAttesaQuitDopoErrore = 5000;
+// How long the second connection after a failed handshake waits for a greeting.
+constexpr int kAttesaSonda = 5000;
 
 QString testoRisposta(const QList<QByteArray> &righe)
 {
@@ -49,7 +51,17 @@ bool etichettaValida(QStringView e)
 ClientSmtp::ClientSmtp(QObject *parent) : QObject(parent)
 {
     m_silenzio.setSingleShot(true);
+    m_attesaSaluto.setSingleShot(true);
+    connect(&m_attesaSaluto, &QTimer::timeout, this, [this] {
+        if (m_inCorso && m_fase == Fase::Saluto && m_ricevuti.isEmpty() && sicurezza != Sicurezza::SslTls)
+            sondaTls();
+    });
     connect(&m_silenzio, &QTimer::timeout, this, [this] {
+        if (m_fase == Fase::Sonda) {
+            fermaSonda();
+            termina(m_erroreInSospeso, m_descrizioneInSospeso);
+            return;
+        }
         if (m_fase == Fase::ChiusuraDopoErrore) {
             termina(m_erroreInSospeso, m_descrizioneInSospeso);
             presa().abort();
@@ -74,6 +86,8 @@ QSslSocket &ClientSmtp::presa()
             m_silenzio.start(limiteSilenzio);
             if (sicurezza == Sicurezza::SslTls)
                 emit stadio(Stadio::Protezione);
+            else
+                m_attesaSaluto.start(attesaSaluto);
         }
     });
     connect(m_presa.get(), &QSslSocket::encrypted, this, [this] {
@@ -109,6 +123,7 @@ QSslSocket &ClientSmtp::presa()
 
 ClientSmtp::~ClientSmtp()
 {
+    fermaSonda();
     // The socket's own destruction would otherwise call back into a half-destroyed client.
     if (m_presa) {
         m_presa->disconnect(this);
@@ -192,6 +207,8 @@ void ClientSmtp::termina(int errore, const QString &descrizione)
         return;
     m_inCorso = false;
     m_silenzio.stop();
+    m_attesaSaluto.stop();
+    fermaSonda();
     m_fase = Fase::Ferma;
     m_ultimoErrore = senzaSegreti(descrizione);
     // The login is over either way.
@@ -218,6 +235,72 @@ void ClientSmtp::rifiuta(int errore, const QString &descrizione)
     m_descrizioneInSospeso = descrizione;
     presa().write("QUIT\r\n");
     m_silenzio.start(qMin(limiteSilenzio, kAttesaQuitDopoErrore));
+}
+
+void ClientSmtp::rifiutaRisposta(int errore, const QString &risposta)
+{
+    m_risposta = senzaSegreti(risposta);
+    rifiuta(errore, risposta);
+}
+
+void ClientSmtp::fermaSonda()
+{
+    if (!m_sonda)
+        return;
+    m_sonda->disconnect(this);
+    m_sonda->abort();
+    // Possibly inside one of its own signals.
+    m_sonda.release()->deleteLater();
+}
+
+void ClientSmtp::sondaTls()
+{
+    fermaSonda();
+    m_sonda = std::make_unique<QSslSocket>();
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    // It only learns whether TLS answers: nothing is sent over it, so no certificate matters.
+    conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_sonda->setSslConfiguration(conf);
+    connect(m_sonda.get(), &QSslSocket::encrypted, this, [this] {
+        if (!m_inCorso || m_fase != Fase::Saluto)
+            return;
+        termina(kErroreSoloTls, QStringLiteral("No greeting; the server speaks TLS at once"));
+        presa().abort();
+    });
+    // Anything else tells nothing: the first connection goes on waiting for its greeting.
+    connect(m_sonda.get(), &QSslSocket::errorOccurred, this, [this] { fermaSonda(); });
+    m_sonda->connectToHostEncrypted(m_host, m_porta);
+}
+
+void ClientSmtp::sondaInChiaro(const QString &descrizione)
+{
+    m_fase = Fase::Sonda;
+    m_erroreInSospeso = kErroreTls;
+    m_descrizioneInSospeso = descrizione;
+    m_silenzio.start(qMin(limiteSilenzio, kAttesaSonda));
+    fermaSonda();
+    m_ricevutiSonda.clear();
+    m_sonda = std::make_unique<QSslSocket>();
+    connect(m_sonda.get(), &QSslSocket::readyRead, this, [this] {
+        m_ricevutiSonda += m_sonda->readAll();
+        if (!m_ricevutiSonda.contains('\n') && m_ricevutiSonda.size() < 512)
+            return;
+        // A greeting in clear: an SMTP server that does not start with TLS.
+        const bool inChiaro = m_ricevutiSonda.startsWith("220");
+        if (inChiaro) {
+            m_sonda->write("QUIT\r\n");
+            m_sonda->flush();
+        }
+        termina(inChiaro ? kErroreSenzaTls : m_erroreInSospeso,
+                inChiaro ? QStringLiteral("The server greets in clear") : m_descrizioneInSospeso);
+    });
+    const auto fallita = [this] {
+        if (m_inCorso && m_fase == Fase::Sonda)
+            termina(m_erroreInSospeso, m_descrizioneInSospeso);
+    };
+    connect(m_sonda.get(), &QSslSocket::errorOccurred, this, fallita);
+    connect(m_sonda.get(), &QSslSocket::disconnected, this, fallita);
+    m_sonda->connectToHost(m_host, m_porta);
 }
 
 void ClientSmtp::dimenticaPassword()
@@ -273,6 +356,7 @@ void ClientSmtp::Open()
         termina(kErroreConnessione, m_host.isEmpty() ? QStringLiteral("No host") : QStringLiteral("Unknown port"));
         return;
     }
+    m_porta = *porta;
     m_fase = Fase::Connessione;
     m_silenzio.start(limiteSilenzio);
     if (sicurezza == Sicurezza::Nessuna) {
@@ -357,6 +441,11 @@ void ClientSmtp::leggi()
     m_ricevuti += presa().readAll();
     if (m_inCorso)
         m_silenzio.start(limiteSilenzio);
+    // It greets: no question of TLS.
+    if (m_fase != Fase::Sonda) {
+        m_attesaSaluto.stop();
+        fermaSonda();
+    }
     qsizetype fine;
     while ((fine = m_ricevuti.indexOf('\n')) >= 0) {
         QByteArray riga = m_ricevuti.left(fine);
@@ -387,6 +476,17 @@ void ClientSmtp::rispostaRicevuta(int codice, const QList<QByteArray> &righe)
         return;
     const QString rifiuto = testoRisposta(righe);
     const int errore = codice > 0 ? codice : kErroreConnessione;
+    // 530: the server wants STARTTLS or a login first; the reply's own words say which.
+    if (codice == 530 && m_fase != Fase::Quit && m_fase != Fase::ChiusuraDopoErrore) {
+        if (!presa().isEncrypted() && rifiuto.contains(QLatin1String("STARTTLS"), Qt::CaseInsensitive)) {
+            rifiutaRisposta(kErroreRichiedeStartTls, rifiuto);
+            return;
+        }
+        if (Utente.isEmpty()) {
+            rifiutaRisposta(kErroreRichiedeAccesso, rifiuto);
+            return;
+        }
+    }
     const QByteArray nome = nomeSaluto(QHostInfo::localHostName(), presa().localAddress()).toLatin1();
     switch (m_fase) {
     case Fase::Saluto:
@@ -478,7 +578,7 @@ void ClientSmtp::rispostaRicevuta(int codice, const QList<QByteArray> &righe)
 
 void ClientSmtp::connessioneChiusa()
 {
-    if (!m_inCorso)
+    if (!m_inCorso || m_fase == Fase::Sonda)
         return;
     if (m_fase == Fase::ChiusuraDopoErrore) {
         termina(m_erroreInSospeso, m_descrizioneInSospeso);
@@ -486,8 +586,12 @@ void ClientSmtp::connessioneChiusa()
         termina(0);
     } else if (!m_erroriSsl.isEmpty()) {
         termina(kErroreCertificato, motivoCertificato(m_erroriSsl, m_host));
-    } else if (presa().error() == QAbstractSocket::SslHandshakeFailedError || m_fase == Fase::Handshake ||
-               (sicurezza == Sicurezza::SslTls && m_fase == Fase::Saluto && !presa().isEncrypted())) {
+    } else if (sicurezza == Sicurezza::SslTls && m_fase == Fase::Saluto && !presa().isEncrypted()) {
+        // The handshake failed at once: a server greeting in clear is told apart by asking it.
+        sondaInChiaro(presa().errorString());
+        presa().abort();
+        return;
+    } else if (presa().error() == QAbstractSocket::SslHandshakeFailedError || m_fase == Fase::Handshake) {
         termina(kErroreTls, presa().errorString());
     } else {
         termina(kErroreConnessione, presa().errorString());

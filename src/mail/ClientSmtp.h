@@ -48,6 +48,11 @@ public:
     static constexpr int kErroreTls = 6;            // the TLS handshake failed otherwise
     static constexpr int kErroreNoStartTls = 7;     // STARTTLS asked for, the server does not offer it
     static constexpr int kErroreNoAutenticazione = 8; // no login method we speak is offered
+    // The usual misconfigurations, decided from what the server did:
+    static constexpr int kErroreSoloTls = 9;          // a plain start, and the server speaks TLS at once
+    static constexpr int kErroreSenzaTls = 10;        // SSL/TLS chosen, and the server greets in clear
+    static constexpr int kErroreRichiedeStartTls = 11; // plain, and the server wants STARTTLS first
+    static constexpr int kErroreRichiedeAccesso = 12;  // no login, and the server wants one
 
     explicit ClientSmtp(QObject *parent = nullptr);
     ~ClientSmtp() override;
@@ -70,6 +75,9 @@ public:
     QStringList ListaDestinatari;
 
     int limiteSilenzio = 60000; // milliseconds
+    // A server still silent this long after a plain connection is asked, on a second
+    // connection, whether it speaks TLS at once (the usual port 465 mistake).
+    int attesaSaluto = 4000; // milliseconds
 
     // True while a connection to a server is open (not while it is still being made).
     bool connesso() const;
@@ -123,6 +131,7 @@ private:
         Quit,
         Chiusura,
         ChiusuraDopoErrore,
+        Sonda, // the connection failed; a second one finds out why
     };
 
     void inizia(Richiesta richiesta);
@@ -143,9 +152,19 @@ private:
     void dimenticaPassword();
 
     QSslSocket &presa();
+    // The second connection that tells a server speaking TLS at once (after a silent
+    // greeting) or one greeting in clear (after a failed handshake) from other failures.
+    void sondaTls();
+    void sondaInChiaro(const QString &descrizione);
+    void fermaSonda();
+    // A refusal whose reply stays readable beside the program's own reason.
+    void rifiutaRisposta(int errore, const QString &risposta);
 
     std::unique_ptr<QSslSocket> m_presa;
     QTimer m_silenzio;
+    QTimer m_attesaSaluto;
+    std::unique_ptr<QSslSocket> m_sonda;
+    QByteArray m_ricevutiSonda;
     Fase m_fase = Fase::Ferma;
     Richiesta m_richiesta = Richiesta::Open;
     bool m_inCorso = false;
@@ -154,6 +173,7 @@ private:
     QByteArray m_messaggio;
     int m_destinatario = 0;
     QString m_host;
+    quint16 m_porta = 0;
     QStringList m_segreti; // what of the password went on the wire, to keep out of texts
     bool m_offreStartTls = false;
     QStringList m_metodiAuth;

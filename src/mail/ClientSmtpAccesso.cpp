@@ -39,6 +39,11 @@ void ClientSmtp::accedi()
         termina(0);
         return;
     }
+    // No login offered in clear, but STARTTLS is: the login comes after it.
+    if (sicurezza == Sicurezza::Nessuna && m_metodiAuth.isEmpty() && m_offreStartTls) {
+        rifiuta(kErroreRichiedeStartTls, QStringLiteral("The server offers a login only after STARTTLS"));
+        return;
+    }
     // A login goes in clear only when the user chose no security.
     if (sicurezza != Sicurezza::Nessuna && !presa().isEncrypted()) {
         rifiuta(kErroreTls, QStringLiteral("Not encrypted"));

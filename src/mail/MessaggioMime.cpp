@@ -213,6 +213,43 @@ QString indirizzoNudo(const QString &testo)
     return testo.trimmed();
 }
 
+QString problemaIndirizzo(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    const qsizetype apertura = t.indexOf(u'<');
+    if (apertura >= 0 && (!t.endsWith(u'>') || t.indexOf(u'>') != t.size() - 1))
+        return QStringLiteral("l'indirizzo tra < e > non è chiuso correttamente");
+    if (apertura < 0 && t.contains(u'>'))
+        return QStringLiteral("l'indirizzo tra < e > non è aperto correttamente");
+    const QString nudo = indirizzoNudo(t);
+    if (nudo.isEmpty())
+        return QStringLiteral("manca l'indirizzo");
+    static const QString vietati = QStringLiteral("<>()[]\\,;:\"");
+    for (const QChar c : nudo)
+        if (c.unicode() <= u' ' || c.unicode() == 0x7F || vietati.contains(c))
+            return QStringLiteral("l'indirizzo contiene spazi o caratteri non ammessi");
+    const qsizetype chiocciola = nudo.indexOf(u'@');
+    if (chiocciola < 0)
+        return QStringLiteral("manca la chiocciola (@)");
+    if (nudo.indexOf(u'@', chiocciola + 1) >= 0)
+        return QStringLiteral("l'indirizzo contiene più di una chiocciola (@)");
+    const QString nome = nudo.left(chiocciola);
+    const QString dominio = nudo.mid(chiocciola + 1);
+    if (nome.isEmpty())
+        return QStringLiteral("manca il nome prima della chiocciola (@)");
+    if (nome.startsWith(u'.') || nome.endsWith(u'.') || nome.contains(QStringLiteral("..")))
+        return QStringLiteral("il nome prima della chiocciola (@) non è valido");
+    if (dominio.isEmpty())
+        return QStringLiteral("manca il dominio dopo la chiocciola (@)");
+    // A sender's or customer's domain always has a dot ("rossi.it"); one without is a slip.
+    bool valido = dominio.contains(u'.');
+    for (const QString &etichetta : dominio.split(u'.'))
+        valido = valido && !etichetta.isEmpty() && !etichetta.startsWith(u'-') && !etichetta.endsWith(u'-');
+    if (!valido)
+        return QStringLiteral("il dominio dopo la chiocciola (@) non è valido");
+    return {};
+}
+
 bool contieneACapo(const QString &testo)
 {
     return testo.contains(u'\r') || testo.contains(u'\n');

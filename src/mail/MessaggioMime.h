@@ -60,6 +60,11 @@ QByteArray puntiRaddoppiati(const QByteArray &messaggio);
 // The bare address for the envelope: the part between "<" and ">" when the text has one.
 QString indirizzoNudo(const QString &testo);
 
+// Why an address as typed ("Nome <a@b.it>" or "a@b.it") cannot be used, in Italian
+// ("manca la chiocciola (@)"); empty when it can. The check is a lenient one: what it lets
+// through, the server judges.
+QString problemaIndirizzo(const QString &testo);
+
 // A carriage return or line feed would end a command or a header line early.
 bool contieneACapo(const QString &testo);
 

@@ -11,6 +11,7 @@
 #include "platform/Errore.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
+#include "platform/Registro.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -33,6 +34,10 @@ const QString kNoInvio = QStringLiteral("Impossibile inviare la mail al server S
 const QString kProtezione = QStringLiteral("Connessione Protetta...");
 const QString kAutenticazione = QStringLiteral("Autenticazione...");
 const QString kNoAutenticazione = QStringLiteral("Autenticazione non riuscita: controllare nome utente e password.");
+
+const QString kPortachiaviNonDisponibile =
+    QStringLiteral("Non è stato possibile memorizzare la password nel portachiavi del sistema.\n"
+                   "Sarà chiesta al primo invio dopo ogni avvio del programma.");
 
 bool daTogliere(QChar c)
 {
@@ -57,7 +62,7 @@ ModuloMail::ModuloMail(TDC &dc, Registro &registro, Interazione &ui, const QStri
       m_fattura(fattura), m_finestra(finestra)
 {
     FormMailTo = std::make_unique<TFormMailTo>(dc, registro, ui, cartellaDati, fattura, finestra);
-    FormServerSmtp = std::make_unique<TFormServerSmtp>(generali.SmtpHost, generali.SmtpPort, Accesso, registro,
+    FormServerSmtp = std::make_unique<TFormServerSmtp>(generali.SmtpHost, generali.SmtpPort, Accesso, registro, ui,
                                                        finestra);
     FormServerSmtp->PasswordConfermata = [this](const QString &accountPrima, bool memorizzataPrima,
                                                 const QString &password) {
@@ -76,6 +81,7 @@ ModuloMail::~ModuloMail()
 {
     for (QString &p : m_passwordInMemoria)
         p.fill(u'\0');
+    m_passwordDaMemorizzare.fill(u'\0');
 }
 
 void ModuloMail::avvio()
@@ -83,11 +89,35 @@ void ModuloMail::avvio()
     Registro &registro = m_registro;
     if (!Impostazioni::apriGenerale(registro))
         return;
+    // A new installation proposes what today's providers use; settings written before the
+    // security existed keep the plain conversation.
+    const bool nuova = !registro.leggi(Impostazioni::kGenerale, Impostazioni::kSmtpHost).isValid() &&
+                       !registro.leggi(Impostazioni::kGenerale, AccessoSmtp::kSmtpSicurezza).isValid();
+    if (nuova) {
+        Accesso.sicurezza = ClientSmtp::Sicurezza::StartTls;
+        return;
+    }
     Accesso.sicurezza = AccessoSmtp::sicurezzaDaTesto(
         Impostazioni::leggiGenerale(registro, AccessoSmtp::kSmtpSicurezza));
     Accesso.utente = Impostazioni::leggiGenerale(registro, AccessoSmtp::kSmtpUtente);
     Accesso.memorizzaPassword = Impostazioni::leggiGenerale(registro, AccessoSmtp::kSmtpMemorizzaPassword) ==
                                 QLatin1String("1");
+}
+
+void ModuloMail::memorizzaPasswordAccettata()
+{
+    if (m_passwordDaMemorizzare.isEmpty())
+        return;
+    const bool scritta = portachiavi->scrivi(QStringLiteral("smtp:") + m_accountInvio, m_passwordDaMemorizzare);
+    m_passwordDaMemorizzare.fill(u'\0');
+    m_passwordDaMemorizzare.clear();
+    if (scritta) {
+        dimenticaInMemoria(m_accountInvio);
+        return;
+    }
+    // The send goes on meanwhile: the box's own event loop keeps the conversation going.
+    m_ui.messaggio(m_finestra, QStringLiteral("Attenzione"), kPortachiaviNonDisponibile, QMessageBox::Warning,
+                   QMessageBox::Ok);
 }
 
 void ModuloMail::dimenticaInMemoria(const QString &account)
@@ -128,11 +158,8 @@ void ModuloMail::passwordConfermata(const QString &accountPrima, bool memorizzat
         return;
     }
     m_passwordInMemoria.insert(account, daMemorizzare);
-    m_ui.messaggio(
-        m_finestra, QStringLiteral("Attenzione"),
-        QStringLiteral("Non è stato possibile memorizzare la password nel portachiavi del sistema.\n"
-                       "Sarà chiesta al primo invio dopo ogni avvio del programma."),
-        QMessageBox::Warning, QMessageBox::Ok);
+    m_ui.messaggio(m_finestra, QStringLiteral("Attenzione"), kPortachiaviNonDisponibile, QMessageBox::Warning,
+                   QMessageBox::Ok);
 }
 
 std::optional<QString> ModuloMail::passwordPerInvio()
@@ -146,10 +173,21 @@ std::optional<QString> ModuloMail::passwordPerInvio()
             return password;
     }
     TFormPasswordSmtp dialogo(Accesso.utente, m_generali.SmtpHost, m_finestra);
+    dialogo.offriMemorizza(Accesso.memorizzaPassword);
     if (m_ui.esegui(&dialogo) != QDialog::Accepted)
         return std::nullopt;
     const QString password = dialogo.EditPassword->text();
     m_passwordInMemoria.insert(account, password);
+    // The box here is the setting of the SMTP dialog.
+    const bool memorizza = dialogo.CheckMemorizzaPassword->isChecked();
+    if (memorizza != Accesso.memorizzaPassword && Impostazioni::apriGenerale(m_registro)) {
+        Accesso.memorizzaPassword = memorizza;
+        m_registro.scrivi(Impostazioni::kGenerale, AccessoSmtp::kSmtpMemorizzaPassword,
+                          memorizza ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    // Kept in the keychain only once the server has taken it: a mistyped password is not.
+    if (memorizza)
+        m_passwordDaMemorizzare = password;
     return password;
 }
 
@@ -210,22 +248,25 @@ void ModuloMail::inviaFattura()
         QString cartella = Impostazioni::leggiGenerale(m_registro, FatturaElettronica::kCartellaXml);
         if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
             cartella = m_cartellaDati;
-        FormMailTo->ListaAllegati->addItem(
-            FatturaElettronica::scriviIn({m_dc, m_registro, m_ui, m_cartellaDati}, cartella));
+        const QString xml = FatturaElettronica::scriviIn({m_dc, m_registro, m_ui, m_cartellaDati}, cartella);
+        FormMailTo->aggiungiAllegato(xml, QFileInfo(xml).fileName());
     }
 
     m_fattura.scriviPdfMail();
     // Read now: Nuova or Carica during the send delete the file, and the message goes out
     // whole or not at all.
     QList<MessaggioMime::Allegato> allegati;
-    for (const QString &percorso : FormMailTo->allegati()) {
-        QFile f(percorso);
+    const QStringList percorsi = FormMailTo->allegati();
+    const QStringList nomi = FormMailTo->nomiAllegati();
+    for (qsizetype i = 0; i < percorsi.size(); ++i) {
+        QFile f(percorsi.at(i));
         if (!f.open(QIODevice::ReadOnly))
-            throw Errore(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(percorso)));
-        allegati.append({QFileInfo(percorso).fileName(), f.readAll()});
+            throw Errore(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(percorsi.at(i))));
+        allegati.append({nomi.at(i), f.readAll()});
     }
     m_allegati = allegati;
 
+    m_invioInCorso = true;
     LedColor(Colore::Giallo);
     emit statoInvio(kConnessione);
     m_accountInvio = AccessoSmtp::account(Accesso.utente, m_generali.SmtpHost);
@@ -241,6 +282,7 @@ void ModuloMail::inviaFattura()
 
 void ModuloMail::fallimento(const QString &testo, const QString &dettaglio)
 {
+    m_invioInCorso = false;
     LedColor(Colore::Rosso);
     emit statoInvio(dettaglio.isEmpty() ? testo : testo + u'\n' + dettaglio);
 }
@@ -259,7 +301,28 @@ QString ModuloMail::messaggioApertura(int errore) const
     case 535:
         return kNoAutenticazione;
     default:
-        return kNoConnessione;
+        return messaggioConfigurazione(errore, kNoConnessione);
+    }
+}
+
+QString ModuloMail::messaggioConfigurazione(int errore, const QString &altrimenti)
+{
+    // The usual misconfigurations, each with the setting that mends it.
+    switch (errore) {
+    case ClientSmtp::kErroreSoloTls:
+        return QStringLiteral("Il server SMTP usa SSL/TLS fin dall'inizio: scegliere SSL/TLS in Sicurezza "
+                              "(Impostazioni > Server SMTP).");
+    case ClientSmtp::kErroreSenzaTls:
+        return QStringLiteral("Il server SMTP non usa SSL/TLS fin dall'inizio: scegliere STARTTLS in Sicurezza "
+                              "(Impostazioni > Server SMTP).");
+    case ClientSmtp::kErroreRichiedeStartTls:
+        return QStringLiteral("Il server SMTP richiede una connessione protetta: scegliere STARTTLS in Sicurezza "
+                              "(Impostazioni > Server SMTP).");
+    case ClientSmtp::kErroreRichiedeAccesso:
+        return QStringLiteral("Il server SMTP richiede l'autenticazione: indicare nome utente e password "
+                              "(Impostazioni > Server SMTP).");
+    default:
+        return altrimenti;
     }
 }
 
@@ -268,7 +331,9 @@ QString ModuloMail::aCapoNonAmmesso() const
     const QString campo =
         QStringLiteral("Il campo \"%1\" contiene un ritorno a capo, che non è ammesso in una mail.\n"
                        "Correggere il testo e ripetere l'invio.");
-    const QPair<QString, QLineEdit *> campi[] = {{QStringLiteral("Mittente"), FormMailTo->EditMittente},
+    // Firma goes into the From header too.
+    const QPair<QString, QLineEdit *> campi[] = {{QStringLiteral("Firma"), FormMailTo->EditFirma},
+                                                 {QStringLiteral("Mittente"), FormMailTo->EditMittente},
                                                  {QStringLiteral("Destinatario"), FormMailTo->EditDestinatario},
                                                  {QStringLiteral("Oggetto"), FormMailTo->EditOggetto}};
     for (const auto &c : campi)
@@ -283,6 +348,8 @@ void ModuloMail::SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int erro
     case ClientSmtp::Richiesta::Open:
         if (errore != 0) {
             m_allegati.clear();
+            m_passwordDaMemorizzare.fill(u'\0');
+            m_passwordDaMemorizzare.clear();
             if (errore == 535)
                 dimenticaInMemoria(m_accountInvio); // asked for again at the next send
             QString dettaglio = SmtpClient->rispostaServer();
@@ -293,7 +360,7 @@ void ModuloMail::SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int erro
             return;
         }
         emit statoInvio(kInvio);
-        SmtpClient->HdrFrom = FormMailTo->EditMittente->text();
+        SmtpClient->HdrFrom = mittenteIntestazione(FormMailTo->EditFirma->text(), FormMailTo->EditMittente->text());
         SmtpClient->HdrSubject = FormMailTo->EditOggetto->text();
         SmtpClient->FromName = FormMailTo->EditMittente->text();
         SmtpClient->Allegati = std::exchange(m_allegati, {});
@@ -301,16 +368,18 @@ void ModuloMail::SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int erro
         SmtpClient->ListaDestinatari = BuildRcptList(FormMailTo->EditDestinatario->text());
         SmtpClient->HdrTo = SmtpClient->ListaDestinatari;
         SmtpClient->Mail();
+        memorizzaPasswordAccettata();
         return;
     case ClientSmtp::Richiesta::Mail:
         if (errore != 0) {
-            fallimento(kNoInvio, SmtpClient->rispostaServer());
+            fallimento(messaggioConfigurazione(errore, kNoInvio), SmtpClient->rispostaServer());
             return;
         }
         emit statoInvio(kChiusura);
         SmtpClient->Quit();
         return;
     case ClientSmtp::Richiesta::Quit:
+        m_invioInCorso = false;
         LedColor(Colore::Verde);
         emit statoInvio(kInviata);
         return;
@@ -319,13 +388,46 @@ void ModuloMail::SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int erro
 
 QStringList ModuloMail::BuildRcptList(const QString &testo)
 {
+    // ";" and "," separate, except inside a quoted display name ("Rossi, Mario" <m@r.it>)
+    // or between angle brackets; a backslash in quotes keeps the next character.
     QStringList lista;
-    QString resto = testo;
-    qsizetype separatore;
-    while ((separatore = resto.indexOf(u';')) >= 0) {
-        lista << senzaSpaziAgliEstremi(resto.left(separatore));
-        resto.remove(0, separatore + 1);
+    QString voce;
+    bool virgolette = false, angolari = false, escape = false;
+    const auto chiudi = [&] {
+        const QString v = senzaSpaziAgliEstremi(voce);
+        if (!v.isEmpty())
+            lista << v;
+        voce.clear();
+    };
+    for (const QChar c : testo) {
+        if (escape) {
+            escape = false;
+        } else if (virgolette) {
+            if (c == u'\\')
+                escape = true;
+            else if (c == u'"')
+                virgolette = false;
+        } else if (c == u'"') {
+            virgolette = true;
+        } else if (c == u'<') {
+            angolari = true;
+        } else if (c == u'>') {
+            angolari = false;
+        } else if (!angolari && (c == u';' || c == u',')) {
+            chiudi();
+            continue;
+        }
+        voce += c;
     }
-    lista << senzaSpaziAgliEstremi(resto);
+    chiudi();
     return lista;
+}
+
+QString ModuloMail::mittenteIntestazione(const QString &firma, const QString &mittente)
+{
+    // An address typed with its own name ("Rossi <r@r.it>") is kept as typed.
+    const QString nome = firma.trimmed();
+    if (nome.isEmpty() || mittente.contains(u'<'))
+        return mittente;
+    return nome + QStringLiteral(" <") + mittente.trimmed() + u'>';
 }

@@ -39,14 +39,20 @@ public:
 
     void mostraServerSmtp(); // ServerSMTP1
     void inviaFattura();     // InviaFattura1
+    // True from the start of a conversation to its outcome (the yellow light).
+    bool invioInCorso() const { return m_invioInCorso; }
 
     // The colours of the status bar light; any other value hides all three.
     enum class Colore { Rosso, Verde, Giallo, Nessuno };
     void LedColor(Colore colore) { emit luceInvio(colore); }
 
-    // ";" separates recipients (a comma does not); each entry is trimmed of blanks and
-    // control characters, and empty entries are kept.
+    // ";" and "," separate recipients, except inside a quoted display name or angle
+    // brackets; each entry is trimmed of blanks and control characters, and empty entries
+    // are left out.
     static QStringList BuildRcptList(const QString &testo);
+    // The From header: the sender's address with Firma as its display name, unless the
+    // address was typed with a name of its own or Firma is empty.
+    static QString mittenteIntestazione(const QString &firma, const QString &mittente);
 
     // The completion handler of the conversation.
     void SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int errore);
@@ -70,9 +76,11 @@ private:
     std::optional<QString> passwordPerInvio();
     void passwordConfermata(const QString &accountPrima, bool memorizzataPrima, const QString &password);
     void dimenticaInMemoria(const QString &account);
+    void memorizzaPasswordAccettata();
     // A failure in the status bar: the message, and the server's reply on a second line.
     void fallimento(const QString &testo, const QString &dettaglio);
     QString messaggioApertura(int errore) const;
+    static QString messaggioConfigurazione(int errore, const QString &altrimenti);
 
     // The message for a line break in what would go on the wire; empty when there is none.
     QString aCapoNonAmmesso() const;
@@ -89,4 +97,7 @@ private:
     QHash<QString, QString> m_passwordInMemoria;
     QString m_accountInvio;
     QList<MessaggioMime::Allegato> m_allegati; // read when the send started
+    bool m_invioInCorso = false;
+    // A password typed at the send prompt, kept in the keychain once the server took it.
+    QString m_passwordDaMemorizzare;
 };

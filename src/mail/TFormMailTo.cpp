@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/TFormMailTo.h"
 
+#include "archive/IndiceAnno.h"
 #include "document/FatturaMostrata.h"
 #include "data/TDC.h"
+#include "mail/MessaggioMime.h"
+#include "mail/ModuloMail.h"
 #include "masterdata/Comuni.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
@@ -13,6 +16,8 @@
 #include "platform/Registro.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +28,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -62,6 +68,31 @@ TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, 
         intestazione->addWidget(MasterData::creaEtichetta(this, campi[i].first, campi[i].second), i + 1, 0);
         intestazione->addWidget(campi[i].second, i + 1, 1);
     }
+    EditFirma->setToolTip(QStringLiteral("Il nome con cui il cliente vede il mittente della mail."));
+    EditDestinatario->setToolTip(QStringLiteral("Più destinatari si separano con \";\" o con \",\"."));
+    EditDestinatario->setPlaceholderText(QStringLiteral("cliente@esempio.it; altro@esempio.it"));
+    Avviso = new QLabel(this);
+    Avviso->setObjectName(QStringLiteral("Avviso"));
+    Avviso->setTextFormat(Qt::PlainText);
+    Avviso->setWordWrap(true);
+    Avviso->setStyleSheet(QStringLiteral("color: #b00000;"));
+    Avviso->hide();
+    intestazione->addWidget(Avviso, int(campi.size()) + 1, 1);
+    const auto segno = [](QLineEdit *campo) {
+        auto *a = new QAction(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), campo);
+        a->setObjectName(QStringLiteral("Avviso") + campo->objectName());
+        campo->addAction(a, QLineEdit::TrailingPosition);
+        a->setVisible(false);
+        return a;
+    };
+    m_segnoMittente = segno(EditMittente);
+    m_segnoDestinatario = segno(EditDestinatario);
+    // The message goes as soon as the field is changed; Conferma checks again.
+    for (QLineEdit *e : {EditMittente, EditDestinatario})
+        connect(e, &QLineEdit::textEdited, this, [this, e] {
+            if ((e == EditMittente ? m_segnoMittente : m_segnoDestinatario)->isVisible())
+                segnala(nullptr, {});
+        });
 
     ListaAllegati = new QListWidget(this);
     ListaAllegati->setObjectName(QStringLiteral("ListaAllegati"));
@@ -139,12 +170,65 @@ void TFormMailTo::FormShow()
     EditDestinatario->setText(m_dc.TabellaClienteInFattura.fieldByName(QStringLiteral("IndirizzoMail")).asString());
     EditOggetto->setText(m_fattura.nome());
     ListaAllegati->clear();
-    ListaAllegati->addItem(allegato);
+    // The customer receives the invoice under its own name, not the working file's.
+    aggiungiAllegato(allegato, IndiceAnno::nomeFileSicuro(m_fattura.nome()) + QStringLiteral(".pdf"));
     CheckSalvaMail->setChecked(false);
+    segnala(nullptr, {});
+    // Never a button: a blank typed by habit would send the mail.
+    QLineEdit *primo = EditDestinatario;
+    for (QLineEdit *e : {EditMittente, EditDestinatario, EditOggetto})
+        if (e->text().trimmed().isEmpty()) {
+            primo = e;
+            break;
+        }
+    primo->setFocus(Qt::OtherFocusReason);
+    primo->selectAll();
+}
+
+QString TFormMailTo::problemaMittente() const
+{
+    if (EditMittente->text().trimmed().isEmpty())
+        return QStringLiteral("Indicare l'indirizzo e-mail del mittente.");
+    const QString motivo = MessaggioMime::problemaIndirizzo(EditMittente->text());
+    return motivo.isEmpty() ? QString() : QStringLiteral("Mittente non valido: %1.").arg(motivo);
+}
+
+QString TFormMailTo::problemaDestinatari() const
+{
+    const QStringList destinatari = ModuloMail::BuildRcptList(EditDestinatario->text());
+    if (destinatari.isEmpty())
+        return QStringLiteral("Indicare almeno un destinatario.");
+    for (const QString &d : destinatari) {
+        const QString motivo = MessaggioMime::problemaIndirizzo(d);
+        if (!motivo.isEmpty())
+            return QStringLiteral("Destinatario \"%1\" non valido: %2.").arg(d, motivo);
+    }
+    return {};
+}
+
+void TFormMailTo::segnala(QLineEdit *campo, const QString &testo)
+{
+    Avviso->setText(testo);
+    Avviso->setVisible(!testo.isEmpty());
+    m_segnoMittente->setVisible(campo == EditMittente);
+    m_segnoMittente->setToolTip(campo == EditMittente ? testo : QString());
+    m_segnoDestinatario->setVisible(campo == EditDestinatario);
+    m_segnoDestinatario->setToolTip(campo == EditDestinatario ? testo : QString());
+    if (campo)
+        campo->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormMailTo::PulsanteConfermaClick()
 {
+    // Nothing is sent from an address that is missing or malformed: the server might take
+    // it, and the customer could not answer.
+    for (const auto &[campo, problema] : {std::pair{EditMittente, problemaMittente()},
+                                          std::pair{EditDestinatario, problemaDestinatari()}})
+        if (!problema.isEmpty()) {
+            segnala(campo, problema);
+            return;
+        }
+    segnala(nullptr, {});
     if (CheckSalvaMail->isChecked()) {
         // A template that cannot be written is reported, and the mail is sent all the same.
         RapportoErrori::protetto(m_interazione, this, [this] { salvaModello(); });
@@ -203,6 +287,21 @@ QStringList TFormMailTo::allegati() const
 {
     QStringList out;
     for (int i = 0; i < ListaAllegati->count(); ++i)
+        out << ListaAllegati->item(i)->data(Qt::UserRole).toString();
+    return out;
+}
+
+QStringList TFormMailTo::nomiAllegati() const
+{
+    QStringList out;
+    for (int i = 0; i < ListaAllegati->count(); ++i)
         out << ListaAllegati->item(i)->text();
     return out;
+}
+
+void TFormMailTo::aggiungiAllegato(const QString &percorso, const QString &nome)
+{
+    auto *voce = new QListWidgetItem(nome, ListaAllegati);
+    voce->setData(Qt::UserRole, percorso);
+    voce->setToolTip(QDir::toNativeSeparators(percorso));
 }

@@ -5,7 +5,9 @@
 #include <QStringList>
 
 class Interazione;
+class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -36,9 +38,13 @@ public:
     QCheckBox *CheckAllegaXml;
     QPushButton *PulsanteAnnulla;
     QPushButton *PulsanteConferma;
+    // What stops Conferma (a missing or malformed address), under the fields; hidden when
+    // there is nothing to say.
+    QLabel *Avviso;
 
-    // The show steps: proposes every field. Run before each showing; an unreadable
-    // template throws Errore.
+    // The show steps: proposes every field and puts the focus in the first of Mittente,
+    // Destinatario and Oggetto that is empty, else in Destinatario. Run before each showing;
+    // an unreadable template throws Errore.
     void FormShow();
     void PulsanteConfermaClick();
     void PulsanteAnnullaClick();
@@ -46,17 +52,30 @@ public:
     // The body as the field shows it: one entry per displayed line, a wrapped paragraph
     // broken where the field wraps it; a last empty line is left out.
     QStringList righeCorpo() const;
-    // The entries of ListaAllegati.
+    // The files of ListaAllegati, full paths.
     QStringList allegati() const;
+    // The names they reach the recipient under, as the list shows them.
+    QStringList nomiAllegati() const;
+    // Adds a file to the list, shown and sent as `nome`.
+    void aggiungiAllegato(const QString &percorso, const QString &nome);
+
+    // The reason Mittente or Destinatario cannot be used, for the message beside the field;
+    // empty when both can.
+    QString problemaMittente() const;
+    QString problemaDestinatari() const;
 
     QString percorsoModello() const; // CartellaProgramma + "MailText.txt"
 
 private:
     void salvaModello();
+    // Shows `testo` under the fields and the warning sign in `campo`; an empty text hides both.
+    void segnala(QLineEdit *campo, const QString &testo);
 
     TDC &m_dc;
     Registro &m_registro;
     Interazione &m_interazione;
     const QString m_cartella;
     const FatturaMostrata &m_fattura;
+    QAction *m_segnoMittente;
+    QAction *m_segnoDestinatario;
 };

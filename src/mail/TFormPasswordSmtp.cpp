@@ -3,6 +3,7 @@
 
 #include "masterdata/Comuni.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,11 @@ TFormPasswordSmtp::TFormPasswordSmtp(const QString &utente, const QString &host,
     EditPassword = MasterData::creaEdit(this, QStringLiteral("EditPassword"));
     EditPassword->setEchoMode(QLineEdit::Password);
     auto *etichetta = MasterData::creaEtichetta(this, QStringLiteral("Password"), EditPassword);
+    CheckMemorizzaPassword = new QCheckBox(QStringLiteral("&Memorizza la password"), this);
+    CheckMemorizzaPassword->setObjectName(QStringLiteral("CheckMemorizzaPassword"));
+    CheckMemorizzaPassword->setToolTip(QStringLiteral("La password è custodita dal portachiavi del sistema, "
+                                                      "appena il server l'ha accettata."));
+    CheckMemorizzaPassword->hide();
 
     PulsanteAnnulla =
         MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
@@ -41,11 +47,19 @@ TFormPasswordSmtp::TFormPasswordSmtp(const QString &utente, const QString &host,
     auto *v = new QVBoxLayout(this);
     v->addWidget(Messaggio);
     v->addLayout(campo);
+    v->addWidget(CheckMemorizzaPassword);
     v->addLayout(pulsanti);
     resize(360, sizeHint().height());
 
     connect(PulsanteConferma, &QPushButton::clicked, this, &QDialog::accept);
     connect(PulsanteAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormPasswordSmtp::offriMemorizza(bool memorizza)
+{
+    CheckMemorizzaPassword->setChecked(memorizza);
+    CheckMemorizzaPassword->show();
+    resize(width(), sizeHint().height());
 }
 
 TFormPasswordSmtp::~TFormPasswordSmtp()

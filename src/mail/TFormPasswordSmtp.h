@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,8 +16,13 @@ class TFormPasswordSmtp : public QDialog
     explicit TFormPasswordSmtp(const QString &utente, const QString &host, QWidget *parent = nullptr);
     ~TFormPasswordSmtp() override;
 
+    // Shows the box, ticked as the account's setting is.
+    void offriMemorizza(bool memorizza);
+
     QLabel *Messaggio;
     QLineEdit *EditPassword;
+    // "Memorizza la password", as in the SMTP dialog; hidden until offriMemorizza() is called.
+    QCheckBox *CheckMemorizzaPassword;
     QPushButton *PulsanteAnnulla;
     QPushButton *PulsanteConferma;
 };

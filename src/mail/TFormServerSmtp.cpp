@@ -3,6 +3,7 @@
 
 #include "masterdata/Comuni.h"
 #include "platform/Impostazioni.h"
+#include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/Registro.h"
 
@@ -22,23 +23,38 @@ namespace {
 
 const QString kPortaPredefinita = QStringLiteral("smtp");
 
+// The port proposed for an empty one: the usual one of the security.
+QString portaUsuale(ClientSmtp::Sicurezza sicurezza)
+{
+    switch (sicurezza) {
+    case ClientSmtp::Sicurezza::StartTls:
+        return QStringLiteral("587");
+    case ClientSmtp::Sicurezza::SslTls:
+        return QStringLiteral("465");
+    case ClientSmtp::Sicurezza::Nessuna:
+        break;
+    }
+    return kPortaPredefinita;
+}
+
 } // namespace
 
 TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSmtp &accesso, Registro &registro,
-                                 QWidget *parent)
-    : QDialog(parent), m_smtpHost(smtpHost), m_smtpPort(smtpPort), m_registro(registro), m_accesso(accesso)
+                                 Interazione &interazione, QWidget *parent)
+    : QDialog(parent), m_smtpHost(smtpHost), m_smtpPort(smtpPort), m_registro(registro), m_interazione(interazione),
+      m_accesso(accesso)
 {
     setObjectName(QStringLiteral("FormServerSmtp"));
     setWindowTitle(QStringLiteral("Impostazioni server SMTP"));
 
     Aiuto = MasterData::creaAiuto(
-        this, {QStringLiteral("Per inviare una mail è necessario definire un server SMTP. L'indirizzo "),
-               QStringLiteral("del proprio server SMTP è comunicato dal proprio provider."),
-               QStringLiteral("Generalmente il formato è 'smtp.nomeprovider.ext'."),
-               QStringLiteral("La porta TCP del server è standard, anche se alcuni provider"),
-               QStringLiteral("utilizzano porte differenti. Se il vostro provider vi ha comunicato "),
-               QStringLiteral("unicamente un indirizzo SMTP senza specificare una porta, lasciate"),
-               QStringLiteral("indicato 'smtp'.")});
+        this, {QStringLiteral("Per inviare una mail serve il server SMTP del proprio provider di posta:"),
+               QStringLiteral("l'indirizzo (di solito 'smtp.nomeprovider.it'), la porta e la sicurezza"),
+               QStringLiteral("sono nella sua guida alla configurazione dei programmi di posta."),
+               QStringLiteral("Quasi tutti usano STARTTLS sulla porta 587 oppure SSL/TLS sulla 465,"),
+               QStringLiteral("con nome utente (spesso l'indirizzo e-mail completo) e password."),
+               QStringLiteral("\"Nessuna\" serve solo per un server che non chiede la password,"),
+               QStringLiteral("ad esempio quello della propria rete aziendale.")});
 
     auto *gruppo = new QGroupBox(QStringLiteral("Dati Server"), this);
     EditHost = new QLineEdit(gruppo);
@@ -109,7 +125,7 @@ void TFormServerSmtp::FormShow()
     EditHost->setText(m_smtpHost);
     EditPort->setText(m_smtpPort);
     if (EditPort->text().isEmpty())
-        EditPort->setText(kPortaPredefinita);
+        EditPort->setText(portaUsuale(m_accesso.sicurezza));
     ComboSicurezza->setCurrentIndex(ComboSicurezza->findData(int(m_accesso.sicurezza)));
     EditUtente->setText(m_accesso.utente);
     EditPassword->clear();
@@ -149,6 +165,21 @@ void TFormServerSmtp::done(int risultato)
 
 void TFormServerSmtp::PulsanteConfermaClick()
 {
+    const auto scelta = ClientSmtp::Sicurezza(ComboSicurezza->currentData().toInt());
+    // A login with no security sends the password as it is: asked once, when it is chosen.
+    const bool giaScelta = m_accesso.sicurezza == ClientSmtp::Sicurezza::Nessuna && !m_accesso.utente.isEmpty();
+    if (scelta == ClientSmtp::Sicurezza::Nessuna && !EditUtente->text().trimmed().isEmpty() && !giaScelta) {
+        const auto risposta = m_interazione.messaggio(
+            this, QStringLiteral("Attenzione"),
+            QStringLiteral("Con Sicurezza \"Nessuna\" la password viaggia in chiaro sulla rete: chi ha accesso "
+                           "alla rete può leggerla.\nSe il provider offre STARTTLS o SSL/TLS, sceglierne uno.\n\n"
+                           "Confermare comunque senza sicurezza?"),
+            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (risposta != QMessageBox::Yes) {
+            ComboSicurezza->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     if (Impostazioni::apriGenerale(m_registro)) {
         const QString host = EditHost->text();
         const QString porta = EditPort->text();

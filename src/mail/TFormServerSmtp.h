@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 
+class Interazione;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -23,7 +24,7 @@ class TFormServerSmtp : public QDialog
 public:
     // smtpHost and smtpPort are the main window's copies.
     TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSmtp &accesso, Registro &registro,
-                    QWidget *parent = nullptr);
+                    Interazione &interazione, QWidget *parent = nullptr);
 
     QPlainTextEdit *Aiuto;
     QLineEdit *EditHost;
@@ -36,7 +37,7 @@ public:
     QPushButton *PulsanteConferma;
 
     // Every showing starts from the main window's copies; what was typed and not
-    // confirmed before is discarded.
+    // confirmed before is discarded. An empty port shows the usual one of the security.
     void FormShow();
     void PulsanteConfermaClick();
     void PulsanteAnnullaClick();
@@ -57,6 +58,7 @@ private:
     QString &m_smtpHost;
     QString &m_smtpPort;
     Registro &m_registro;
+    Interazione &m_interazione;
     AccessoSmtp &m_accesso;
     bool m_mostrando = false;
 };

@@ -85,7 +85,7 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
     const QStringList corpo = {QStringLiteral("Gentile cliente,"), QStringLiteral(".una riga che inizia col punto"),
                                QStringLiteral("Totale: 50,00 €"), QString(), QStringLiteral("Saluti")};
     confermaMail([&](TFormMailTo *d) {
-        d->EditDestinatario->setText(QStringLiteral("cliente@alfa.example; Bianchi, Mario <mario@bianchi.example>"));
+        d->EditDestinatario->setText(QStringLiteral("cliente@alfa.example; \"Bianchi, Mario\" <mario@bianchi.example>"));
         d->EditOggetto->setText(QStringLiteral("Fattura 12 - Società Àlfa"));
         d->MemoMail->setPlainText(corpo.join(u'\n'));
         EXPECT_EQ(d->righeCorpo(), corpo);
@@ -111,8 +111,10 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
     EXPECT_EQ(busta[QStringLiteral("rcpt_tos")].toArray(),
               QJsonArray({QStringLiteral("cliente@alfa.example"), QStringLiteral("mario@bianchi.example")}));
     const QJsonObject h = m[QStringLiteral("headers")].toObject();
-    EXPECT_EQ(str(h[QStringLiteral("From")].toString()), "fatture@rossi.example");
-    EXPECT_EQ(str(h[QStringLiteral("Sender")].toString()), "fatture@rossi.example");
+    // Firma names the sender; the envelope keeps the bare address.
+    EXPECT_EQ(str(h[QStringLiteral("From")].toString()), "Officina Rossi srl <fatture@rossi.example>");
+    EXPECT_EQ(str(m[QStringLiteral("from_name")].toString()), "Officina Rossi srl");
+    EXPECT_EQ(str(h[QStringLiteral("Sender")].toString()), "Officina Rossi srl <fatture@rossi.example>");
     // A display name with a comma is quoted, so it stays one address.
     EXPECT_EQ(str(h[QStringLiteral("To")].toString()), "cliente@alfa.example, \"Bianchi, Mario\" <mario@bianchi.example>");
     EXPECT_EQ(m[QStringLiteral("to_addresses")].toArray(),
@@ -142,7 +144,8 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
     const QJsonObject allegato = parti[1].toObject();
     EXPECT_EQ(str(allegato[QStringLiteral("type")].toString()), "application/pdf");
     EXPECT_EQ(str(allegato[QStringLiteral("cte")].toString()), "base64");
-    EXPECT_EQ(str(allegato[QStringLiteral("filename")].toString()), "ExpFattura12 - Alfa snc (5-3-2024).pdf");
+    // Under the invoice's name, not the working file's.
+    EXPECT_EQ(str(allegato[QStringLiteral("filename")].toString()), "Fattura12 - Alfa snc (5-3-2024).pdf");
     EXPECT_EQ(QByteArray::fromBase64(allegato[QStringLiteral("data")].toString().toLatin1()), scritto);
     EXPECT_TRUE(testo[QStringLiteral("defects")].toArray().isEmpty());
     EXPECT_TRUE(allegato[QStringLiteral("defects")].toArray().isEmpty());
@@ -171,6 +174,7 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
                                            "entro trenta giorni 🙂 grazie");
     const QString lunga = QStringLiteral("èèèèèèèèèè èèèèèèèèèè èèèèèèèèèè èèèèèèèè = fine ");
     confermaMail([&](TFormMailTo *d) {
+        d->EditFirma->setText(QStringLiteral("Caffè Nicolò Srl"));
         d->EditOggetto->setText(oggetto);
         d->EditDestinatario->setText(QStringLiteral("Mario Bianchì <mario@bianchi.example>"));
         d->MemoMail->setPlainText(lunga);
@@ -190,7 +194,12 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
     ASSERT_EQ(parti3.size(), 2);
     EXPECT_EQ(str(parti3[0].toObject()[QStringLiteral("text")].toString()), str(lunga));
     EXPECT_EQ(str(parti3[1].toObject()[QStringLiteral("filename")].toString()),
-              "ExpFattura13 - Caffè Città (6-3-2024).pdf");
+              "Fattura13 - Caffè Città (6-3-2024).pdf");
+    // An accented Firma is encoded as the other headers are, and reads back whole.
+    EXPECT_EQ(str(m3[QStringLiteral("from_name")].toString()), "Caffè Nicolò Srl");
+    EXPECT_TRUE(m3[QStringLiteral("raw_from")].toString().startsWith(QStringLiteral("=?iso-8859-1?")))
+        << str(m3[QStringLiteral("raw_from")].toString());
+    EXPECT_EQ(str(m3[QStringLiteral("envelope")][QStringLiteral("mail_from")].toString()), "fatture@rossi.example");
     EXPECT_EQ(QByteArray::fromBase64(parti3[1].toObject()[QStringLiteral("data")].toString().toLatin1()), leggi(pdf()));
 
     // The PDF stays in the program folder until "Nuova".
@@ -200,8 +209,8 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
     EXPECT_FALSE(QFile::exists(pdf()));
 }
 
-// A comma does not separate recipients: the real server refuses the one address made of two.
-TEST_F(InvioMailTest, ACommaInsideOneEntryIsOneRecipient)
+// A comma separates recipients as a semicolon does; the real server takes both.
+TEST_F(InvioMailTest, ACommaSeparatesRecipientsToo)
 {
     ServerAiosmtpd server;
     ASSERT_NE(server.porta, 0) << str(server.errori());
@@ -211,9 +220,10 @@ TEST_F(InvioMailTest, ACommaInsideOneEntryIsOneRecipient)
     confermaMail();
     invia();
     ASSERT_TRUE(attendiEsito());
-    EXPECT_EQ(primaRiga(), kNoInvio);
-    EXPECT_EQ(luce(), QStringLiteral("rosso"));
-    EXPECT_EQ(server.ricevuti(), 0);
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    ASSERT_EQ(server.ricevuti(), 1);
+    EXPECT_EQ(server.analisi(1)[QStringLiteral("envelope")][QStringLiteral("rcpt_tos")].toArray(),
+              QJsonArray({QStringLiteral("uno@alfa.example"), QStringLiteral("due@alfa.example")}));
 }
 
 // What goes on the wire, and the status bar at each stage.
@@ -221,7 +231,7 @@ TEST_F(InvioMailTest, TheConversationOnTheWire)
 {
     ServerScriptato server({QStringLiteral("220 pronto"), QStringLiteral("250 ciao"), QStringLiteral("250 ok"),
                             QStringLiteral("250 ok"), QStringLiteral("251 inoltro"), QStringLiteral("250 ok"),
-                            QStringLiteral("250 ok"), QStringLiteral("354 avanti"), QStringLiteral("250 ricevuto"), QStringLiteral("221 ciao")});
+                            QStringLiteral("354 avanti"), QStringLiteral("250 ricevuto"), QStringLiteral("221 ciao")});
     QStringList stati;
     server.alComando = [&](const QString &) { stati << stato(); };
     avvia();
@@ -250,14 +260,14 @@ TEST_F(InvioMailTest, TheConversationOnTheWire)
                                                                             QHostAddress(QHostAddress::LocalHost)),
                            QStringLiteral("MAIL FROM:<fatture@rossi.example>"),
                            QStringLiteral("RCPT TO:<anna@alfa.example>"),
-                           QStringLiteral("RCPT TO:<uno@alfa.example, due@alfa.example>"), QStringLiteral("RCPT TO:<>"),
-                           QStringLiteral("RCPT TO:<>"), QStringLiteral("DATA"), QStringLiteral("QUIT")}));
+                           QStringLiteral("RCPT TO:<uno@alfa.example>"), QStringLiteral("RCPT TO:<due@alfa.example>"),
+                           QStringLiteral("DATA"), QStringLiteral("QUIT")}));
     EXPECT_EQ(stati,
               QStringList({QStringLiteral("Connessione Server..."), QStringLiteral("Invio Mail..."),
                            QStringLiteral("Invio Mail..."), QStringLiteral("Invio Mail..."),
                            QStringLiteral("Invio Mail..."), QStringLiteral("Invio Mail..."),
-                           QStringLiteral("Invio Mail..."), QStringLiteral("Chiusura Server...")}));
-    // Lines beginning with a full stop get another one on the wire; empty entries are left out of To.
+                           QStringLiteral("Chiusura Server...")}));
+    // Lines beginning with a full stop get another one on the wire; empty entries are left out.
     EXPECT_TRUE(server.messaggio.contains("\r\nTo: Anna <anna@alfa.example>, uno@alfa.example, due@alfa.example\r\n"))
         << server.messaggio.left(600).toStdString();
     EXPECT_TRUE(server.messaggio.contains("\r\n..\r\n...due punti\r\nfine\r\n"));
@@ -363,7 +373,7 @@ TEST_F(InvioMailTest, RefusalsAndSilence)
          {}, kNoInvio, QStringLiteral("550 5.1.0 mittente 5.1.0 rifiutato"), 3},
         {"second recipient refused",
          {QStringLiteral("220 si"), ok, ok, ok, QStringLiteral("550 5.1.1 utente sconosciuto")},
-         QStringLiteral("cliente@alfa.example;"),
+         QStringLiteral("cliente@alfa.example; altro@alfa.example"),
          kNoInvio,
          QStringLiteral("550 5.1.1 utente sconosciuto"),
          5},
@@ -400,7 +410,7 @@ TEST_F(InvioMailTest, RefusalsAndSilence)
         // A refusal is followed by QUIT; silence and a dropped connection are not.
         EXPECT_EQ(server.comandi.value(server.comandi.size() - 1) == QStringLiteral("QUIT"), !c.risposta.isEmpty());
         if (c.nome == std::string("second recipient refused")) {
-            EXPECT_EQ(str(server.comandi.value(3)), "RCPT TO:<>");
+            EXPECT_EQ(str(server.comandi.value(3)), "RCPT TO:<altro@alfa.example>");
             EXPECT_TRUE(server.messaggio.isEmpty());
         }
         // The connection is closed by the time the failure shows: a new send starts at once.
@@ -443,17 +453,19 @@ TEST_F(InvioMailTest, LineBreaksNeverReachTheWire)
     {
         const char *campo;
         std::function<void(TFormMailTo *)> modifica;
-        QString messaggio;
+        QString messaggio; // a message box after the dialog; empty: the dialog itself refuses
     };
     const QString campo = QStringLiteral("Il campo \"%1\" contiene un ritorno a capo, che non è ammesso in una "
                                          "mail.\nCorreggere il testo e ripetere l'invio.");
     const QList<Caso> casi = {
         {"Mittente", [](TFormMailTo *d) { d->EditMittente->setText(QStringLiteral("a@b.it>\r\nRCPT TO:<c@d.it")); },
-         campo.arg(QStringLiteral("Mittente"))},
+         {}},
         {"Destinatario", [](TFormMailTo *d) { d->EditDestinatario->setText(QStringLiteral("a@b.it\nBcc: c@d.it")); },
-         campo.arg(QStringLiteral("Destinatario"))},
+         {}},
         {"Oggetto", [](TFormMailTo *d) { d->EditOggetto->setText(QStringLiteral("Fattura\rBcc: c@d.it")); },
          campo.arg(QStringLiteral("Oggetto"))},
+        {"Firma", [](TFormMailTo *d) { d->EditFirma->setText(QStringLiteral("Rossi\r\nBcc: c@d.it")); },
+         campo.arg(QStringLiteral("Firma"))},
     };
     ServerScriptato server({QStringLiteral("220 si")});
     avvia();
@@ -461,11 +473,22 @@ TEST_F(InvioMailTest, LineBreaksNeverReachTheWire)
     this->server(server.porta());
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.campo);
-        confermaMail(c.modifica);
-        ui.attendiMessaggio(c.messaggio);
+        if (c.messaggio.isEmpty()) {
+            ui.attendiDialogo<TFormMailTo>([&](TFormMailTo *d) {
+                c.modifica(d);
+                d->PulsanteConferma->click();
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_FALSE(d->Avviso->text().isEmpty());
+                d->PulsanteAnnulla->click();
+            });
+        } else {
+            confermaMail(c.modifica);
+            ui.attendiMessaggio(c.messaggio);
+        }
         invia();
         ui.verifica();
-        EXPECT_EQ(str(ui.messaggi.last().didascalia), "Errore");
+        if (!c.messaggio.isEmpty())
+            EXPECT_EQ(str(ui.messaggi.last().didascalia), "Errore");
     }
     // A line break in the invoice's name never reaches a file name: the attachment is
     // named as the file written, with "_" in its place.

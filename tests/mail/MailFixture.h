@@ -164,6 +164,10 @@ protected:
         auto p = std::make_unique<PortachiaviMemoria>();
         portachiaviProva = p.get();
         programma->Mail->portachiavi = std::move(p);
+        // A fresh registry reads as a new installation (STARTTLS); the tests speak plain
+        // unless they or the registry say otherwise.
+        if (!reg.valori.contains(QStringLiteral("Generale/SmtpSicurezza")))
+            programma->Mail->Accesso.sicurezza = ClientSmtp::Sicurezza::Nessuna;
         return *programma;
     }
     TFormAnteprimaFattura &finestra() { return *programma->FormAnteprimaFattura; }
@@ -234,7 +238,8 @@ protected:
             return {};
         return v ? QStringLiteral("verde") : g ? QStringLiteral("giallo") : QStringLiteral("rosso");
     }
-    QString stato() { return finestra().MailMessage->text(); }
+    // The whole text of the send state (the bar shows its first line).
+    QString stato() { return finestra().testoMail(); }
     // The first line of the status text; a failure gives the server's reply on a second.
     QString primaRiga() { return stato().section(u'\n', 0, 0); }
     QString secondaRiga() { return stato().section(u'\n', 1); }

@@ -30,6 +30,8 @@ TEST_F(MailToTest, TheTemplateIsSavedOnRequestAndWinsOverTheCompanyUntilItsFileI
     EXPECT_EQ(str(d.MemoMail->toPlainText()), "");
     EXPECT_FALSE(d.CheckSalvaMail->isChecked());
     EXPECT_EQ(d.allegati(), QStringList{percorso(QStringLiteral("ExpFattura12 - Alfa snc (5-3-2024).pdf"))});
+    // The list shows the name the customer receives it under.
+    EXPECT_EQ(d.nomiAllegati(), QStringList{QStringLiteral("Fattura12 - Alfa snc (5-3-2024).pdf")});
 
     // Conferma with the box checked writes Firma, Mittente and the body in Windows-1252,
     // lines separated by CR LF and nothing after the last one.
@@ -107,6 +109,7 @@ TEST_F(MailToTest, AnyLineBreakInTheFileCountsAndAFailedSaveStillConfirms)
     ASSERT_TRUE(QFile::remove(modello()));
     ASSERT_TRUE(QDir().mkdir(modello()));
     d.EditFirma->setText(QStringLiteral("Firma nuova"));
+    d.EditMittente->setText(QStringLiteral("fatture@rossi.example"));
     d.CheckSalvaMail->setChecked(true);
     ui.attendiMessaggio(QStringLiteral("Cannot create file %1.").arg(QDir::toNativeSeparators(modello())));
     d.PulsanteConferma->click();

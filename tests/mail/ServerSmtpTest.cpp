@@ -39,14 +39,9 @@ TEST_F(ServerSmtpTest, TextsOfTheTwoDialogsAndTheirOrderAtStartUp)
 
     Dialogo &d = *mail().FormServerSmtp;
     EXPECT_EQ(str(d.windowTitle()), "Impostazioni server SMTP");
-    EXPECT_EQ(str(d.Aiuto->toPlainText()),
-              "Per inviare una mail è necessario definire un server SMTP. L'indirizzo \n"
-              "del proprio server SMTP è comunicato dal proprio provider.\n"
-              "Generalmente il formato è 'smtp.nomeprovider.ext'.\n"
-              "La porta TCP del server è standard, anche se alcuni provider\n"
-              "utilizzano porte differenti. Se il vostro provider vi ha comunicato \n"
-              "unicamente un indirizzo SMTP senza specificare una porta, lasciate\n"
-              "indicato 'smtp'.");
+    // Today's providers: STARTTLS on 587 or SSL/TLS on 465, with a login.
+    for (const char *t : {"STARTTLS sulla porta 587", "SSL/TLS sulla 465", "nome utente", "password"})
+        EXPECT_TRUE(d.Aiuto->toPlainText().contains(QString::fromUtf8(t))) << t;
     EXPECT_TRUE(d.Aiuto->isReadOnly());
     EXPECT_FALSE(d.Aiuto->isEnabled());
     EXPECT_EQ(str(d.findChild<QGroupBox *>()->title()), "Dati Server");
@@ -298,15 +293,17 @@ TEST_F(AccessoSmtpTest, ThePasswordGoesToTheKeychainOnly)
 TEST_F(AccessoSmtpTest, NoKeychainKeepsThePasswordForTheRunAndSaysSo)
 {
     avvia();
-    ui.attendiDialogo<TFormServerSmtp>([](TFormServerSmtp *d) {
+    ui.attendiDialogo<TFormServerSmtp>([this](TFormServerSmtp *d) {
         d->EditHost->setText(QStringLiteral("127.0.0.1"));
         d->EditUtente->setText(QStringLiteral("mario"));
         d->EditPassword->setText(QStringLiteral("segreta"));
         d->CheckMemorizzaPassword->setChecked(true);
+        // A login with no security is confirmed first.
+        ui.attendiMessaggioCome(QStringLiteral("(?s)Con Sicurezza \"Nessuna\".*"), QMessageBox::Yes);
+        ui.attendiMessaggio(QStringLiteral("Non è stato possibile memorizzare la password nel portachiavi del sistema.\n"
+                                           "Sarà chiesta al primo invio dopo ogni avvio del programma."));
         d->PulsanteConferma->click();
     });
-    ui.attendiMessaggio(QStringLiteral("Non è stato possibile memorizzare la password nel portachiavi del sistema.\n"
-                                       "Sarà chiesta al primo invio dopo ogni avvio del programma."));
     finestra().findChild<QAction *>(QStringLiteral("ServerSMTP1"))->trigger();
     ui.verifica();
     EXPECT_EQ(str(ui.messaggi.last().didascalia), "Attenzione");

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QSslCertificate>
 
 // Sending through servers that require encryption and a login, against a real aiosmtpd
@@ -206,6 +207,126 @@ TEST_F(SicurezzaMailTest, FailuresSendNothing)
         EXPECT_EQ(str(primaRiga()), str(c.accessi > 0 ? QStringLiteral("Mail inviata...") : c.prima));
         programma.reset();
     }
+}
+
+// The usual misconfigurations end at once with the setting that mends them, decided from
+// what the server did; a server's own reply stays on the second line.
+TEST_F(SicurezzaMailTest, TheUsualMisconfigurationsNameTheFix)
+{
+    const QStringList login = {QStringLiteral("--utente"), kUtente, QStringLiteral("--password"), kPassword};
+    const QString sslTls = QStringLiteral("Il server SMTP usa SSL/TLS fin dall'inizio: scegliere SSL/TLS in "
+                                          "Sicurezza (Impostazioni > Server SMTP).");
+    const QString startTls = QStringLiteral("Il server SMTP non usa SSL/TLS fin dall'inizio: scegliere STARTTLS in "
+                                            "Sicurezza (Impostazioni > Server SMTP).");
+    const QString richiede = QStringLiteral("Il server SMTP richiede una connessione protetta: scegliere STARTTLS "
+                                            "in Sicurezza (Impostazioni > Server SMTP).");
+    struct Caso
+    {
+        const char *nome;
+        QStringList opzioni;
+        ClientSmtp::Sicurezza sicurezza;
+        bool utente;
+        QString prima;
+        QString seconda;
+    };
+    const QList<Caso> casi = {
+        {"STARTTLS on a server speaking TLS at once", opzioni("ssl"), ClientSmtp::Sicurezza::StartTls, true, sslTls,
+         {}},
+        {"SSL/TLS on a server greeting in clear", login, ClientSmtp::Sicurezza::SslTls, true, startTls, {}},
+        {"Nessuna with a login offered only after STARTTLS", opzioni("starttls"), ClientSmtp::Sicurezza::Nessuna,
+         true, richiede, {}},
+        {"Nessuna on a server demanding STARTTLS", opzioni("starttls"), ClientSmtp::Sicurezza::Nessuna, false,
+         richiede, QStringLiteral("530 Must issue a STARTTLS command first")},
+        {"Nessuna without a login on a server demanding one", login, ClientSmtp::Sicurezza::Nessuna, false,
+         QStringLiteral("Il server SMTP richiede l'autenticazione: indicare nome utente e password "
+                        "(Impostazioni > Server SMTP)."),
+         QStringLiteral("530 5.7.0 Authentication required")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ServerAiosmtpd server(c.opzioni);
+        ASSERT_NE(server.porta, 0) << str(server.errori());
+        prepara(server.porta, c.sicurezza);
+        if (!c.utente)
+            mail().Accesso.utente.clear();
+        QElapsedTimer tempo;
+        tempo.start();
+        confermaMail();
+        if (c.utente)
+            chiediPassword(kPassword);
+        inviaEAttendi();
+        EXPECT_EQ(str(primaRiga()), str(c.prima));
+        EXPECT_EQ(str(secondaRiga()), str(c.seconda));
+        EXPECT_EQ(luce(), QStringLiteral("rosso"));
+        // Well before the silence limit of a minute.
+        EXPECT_LT(tempo.elapsed(), 20000);
+        EXPECT_EQ(server.accessi().size(), 0);
+        EXPECT_EQ(server.ricevuti(), 0);
+        EXPECT_FALSE(mail().SmtpClient->connesso());
+        nessunaTraccia();
+        programma.reset();
+        stadi.clear();
+    }
+}
+
+// With "Memorizza la password" ticked (in the SMTP dialog or at the prompt), a password typed
+// at the send goes to the keychain once the server has taken it (a refused one never does),
+// and the next start asks nothing.
+TEST_F(SicurezzaMailTest, APasswordTypedAtTheSendIsKeptOnceTheServerTookIt)
+{
+    ServerAiosmtpd server(opzioni("starttls"));
+    ASSERT_NE(server.porta, 0) << str(server.errori());
+    const QString chiave = QStringLiteral("smtp:") + kUtente + QStringLiteral("@127.0.0.1");
+    const auto avviaConPortachiavi = [&](bool memorizza, const QMap<QString, QString> &voci) {
+        prepara(server.porta, ClientSmtp::Sicurezza::StartTls);
+        portachiaviProva->disponibile = true;
+        portachiaviProva->voci = voci;
+        mail().Accesso.memorizzaPassword = memorizza;
+    };
+
+    // Not ticked: kept for the run only.
+    avviaConPortachiavi(false, {});
+    confermaMail();
+    chiediPassword(kPassword);
+    inviaEAttendi();
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    EXPECT_TRUE(portachiaviProva->voci.isEmpty());
+    programma.reset();
+
+    // Ticked at the prompt: the same setting as in the SMTP dialog.
+    avviaConPortachiavi(false, {});
+    confermaMail();
+    ui.attendiDialogo<TFormPasswordSmtp>([](TFormPasswordSmtp *d) {
+        EXPECT_TRUE(d->CheckMemorizzaPassword->isVisibleTo(d));
+        EXPECT_FALSE(d->CheckMemorizzaPassword->isChecked());
+        d->EditPassword->setText(QStringLiteral("sbagliata"));
+        d->CheckMemorizzaPassword->setChecked(true);
+        d->PulsanteConferma->click();
+    });
+    inviaEAttendi();
+    EXPECT_TRUE(mail().Accesso.memorizzaPassword);
+    EXPECT_EQ(str(valore("SmtpMemorizzaPassword")), "1");
+    EXPECT_EQ(str(primaRiga()), "Autenticazione non riuscita: controllare nome utente e password.");
+    EXPECT_TRUE(portachiaviProva->voci.isEmpty());
+    confermaMail();
+    ui.attendiDialogo<TFormPasswordSmtp>([](TFormPasswordSmtp *d) {
+        EXPECT_TRUE(d->CheckMemorizzaPassword->isChecked());
+        d->EditPassword->setText(kPassword);
+        d->PulsanteConferma->click();
+    });
+    inviaEAttendi();
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    EXPECT_EQ(portachiaviProva->voci.value(chiave), kPassword);
+    nessunaTraccia();
+
+    const QMap<QString, QString> voci = portachiaviProva->voci;
+    programma.reset();
+    stadi.clear();
+    avviaConPortachiavi(true, voci);
+    confermaMail();
+    inviaEAttendi();
+    EXPECT_EQ(str(stato()), "Mail inviata...");
+    EXPECT_EQ(server.ricevuti(), 3);
 }
 
 // A server that accepts the connection and says nothing: the silence limit covers the

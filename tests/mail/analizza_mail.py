@@ -21,6 +21,8 @@ risultato = {
                 for nome in ("From", "Sender", "To", "Subject", "Mime-Version", "Date", "Message-ID")},
     "to_addresses": [indirizzo for _, indirizzo in email.utils.getaddresses([grezzo["To"] or ""])],
     "raw_subject": grezzo["Subject"],
+    "raw_from": grezzo["From"],
+    "from_name": messaggio["From"].addresses[0].display_name if messaggio["From"] is not None else None,
     "date_ok": email.utils.parsedate_to_datetime(messaggio["Date"]) is not None,
     "content_type": messaggio.get_content_type(),
     "seven_bit": all(b < 128 for b in dati),

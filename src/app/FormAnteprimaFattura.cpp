@@ -147,6 +147,18 @@ void TFormAnteprimaFattura::PulsanteModificaClick()
     esegui([this] { apriAutocomposizione(true); });
 }
 
+void TFormAnteprimaFattura::DuplicaFatturaClick()
+{
+    if (fatturaMostrata())
+        esegui([this] { m_programma.Autocomposizione->apriDuplicato(); });
+}
+
+void TFormAnteprimaFattura::NotaDiCreditoClick()
+{
+    if (fatturaMostrata())
+        esegui([this] { m_programma.Autocomposizione->apriNotaDiCredito(); });
+}
+
 void TFormAnteprimaFattura::apriAutocomposizione(bool modifica)
 {
     m_programma.Autocomposizione->InModifica = modifica;

@@ -44,6 +44,8 @@ class TFormAnteprimaFattura : public QMainWindow
     void PulsanteNuovoClick();    // PulsanteNuovo, PopupAutocomposizioneFattura
     void PulsanteModificaClick(); // PulsanteModifica, PopupModificaFattura
     void PulsanteCaricaClick();   // PulsanteCarica, PopupCaricaFattura
+    void DuplicaFatturaClick();   // PopupDuplicaFattura: a new invoice like the one shown
+    void NotaDiCreditoClick();    // PopupNotaDiCredito: the credit note of the one shown
     void DatiAziendaClick();      // InfoPersonali, Datiazienda1
     void ClientiClick();          // PulsanteClienti, Clienti1
     void ArticoliClick();         // PulsanteArticoli, Articoli1

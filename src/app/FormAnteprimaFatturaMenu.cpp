@@ -159,6 +159,11 @@ void TFormAnteprimaFattura::creaMenu()
     voce(fattura, "PopupCaricaFattura", QStringLiteral("&Carica Fattura..."),
          &TFormAnteprimaFattura::PulsanteCaricaClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    // New documents made from the invoice shown.
+    voce(fattura, "PopupDuplicaFattura", QStringLiteral("D&uplica Fattura..."),
+         &TFormAnteprimaFattura::DuplicaFatturaClick);
+    voce(fattura, "PopupNotaDiCredito", QStringLiteral("Nota di cre&dito..."),
+         &TFormAnteprimaFattura::NotaDiCreditoClick);
     voce(fattura, "PopupRiepilogoFatture", QStringLiteral("&Riepilogo fatture..."),
          &TFormAnteprimaFattura::RiepilogoFattureClick);
     separatore(fattura, "N3");

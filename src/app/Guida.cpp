@@ -57,6 +57,8 @@ const std::pair<const char *, const char *> kSezioni[] = {
     {"PopupAutocomposizioneFattura", "autocomposizione.html"},
     {"PopupModificaFattura", "archivio.html#modifica"},
     {"PopupCaricaFattura", "archivio.html#carica"},
+    {"PopupDuplicaFattura", "archivio.html#duplica"},
+    {"PopupNotaDiCredito", "archivio.html#nota-di-credito"},
     {"PopupRiepilogoFatture", "riepiloghi.html"},
     {"ImpostaStampante1", "anteprima.html#stampa"},
     {"Stampa1", "anteprima.html#stampa"},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/TFormCaricaFattura.h"
 
+#include "data/Documenti.h"
 #include "data/TDC.h"
 #include "document/FatturaMostrata.h"
 #include "archive/EliminazioneFattura.h"
@@ -61,6 +62,11 @@ QString totaleFattura(const Table &indice, int riga)
     return TextForms::formatFixedGrouped(imponibile + iva, 2);
 }
 
+QString tipoDocumento(const Table &indice, int riga)
+{
+    return Documenti::nome(Documenti::notaDiCredito(indice, riga));
+}
+
 } // namespace
 
 TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &registro, const QString &cartellaDati,
@@ -85,7 +91,8 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     m_colonne = new ColonneGriglia({{kFattura, kFattura, 0},
                                     {kData, kData, 0},
                                     {kDenominazione, kDenominazione, 0},
-                                    {QStringLiteral("ImportoTotale"), QStringLiteral("Totale"), 0, totaleFattura}},
+                                    {QStringLiteral("ImportoTotale"), QStringLiteral("Totale"), 0, totaleFattura},
+                                    {QStringLiteral("TipoDocumento"), QStringLiteral("Tipo"), 0, tipoDocumento}},
                                    this);
     m_colonne->setSourceModel(&m_dc.SourceFatture);
     m_colonne->aggiungiColonna({QStringLiteral("SdI"), QStringLiteral("SdI"), 100,

@@ -35,7 +35,8 @@ TDC::TDC(const QString &cartellaProgramma, QObject *parent) : QObject(parent), m
     completaDopoCaricamento(TabellaClienteInFattura, campiClienteInFattura());
     // Likewise the rate of each line and the VAT of each invoice in the year index: a file
     // without them reads as a single-rate invoice. (The article register completes its own
-    // when its dialog loads it.)
+    // when its dialog loads it.) An older year index gains the document type as well, so that
+    // a credit note can be filed in it.
     completaDopoCaricamento(TabellaArticoliInFattura, campiArticoliInFattura());
     completaDopoCaricamento(TabellaFatture, campiFatture());
 }
@@ -153,7 +154,9 @@ QList<FieldDef> TDC::campiDitta()
             // The professional fund whose contribution new invoices add: its type (empty: none),
             // its rate, and 1 when the contribution is subject to the withholding.
             str("CassaPrevidenziale", 4), typed("AliquotaCassa", FieldType::Float),
-            typed("CassaRitenuta", FieldType::Integer)};
+            typed("CassaRitenuta", FieldType::Integer),
+            // The legends a flat-rate company prints on its invoices; empty: the standard texts.
+            str("LegendaForfettario", 512), str("LegendaRitenutaForfettario", 512)};
 }
 
 namespace {
@@ -192,6 +195,10 @@ QList<FieldDef> TDC::campiClienteInFattura()
     // The customer's delivery data as issued, then the nature of a 0 % operation and the
     // stamp duty.
     f << recapitoCliente() << str("Natura", 4) << typed("Bollo", FieldType::Float);
+    // The kind of document ("TD01" or empty: an invoice; "TD04": a credit note) and, for a
+    // credit note, the invoice it corrects.
+    f << str("TipoDocumento", 4) << typed("NumeroCollegata", FieldType::Integer)
+      << typed("DataCollegata", FieldType::Date);
     // The professional fund's contribution on this invoice (rate 0: none).
     f << str("CassaPrevidenziale", 4) << typed("AliquotaCassa", FieldType::Float)
       << typed("CassaRitenuta", FieldType::Integer);
@@ -217,7 +224,7 @@ QList<FieldDef> TDC::campiFatture()
     return {typed("Fattura", FieldType::Integer), typed("Data", FieldType::Date),
             str("Denominazione", 128),            typed("ImportoTotale", FieldType::Float),
             typed("IVA", FieldType::Float),       typed("Ritenuta", FieldType::Float),
-            typed("Acconto", FieldType::Float),
+            typed("Acconto", FieldType::Float),   str("TipoDocumento", 4),
             // The invoice's VAT, the sum of its rates', and its breakdown by rate.
             typed("ImportoIVA", FieldType::Float), str("RiepilogoIVA", 254),
             // The withholding, whose base may leave the fund's contribution out.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/ValoriFattura.h"
 
+#include "data/Documenti.h"
 #include "data/TDC.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "platform/TextForms.h"
@@ -34,6 +35,28 @@ QString descrizioneNatura(const QString &codice)
         if (v.codice == codice)
             return v.codice + QStringLiteral(" - ") + v.descrizione;
     return codice;
+}
+
+// The title of the document in its box: the invoice's, or the credit note's.
+QString titoloDocumento(Table &t)
+{
+    return !t.isEmpty() && Documenti::notaDiCredito(t, 0) ? QStringLiteral("NOTA DI CREDITO")
+                                                          : QStringLiteral("FATTURA");
+}
+
+// A credit note names the invoice it corrects.
+QString riferimentoCollegata(Table &t)
+{
+    if (t.isEmpty() || !Documenti::notaDiCredito(t, 0))
+        return {};
+    const int numero = t.fieldIndex(QStringLiteral("NumeroCollegata"));
+    const int data = t.fieldIndex(QStringLiteral("DataCollegata"));
+    if (numero < 0 || t.field(numero).isNull())
+        return {};
+    QString testo = QStringLiteral("a storno della fattura N. ") + t.field(numero).asString();
+    if (data >= 0 && !t.field(data).isNull())
+        testo += QStringLiteral(" del ") + TextForms::formatDate(t.field(data).asDate());
+    return testo;
 }
 
 // The printed copy of an invoice wholly without VAT says why, as the electronic one does;
@@ -140,6 +163,12 @@ void ReportGetValue(TDC &dc, const QString &nome, QVariant &valore)
         valore = presente(dc.TabellaClienteInFattura, QStringLiteral("PartitaIVA"));
     else if (nome == u"CFCliente")
         valore = presente(dc.TabellaClienteInFattura, QStringLiteral("CodiceFiscale"));
+    else if (nome == u"TitoloDocumento")
+        valore = titoloDocumento(dc.TabellaClienteInFattura);
+    else if (nome == u"RiferimentoCollegata")
+        valore = riferimentoCollegata(dc.TabellaClienteInFattura);
+    else if (nome == u"LegendaForfettario" || nome == u"LegendaRitenutaForfettario")
+        valore = FatturaElettronica::legendaForfettario(dc, nome);
     else
         riepilogoIVA(dc, nome, valore);
 }

@@ -23,7 +23,10 @@ QList<Report::Sorgente> sorgenti(TDC &dc);
 // BaseRitenuta (the lines, with the contribution when it is subject to it); RigheIVA and ImportiRigheIVA
 // (the totals' "IVA nn%" lines and their amounts, one text line per rate), and for the
 // "Riepilogo IVA" block RiepilogoAliquote, RiepilogoImponibili, RiepilogoImposte and
-// RiepilogoNature. Leaves every other name untouched for the engine.
+// RiepilogoNature; TitoloDocumento with "FATTURA" or "NOTA DI CREDITO", RiferimentoCollegata
+// with "a storno della fattura N. y del d/m/yyyy" for a credit note ("" otherwise),
+// LegendaForfettario and LegendaRitenutaForfettario with the company's legends of the
+// flat-rate scheme ("" for another regime). Leaves every other name untouched for the engine.
 void ReportGetValue(TDC &dc, const QString &nome, QVariant &valore);
 
 } // namespace ValoriFattura

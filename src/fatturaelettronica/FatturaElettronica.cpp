@@ -357,3 +357,24 @@ QString progressivoSuccessivo(const QString &ultimo)
 }
 
 } // namespace FatturaElettronica
+
+namespace FatturaElettronica {
+
+bool regimeForfettario(TDC &dc)
+{
+    const Lettore ditta(dc.TabellaDitta, 0);
+    return ditta.testo("RegimeFiscale").toUpper() == kRegimeForfettario;
+}
+
+QString legendaForfettario(TDC &dc, const QString &campo)
+{
+    if (!regimeForfettario(dc))
+        return {};
+    const Lettore ditta(dc.TabellaDitta, 0);
+    const QString testo = ditta.testo(campo.toUtf8().constData());
+    if (!testo.isEmpty())
+        return testo;
+    return campo == u"LegendaRitenutaForfettario" ? kLegendaRitenutaForfettario : kLegendaForfettario;
+}
+
+} // namespace FatturaElettronica

@@ -9,7 +9,8 @@ class TDC;
 
 // The electronic invoice (FatturaPA, ordinary invoices between private parties, FPR12) of
 // the current invoice: the header and lines of TDC as stored, the company row as the
-// issuer. One body per file, document type TD01, amounts in euro.
+// issuer. One body per file, document type TD01 (TD04 for a credit note, which names the
+// invoice it corrects), amounts in euro.
 namespace FatturaElettronica {
 
 // Everything that keeps the current invoice from being written, one line per problem in
@@ -48,5 +49,20 @@ const QList<Voce> &tipiCassa();
 // Bollo virtuale proposed on a 0 % invoice whose taxable amount exceeds this many cents.
 constexpr int kSogliaBolloCentesimi = 7747;
 constexpr double kImportoBollo = 2.0;
+
+// The flat-rate scheme: no VAT (nature N2.2), no withholding, and two legends on the printed
+// invoice, which the company may word otherwise (an empty field is the standard text).
+inline const QString kRegimeForfettario = QStringLiteral("RF19");
+inline const QString kNaturaForfettario = QStringLiteral("N2.2");
+inline const QString kLegendaForfettario =
+    QStringLiteral("Operazione in franchigia da IVA effettuata ai sensi dell'art. 1, commi da 54 a 89, della "
+                   "Legge n. 190/2014 \u2013 Regime forfettario");
+inline const QString kLegendaRitenutaForfettario =
+    QStringLiteral("Compenso non soggetto a ritenuta d'acconto ai sensi dell'art. 1, comma 67, Legge n. 190/2014");
+// True when the company row holds the flat-rate regime.
+bool regimeForfettario(TDC &dc);
+// The company's legend in `campo` (LegendaForfettario or LegendaRitenutaForfettario), the
+// standard text when it is empty; "" when the company is not in the flat-rate scheme.
+QString legendaForfettario(TDC &dc, const QString &campo);
 
 } // namespace FatturaElettronica

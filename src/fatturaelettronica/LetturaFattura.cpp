@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/LetturaFattura.h"
 
+#include "data/Documenti.h"
 #include "data/TDC.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "fatturaelettronica/Identificativi.h"
@@ -144,6 +145,12 @@ Fattura leggi(TDC &dc)
     if (const Value *v = testata.valore("Data"); v && !v->null)
         f.data = TextForms::daysToDate(v->number);
     f.commenti = testata.testo("Commenti");
+    f.tipoDocumento = Documenti::codice(dc.TabellaClienteInFattura);
+    if (f.tipoDocumento == Documenti::kNotaDiCredito) {
+        f.numeroCollegata = int(testata.numero("NumeroCollegata"));
+        if (const Value *v = testata.valore("DataCollegata"); v && !v->null)
+            f.dataCollegata = TextForms::daysToDate(v->number);
+    }
 
     Table &righe = dc.TabellaArticoliInFattura;
     for (int r = 0; r < righe.rowCount(); ++r) {

@@ -105,6 +105,10 @@ struct Fattura
     int numero = 0;
     QDate data;
     QString commenti;
+    // TD01, or TD04 for a credit note with the invoice it corrects.
+    QString tipoDocumento;
+    int numeroCollegata = 0;
+    QDate dataCollegata;
     QList<Riga> righe; // those written: not empty
     bool righeTroppoGrandi = false;
     Importi::Centesimi imponibile;

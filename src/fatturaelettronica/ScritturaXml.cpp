@@ -128,7 +128,7 @@ QByteArray xml(TDC &dc, const QString &progressivo)
     s.apri("FatturaElettronicaBody");
     s.apri("DatiGenerali");
     s.apri("DatiGeneraliDocumento");
-    s.campo("TipoDocumento", QStringLiteral("TD01"));
+    s.campo("TipoDocumento", f.tipoDocumento);
     s.campo("Divisa", QStringLiteral("EUR"));
     s.campo("Data", f.data.toString(QStringLiteral("yyyy-MM-dd")));
     s.campo("Numero", QString::number(f.numero));
@@ -167,6 +167,14 @@ QByteArray xml(TDC &dc, const QString &progressivo)
         if (const QString pezzo = commenti.mid(i, 200).trimmed(); !pezzo.isEmpty())
             s.campo("Causale", pezzo);
     s.chiudi();
+    if (f.numeroCollegata > 0) {
+        // The invoice this credit note corrects.
+        s.apri("DatiFattureCollegate");
+        s.campo("IdDocumento", QString::number(f.numeroCollegata));
+        if (f.dataCollegata.isValid())
+            s.campo("Data", f.dataCollegata.toString(QStringLiteral("yyyy-MM-dd")));
+        s.chiudi();
+    }
     s.chiudi(); // DatiGenerali
 
     s.apri("DatiBeniServizi");

@@ -107,11 +107,18 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     EditAliquotaCassa = creaEdit(elettronica, QStringLiteral("EditAliquotaCassa"), 6);
     CheckCassaRitenuta = new QCheckBox(QStringLiteral("Contributo soggetto a &ritenuta"), elettronica);
     CheckCassaRitenuta->setObjectName(QStringLiteral("CheckCassaRitenuta"));
+    auto *forfettario = new QGroupBox(QStringLiteral("Regime forfettario (RF19): diciture stampate in fattura"), this);
+    forfettario->setObjectName(QStringLiteral("GruppoForfettario"));
+    EditLegendaForfettario = creaEdit(forfettario, QStringLiteral("EditLegendaForfettario"));
+    EditLegendaRitenutaForfettario = creaEdit(forfettario, QStringLiteral("EditLegendaRitenutaForfettario"));
+    EditLegendaForfettario->setCursorPosition(0);
     {
         const QList<QLineEdit *> edit = campi();
         for (qsizetype i = 0; i < edit.size(); ++i)
             limitaAlCampo(edit[i], TDC::campiDitta(), kCampi[i]);
         limitaAlCampo(EditIBAN, TDC::campiDitta(), QStringLiteral("IBAN"));
+        limitaAlCampo(EditLegendaForfettario, TDC::campiDitta(), QStringLiteral("LegendaForfettario"));
+        limitaAlCampo(EditLegendaRitenutaForfettario, TDC::campiDitta(), QStringLiteral("LegendaRitenutaForfettario"));
     }
 
     auto italia = [this] { return nazioneItalia(EditNazione); };
@@ -155,6 +162,19 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     cassa();
     e->setRowStretch(rigaE, 1);
 
+    auto *f = new QVBoxLayout(forfettario);
+    f->setSpacing(1);
+    f->addWidget(creaEtichetta(forfettario, QStringLiteral("Dicitura IVA"), EditLegendaForfettario));
+    f->addWidget(EditLegendaForfettario);
+    f->addWidget(creaEtichetta(forfettario, QStringLiteral("Dicitura ritenuta d'acconto"), EditLegendaRitenutaForfettario));
+    f->addWidget(EditLegendaRitenutaForfettario);
+    // The legends count only in the flat-rate scheme.
+    auto aggiornaForfettario = [this, forfettario] {
+        forfettario->setEnabled(ComboRegimeFiscale->currentData().toString() == FatturaElettronica::kRegimeForfettario);
+    };
+    connect(ComboRegimeFiscale, &QComboBox::currentIndexChanged, this, aggiornaForfettario);
+    aggiornaForfettario();
+
     auto *g = new QGridLayout(gruppo);
     g->setVerticalSpacing(1);
     int riga = 0;
@@ -190,6 +210,7 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
     gruppi->addWidget(gruppo, 1);
     gruppi->addWidget(elettronica, 1);
     v->addLayout(gruppi, 1);
+    v->addWidget(forfettario, 0);
     v->addWidget(BarraStato, 0);
     Aiuto->setFixedHeight(std::max(92, Aiuto->minimumHeight()));
 
@@ -199,7 +220,8 @@ TFormInserimentoDitta::TFormInserimentoDitta(TDC &dc, Interazione &ui, Registro 
                          EditIndirizzoMail,  ComboRegimeFiscale,   EditNazione,
                          ComboTipoRitenuta,  EditCausalePagamento, EditIBAN,
                          ComboModalitaPagamento, EditGiorniPagamento, ComboCassa,
-                         EditAliquotaCassa,  CheckCassaRitenuta,   PulsanteAvanti};
+                         EditAliquotaCassa,  CheckCassaRitenuta,   EditLegendaForfettario,
+                         EditLegendaRitenutaForfettario, PulsanteAvanti};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -242,6 +264,14 @@ void TFormInserimentoDitta::FormShow()
         // 4 %, the rate of most funds, until another is set.
         EditAliquotaCassa->setText(testo("AliquotaCassa").isEmpty() ? QStringLiteral("4") : testo("AliquotaCassa"));
         CheckCassaRitenuta->setChecked(testo("CassaRitenuta") == QLatin1String("1"));
+        // An empty legend is the standard text, shown as such so it can be reworded.
+        const QString legenda = testo("LegendaForfettario");
+        const QString legendaRitenuta = testo("LegendaRitenutaForfettario");
+        EditLegendaForfettario->setText(legenda.isEmpty() ? FatturaElettronica::kLegendaForfettario : legenda);
+        EditLegendaRitenutaForfettario->setText(legendaRitenuta.isEmpty() ? FatturaElettronica::kLegendaRitenutaForfettario
+                                                                          : legendaRitenuta);
+        EditLegendaForfettario->setCursorPosition(0);
+        EditLegendaRitenutaForfettario->setCursorPosition(0);
     });
 }
 
@@ -272,6 +302,14 @@ void TFormInserimentoDitta::PulsanteAvantiClick()
             metti("CassaRitenuta", cassa.isEmpty()                    ? QString()
                                    : CheckCassaRitenuta->isChecked() ? QStringLiteral("1")
                                                                      : QStringLiteral("0"));
+            // The standard text is stored as empty, so that a later wording of it reaches the invoices.
+            auto legenda = [](const QLineEdit *e, const QString &standard) {
+                const QString testo = e->text().trimmed();
+                return testo == standard ? QString() : testo;
+            };
+            metti("LegendaForfettario", legenda(EditLegendaForfettario, FatturaElettronica::kLegendaForfettario));
+            metti("LegendaRitenutaForfettario",
+                  legenda(EditLegendaRitenutaForfettario, FatturaElettronica::kLegendaRitenutaForfettario));
         });
         const QString nota = m_dc.salvaArchivio(t, cartellaDati(m_dc) + QStringLiteral("/Ditta.DAT"));
         if (!nota.isEmpty())

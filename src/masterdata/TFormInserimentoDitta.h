@@ -48,6 +48,9 @@ public:
     QComboBox *ComboCassa;
     QLineEdit *EditAliquotaCassa;
     QCheckBox *CheckCassaRitenuta;
+    // The two legends of the flat-rate scheme (RF19), printed on its invoices.
+    QLineEdit *EditLegendaForfettario;
+    QLineEdit *EditLegendaRitenutaForfettario;
     QPushButton *PulsanteAvanti;
     // Warnings beside the identifiers.
     AvvisoCampo *AvvisoCodiceFiscale;

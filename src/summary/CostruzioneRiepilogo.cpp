@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "summary/CostruzioneRiepilogo.h"
 
+#include "data/Documenti.h"
 #include "data/TDC.h"
 #include "platform/TextForms.h"
 #include "wizard/AliquoteIVA.h"
@@ -30,6 +31,8 @@ struct Campi
     Field fattura, data, denominazione, importoTotale, iva, ritenuta, acconto, importoIVA, riepilogoIVA, importoRitenuta;
 };
 
+const QString kTipoDocumento = QStringLiteral("TipoDocumento");
+
 // Appends to TabellaFattureReport every row of the year index that `ammessa` accepts.
 template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
 {
@@ -40,27 +43,34 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
     // The index is only read: its viewers need not follow the walk, and it ends where it began.
     const QSignalBlocker silenzio(&indice);
     const int corrente = indice.currentIndex();
+    const int tipo = report.fieldIndex(kTipoDocumento);
     for (indice.first(); !indice.eof(); indice.next()) {
         if (!ammessa(da))
             continue;
+        // A credit note takes its amounts off the totals: its rows carry them negative.
+        const bool nota = Documenti::notaDiCredito(indice);
+        const double segno = nota ? -1 : 1;
         report.append();
         a.fattura.setAsString(da.fattura.asString());
         a.data.setAsString(da.data.asString());
         a.denominazione.setAsString(da.denominazione.asString());
-        a.importoTotale.setAsFloat(da.importoTotale.asFloat());
+        a.importoTotale.setAsFloat(segno * da.importoTotale.asFloat());
         a.iva.setAsFloat(da.iva.asFloat());
         a.ritenuta.setAsFloat(da.ritenuta.asFloat());
-        a.acconto.setAsFloat(da.acconto.asFloat());
+        a.acconto.setAsFloat(segno * da.acconto.asFloat());
         // A row written before the index kept the VAT and the withholding: those of its one
-        // rate on its whole taxable amount, rounded as the summary always rounded them.
+        // rate on its whole taxable amount, rounded as the summary always rounded them. The
+        // stored breakdown stays as written; aliquoteRiga() turns a credit note's negative.
         const double imponibile = TextForms::roundDecimal(da.importoTotale.asFloat(), 2);
-        a.importoIVA.setAsFloat(da.importoIVA.isNull()
-                                    ? TextForms::roundDecimal(imponibile * da.iva.asFloat() / 100, 2)
-                                    : da.importoIVA.asFloat());
+        a.importoIVA.setAsFloat(segno * (da.importoIVA.isNull()
+                                             ? TextForms::roundDecimal(imponibile * da.iva.asFloat() / 100, 2)
+                                             : da.importoIVA.asFloat()));
         a.riepilogoIVA.setAsString(da.riepilogoIVA.asString());
-        a.importoRitenuta.setAsFloat(da.importoRitenuta.isNull()
-                                         ? TextForms::roundDecimal(imponibile * da.ritenuta.asFloat() / 100, 2)
-                                         : da.importoRitenuta.asFloat());
+        a.importoRitenuta.setAsFloat(segno * (da.importoRitenuta.isNull()
+                                                  ? TextForms::roundDecimal(imponibile * da.ritenuta.asFloat() / 100, 2)
+                                                  : da.importoRitenuta.asFloat()));
+        if (tipo >= 0)
+            report.field(tipo).setAsString(nota ? Documenti::kNotaDiCredito : QString());
         report.post();
     }
     if (corrente >= 0)
@@ -105,7 +115,14 @@ QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)
     const double percentualeRitenuta = ritenuta ? ritenuta->number : 0;
     QList<AliquotaRiga> out;
     if (const Value *r = campo(QStringLiteral("RiepilogoIVA"))) {
-        for (const AliquoteIVA::Voce &v : AliquoteIVA::daCompatto(r->text).voci) {
+        // A credit note's breakdown is stored as issued, and taken off here.
+        const bool nota = Documenti::notaDiCredito(t, riga);
+        const auto segno = [nota](const Importi::Centesimi &c) {
+            return nota ? Importi::Centesimi::daValore(-c.valore()) : c;
+        };
+        for (AliquoteIVA::Voce v : AliquoteIVA::daCompatto(r->text).voci) {
+            v.imponibile = segno(v.imponibile);
+            v.imposta = segno(v.imposta);
             // Natures of one rate are one rate here.
             if (!out.isEmpty() && out.last().aliquota == v.aliquota) {
                 out.last().imponibile += v.imponibile;

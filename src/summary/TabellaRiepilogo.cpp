@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "summary/TabellaRiepilogo.h"
 
+#include "data/Documenti.h"
 #include "data/TDC.h"
 #include "platform/TextForms.h"
 #include "summary/CostruzioneRiepilogo.h"
@@ -107,12 +108,15 @@ QByteArray inCsv(const TDC &dc)
         s.totale = s.imponibile + s.iva;
         s.acconto = centesimi(numero(r, QStringLiteral("Acconto")));
         s.netto = s.totale - s.ritenuta - s.acconto;
-        // An invoice of several rates names them all, and is split across them below.
+        // An invoice of several rates names them all, and is split across them below. The rows
+        // of credit notes hold their amounts already negative.
         QStringList testiAliquote;
         for (const AliquotaRiga &a : aliquote)
             testiAliquote << TextForms::formatFloat(a.aliquota);
-        riga(QStringLiteral("Fattura"), QStringLiteral("Fattura"), testo(r, QStringLiteral("Fattura")),
-             testo(r, QStringLiteral("Data")), nome, testiAliquote.join(QStringLiteral(" / ")), s);
+        const bool nota = testo(r, QStringLiteral("TipoDocumento")) == Documenti::kNotaDiCredito;
+        riga(QStringLiteral("Fattura"), nota ? QStringLiteral("NC") : QStringLiteral("Fattura"),
+             testo(r, QStringLiteral("Fattura")), testo(r, QStringLiteral("Data")), nome,
+             testiAliquote.join(QStringLiteral(" / ")), s);
         cliente += s;
         totale += s;
         if (aliquote.size() == 1) {

@@ -2,6 +2,8 @@
 #include "wizard/ModuloAutocomposizione.h"
 
 #include "archive/IndiceAnno.h"
+#include "data/Documenti.h"
+#include "data/TDC.h"
 #include "data/TableFile.h"
 #include "document/FatturaMostrata.h"
 #include "platform/Interazione.h"
@@ -47,9 +49,74 @@ void ModuloAutocomposizione::apri()
     if (InModifica && !m_fattura.ricarica(m_finestra))
         return;
     m_fattura.tabelleToccate();
+    mostraPasso1();
+}
+
+void ModuloAutocomposizione::mostraPasso1()
+{
     auto passo1 = std::make_unique<TFormInserimentoCliente>(servizi(), m_finestra);
     // Step 2's Indietro on its first line comes back to step 1 as the user left it.
     do
         m_ui.esegui(passo1.get());
     while (passo1->riprendiDopoPasso2());
+}
+
+void ModuloAutocomposizione::apriDuplicato()
+{
+    apriCopia(false);
+}
+
+void ModuloAutocomposizione::apriNotaDiCredito()
+{
+    apriCopia(true);
+}
+
+void ModuloAutocomposizione::apriCopia(bool notaDiCredito)
+{
+    const FatturaMostrata::Identita origine = m_fattura.identita();
+    if (!origine.presente) {
+        m_ui.messaggio(m_finestra, QStringLiteral("Errore"),
+                       notaDiCredito ? QStringLiteral("Caricare prima la fattura da stornare con la nota di credito.")
+                                     : QStringLiteral("Caricare prima la fattura da duplicare."),
+                       QMessageBox::Critical, QMessageBox::Ok);
+        return;
+    }
+    if (!m_fattura.ricarica(m_finestra))
+        return;
+    Table &testata = m_dc.TabellaClienteInFattura;
+    testata.first();
+    const bool origineNota = Documenti::notaDiCredito(testata);
+    if (notaDiCredito && origineNota) {
+        m_ui.messaggio(m_finestra, QStringLiteral("Errore"),
+                       QStringLiteral("Il documento mostrato è già una nota di credito: la nota di credito si emette "
+                                      "su una fattura."),
+                       QMessageBox::Critical, QMessageBox::Ok);
+        return;
+    }
+    m_fattura.eliminaPdfMail();
+    m_fattura.tabelleToccate();
+    // The copy has no number and no date until its commit (step 3 proposes today); its stamp
+    // duty is proposed again from its own lines.
+    testata.edit();
+    postFilled(testata, [&] {
+        testata.fieldByName(QStringLiteral("Numero")).clear();
+        testata.fieldByName(QStringLiteral("Data")).clear();
+        testata.fieldByName(QStringLiteral("Bollo")).clear();
+        testata.fieldByName(QStringLiteral("Acconto")).clear();
+        Field tipo = testata.fieldByName(QStringLiteral("TipoDocumento"));
+        Field numero = testata.fieldByName(QStringLiteral("NumeroCollegata"));
+        Field data = testata.fieldByName(QStringLiteral("DataCollegata"));
+        if (notaDiCredito) {
+            tipo.setAsString(Documenti::kNotaDiCredito);
+            numero.setAsInteger(origine.numero);
+            data.setAsDate(origine.data);
+        } else {
+            // A copy of a credit note is an invoice like the one it corrected.
+            tipo.clear();
+            numero.clear();
+            data.clear();
+        }
+    });
+    InModifica = false;
+    mostraPasso1();
 }

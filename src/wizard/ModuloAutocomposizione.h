@@ -24,6 +24,11 @@ class ModuloAutocomposizione
     // Opens wizard step 1 (Nuova and Modifica: the main window has set InModifica and,
     // for Nuova, emptied the current-invoice tables). Errors throw Errore.
     void apri();
+    // Opens the wizard on a copy of the invoice shown, dated today, to be committed under the
+    // next number of its year: a new invoice like it (Duplica), or the credit note that
+    // cancels it in whole or in part (Nota di credito). Errors throw Errore.
+    void apriDuplicato();
+    void apriNotaDiCredito();
 
     // Set by the main window before apri(): the wizard modifies the invoice shown.
     bool InModifica = false;
@@ -36,6 +41,8 @@ class ModuloAutocomposizione
   private:
     // True when the shown invoice's number is on more than one row of its year's index file.
     bool numeroDoppio() const;
+    void apriCopia(bool notaDiCredito);
+    void mostraPasso1();
 
     TDC &m_dc;
     Interazione &m_ui;

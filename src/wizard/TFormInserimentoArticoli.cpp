@@ -218,6 +218,9 @@ std::pair<QString, QString> TFormInserimentoArticoli::proposta(int riga) const
                 AliquoteIVA::naturaRiga(m_righe, riga - 1, natura)};
     if (testataConIVA)
         return {AliquoteIVA::testoAliquota(iva), natura};
+    // The flat-rate scheme charges no VAT: its operations are not subject to it.
+    if (FatturaElettronica::regimeForfettario(m_servizi.DC))
+        return {AliquoteIVA::testoAliquota(0), FatturaElettronica::kNaturaForfettario};
     const auto ultima = AliquoteIVA::leggiAliquota(
         Impostazioni::leggiGenerale(m_servizi.registro, Impostazioni::kUltimaIVA));
     return {AliquoteIVA::testoAliquota(ultima.value_or(kIVAPredefinita)), QString()};

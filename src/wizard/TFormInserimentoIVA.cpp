@@ -3,6 +3,7 @@
 
 #include "archive/FattureOrfane.h"
 #include "archive/IndiceAnno.h"
+#include "data/Documenti.h"
 #include "data/TDC.h"
 #include "document/FatturaMostrata.h"
 #include "fatturaelettronica/FatturaElettronica.h"
@@ -263,6 +264,8 @@ void TFormInserimentoIVA::FormCreate()
     ConfermaChiusura = true;
     Table &testata = m_servizi.DC.TabellaClienteInFattura;
     testata.first();
+    if (Documenti::notaDiCredito(testata))
+        setWindowTitle(QStringLiteral("Passo 3: Informazioni generali della nota di credito"));
     if (const auto ritenuta =
             TextForms::parseFloat(testata.fieldByName(QStringLiteral("Ritenuta")).asString()))
         EditRitenuta->setValue(*ritenuta);
@@ -366,6 +369,23 @@ bool TFormInserimentoIVA::registra()
     }
     const QDate data = EditData->date();
     const QString anno = QString::number(data.year());
+    testata.first();
+    const bool notaDiCredito = Documenti::notaDiCredito(testata);
+    if (notaDiCredito) {
+        // A credit note follows the invoice it corrects.
+        const QDate collegata = testata.fieldByName(QStringLiteral("DataCollegata")).asDate();
+        if (collegata.isValid() && data < collegata) {
+            ui.messaggio(this, QStringLiteral("Errore"),
+                         QStringLiteral("La data della nota di credito non può precedere quella della fattura %1 "
+                                        "del %2.")
+                             .arg(testata.fieldByName(QStringLiteral("NumeroCollegata")).asString(),
+                                  TextForms::formatDate(collegata)),
+                         QMessageBox::Critical, QMessageBox::Ok);
+            EditData->setFocus();
+            EditData->selectAll();
+            return false;
+        }
+    }
     if (!confermaDataFutura(data)) {
         EditData->setFocus();
         EditData->selectAll();
@@ -533,6 +553,8 @@ bool TFormInserimentoIVA::registra()
             .setAsFloat(AliquoteIVA::imposta(aliquote.baseRitenuta, EditRitenuta->value()).valore());
         indice.fieldByName(QStringLiteral("Ritenuta")).setAsFloat(EditRitenuta->value());
         indice.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
+        indice.fieldByName(QStringLiteral("TipoDocumento"))
+            .setAsString(notaDiCredito ? Documenti::kNotaDiCredito : QString());
     });
 
     // 7. The invoice's two files first and the index row last, so that a failure anywhere

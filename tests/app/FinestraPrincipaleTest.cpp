@@ -112,6 +112,8 @@ TEST_F(ProgrammaTest, MenuPrincipaleEMenuDellAnteprima)
         "PopupAutocomposizioneFattura=&Autocomposizione Fattura...",
         "PopupModificaFattura=&Modifica Fattura...",
         "PopupCaricaFattura=&Carica Fattura...",
+        "PopupDuplicaFattura=D&uplica Fattura...",
+        "PopupNotaDiCredito=Nota di cre&dito...",
         "PopupRiepilogoFatture=&Riepilogo fatture...",
         "N3=-",
         "ImpostaStampante1=Imposta Stam&pante...",

@@ -57,7 +57,8 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
         EXPECT_EQ(d->EditAnno->anno().toInt(), QDate::currentDate().year());
         EXPECT_FALSE(d->EditAnno->isEditable());
         d->EditAnno->setAnno(QStringLiteral("2024"));
-        EXPECT_EQ(colonneVisibili(d->Griglia), (QStringList{"Fattura", "Data", "Denominazione", "Totale", "SdI"}));
+        EXPECT_EQ(colonneVisibili(d->Griglia),
+                  (QStringList{"Fattura", "Data", "Denominazione", "Totale", "Tipo", "SdI"}));
         EXPECT_EQ(d->Griglia->model()->rowCount(), 2);
         // The most recent invoice is selected, whole row.
         EXPECT_EQ(d->Griglia->selectionModel()->currentIndex().row(), 1);

@@ -136,11 +136,11 @@ TEST_F(TableFileTest, ExtendedPrecisionRoundTrips)
 
 TEST_F(TableFileTest, SavesAndLoadsThroughFiles)
 {
-    // An empty company table comes back with its twenty fields and no rows.
+    // An empty company table comes back with its twenty-two fields and no rows.
     ASSERT_NO_THROW(dc.TabellaDitta.saveToFile(path("Ditta.DAT")));
     Table t(QStringLiteral("t"));
     ASSERT_NO_THROW(t.loadFromFile(path("Ditta.DAT")));
-    EXPECT_EQ(t.fieldCount(), 20);
+    EXPECT_EQ(t.fieldCount(), 22);
     EXPECT_TRUE(t.isEmpty());
 
     // 400 characters of comments come back whole; a zero date comes back null.

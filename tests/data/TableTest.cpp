@@ -64,18 +64,18 @@ TEST_F(TableTest, TheDataModuleHasItsSevenTablesWithTheirFieldsInOrder)
     EXPECT_EQ(s(names(dc.TabellaDitta)), "Denominazione,CodiceFiscale,PartitaIVA,Indirizzo,Città,CAP,Provincia,"
                                          "NumeroTelefono,NumeroFax,IndirizzoMail,RegimeFiscale,Nazione,TipoRitenuta,"
                                          "CausalePagamento,IBAN,ModalitaPagamento,GiorniPagamento,CassaPrevidenziale,"
-                                         "AliquotaCassa,CassaRitenuta");
+                                         "AliquotaCassa,CassaRitenuta,LegendaForfettario,LegendaRitenutaForfettario");
     EXPECT_EQ(s(names(dc.TabellaClienti)), "Denominazione,CodiceFiscale,PartitaIVA,Indirizzo,Città,CAP,Provincia,"
                                            "IndirizzoMail,CodiceDestinatario,PEC,Nazione");
     EXPECT_EQ(s(names(dc.TabellaArticoli)), "Nome,Descrizione,Misura,Prezzo,IVA");
     EXPECT_EQ(s(names(dc.TabellaClienteInFattura)),
               "Denominazione,CodiceFiscale,PartitaIVA,Indirizzo,Città,CAP,Provincia,IndirizzoMail,IVA,Ritenuta,"
-              "Acconto,Numero,Data,Commenti,CodiceDestinatario,PEC,Nazione,Natura,Bollo,CassaPrevidenziale,"
-              "AliquotaCassa,CassaRitenuta");
+              "Acconto,Numero,Data,Commenti,CodiceDestinatario,PEC,Nazione,Natura,Bollo,TipoDocumento,"
+              "NumeroCollegata,DataCollegata,CassaPrevidenziale,AliquotaCassa,CassaRitenuta");
     EXPECT_EQ(s(names(dc.TabellaArticoliInFattura)),
               "Nome,Descrizione,Quantita,Misura,Prezzo,Valuta,Importo,IVA,Natura");
     EXPECT_EQ(s(names(dc.TabellaFatture)), "Fattura,Data,Denominazione,ImportoTotale,IVA,Ritenuta,Acconto,"
-                                           "ImportoIVA,RiepilogoIVA,ImportoRitenuta");
+                                           "TipoDocumento,ImportoIVA,RiepilogoIVA,ImportoRitenuta");
     EXPECT_EQ(s(names(dc.TabellaFattureReport)), s(names(dc.TabellaFatture)));
     EXPECT_EQ(s(dc.TabellaArticoliInFattura.fields()[2].displayName()), "QUANTc");
     EXPECT_EQ(dc.TabellaClienteInFattura.fields()[13].size, 512);

@@ -49,6 +49,9 @@ struct Caso
     QMap<QString, QString> ditta = {};
     QMap<QString, QString> xml = {};
     QStringList csv = {}; // lines of the summary's CSV
+    // Made from the document before by Fattura > Duplica Fattura (1) or Nota di credito (2),
+    // keeping its lines (`righe` then only counts them); 0: a new invoice.
+    int copia = 0;
 };
 
 class Documenti : public AmbienteWizard
@@ -56,6 +59,20 @@ class Documenti : public AmbienteWizard
   protected:
     void registra(const Caso &c)
     {
+        if (c.copia) {
+            attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
+            attendiPasso2([](TFormInserimentoArticoli *d) { d->PulsanteFatto->click(); });
+            attendiPasso3([c](TFormInserimentoIVA *d) {
+                d->EditData->setDate(c.data);
+                d->PulsanteFatto->click();
+            });
+            if (c.copia == 1)
+                finestra().DuplicaFatturaClick();
+            else
+                finestra().NotaDiCreditoClick();
+            ASSERT_TRUE(ui.vuota());
+            return;
+        }
         attendiPasso1([](TFormInserimentoCliente *d) {
             d->Denominazione->setEditText(QStringLiteral("Alfa srl"));
             d->IVA->setText(QStringLiteral("12345678903"));
@@ -228,6 +245,63 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
           {QStringLiteral("ImponibileCassa"), QStringLiteral("1000.00")},
           {QStringLiteral("ImportoRitenuta"), QStringLiteral("208.00")},
           {QStringLiteral("ImportoPagamento"), QStringLiteral("1060.80")}}},
+        // The flat-rate scheme: the line takes the proposed 0 % with N2.2, the stamp duty
+        // follows, the company's two legends are printed.
+        {"regime forfettario con il bollo",
+         {R{QStringLiteral("Consulenza"), QStringLiteral("Sito"), QStringLiteral("1"), QStringLiteral("h"),
+            QStringLiteral("100")}},
+         QDate(2025, 2, 3),
+         QStringLiteral("0"),
+         false,
+         false,
+         {"0"},
+         {"IVA 0%"},
+         {{"0.00", "N2.2", "100.00", "0.00"}},
+         "100.00",
+         "2.00",
+         {{"IVA 0%", "1 fatt.", "100,00", "0,00"}},
+         {"Operazione in franchigia da IVA effettuata ai sensi dell'art. 1, commi da 54 a 89",
+          "Compenso non soggetto a ritenuta d'acconto ai sensi dell'art. 1, comma 67, Legge n. 190/2014",
+          "FATTURA"},
+         {{QStringLiteral("RegimeFiscale"), QStringLiteral("RF19")}},
+         {{QStringLiteral("RegimeFiscale"), QStringLiteral("RF19")}}},
+        // The same invoice again, a day later, with the next number.
+        {"duplicato",
+         {R{}},
+         QDate(2025, 2, 4),
+         QStringLiteral("0"),
+         false,
+         false,
+         {"0"},
+         {"IVA 0%"},
+         {{"0.00", "N2.2", "100.00", "0.00"}},
+         "100.00",
+         "2.00",
+         {{"IVA 0%", "2 fatt.", "200,00", "0,00"}},
+         {"FATTURA", "N. 2"},
+         {{QStringLiteral("RegimeFiscale"), QStringLiteral("RF19")}},
+         {{QStringLiteral("TipoDocumento"), QStringLiteral("TD01")}},
+         {},
+         1},
+        // Its credit note, read back after a restart: the next number, TD04 with the invoice
+        // it cancels, taken off the year's summary.
+        {"nota di credito, riletta dopo un riavvio",
+         {R{}},
+         QDate(2025, 2, 5),
+         QStringLiteral("0"),
+         true,
+         false,
+         {"0"},
+         {"IVA 0%"},
+         {{"0.00", "N2.2", "100.00", "0.00"}},
+         "100.00",
+         "2.00",
+         {{"IVA 0%", "3 fatt.", "100,00", "0,00"}},
+         {"NOTA DI CREDITO", "N. 3", "a storno della fattura N. 2 del 04/02/2025"},
+         {{QStringLiteral("RegimeFiscale"), QStringLiteral("RF19")}},
+         {{QStringLiteral("TipoDocumento"), QStringLiteral("TD04")}, {QStringLiteral("IdDocumento"), QStringLiteral("2")}},
+         {"Fattura;NC;3;05/02/2025;Alfa srl;0;-100,00;0,00;0,00;-100,00;0,00;-100,00"},
+         2},
     };
 
     QMap<QString, QString> ditta = dittaTipica();
@@ -242,7 +316,7 @@ TEST_F(Documenti, OgniDocumentoDallaComposizioneAlRiepilogo)
         tabellaDitta.first();
         tabellaDitta.edit();
         for (const QString &campo : {QStringLiteral("CassaPrevidenziale"), QStringLiteral("AliquotaCassa"),
-                                     QStringLiteral("CassaRitenuta")})
+                                     QStringLiteral("CassaRitenuta"), QStringLiteral("RegimeFiscale")})
             tabellaDitta.fieldByName(campo).setAsString(c.ditta.value(campo));
         tabellaDitta.post();
         registra(c);

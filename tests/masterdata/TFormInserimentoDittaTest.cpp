@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "fatturaelettronica/FatturaElettronica.h"
 #include "masterdata/AmbienteMasterData.h"
 #include "masterdata/TFormInserimentoDitta.h"
 #include "platform/FiltroCp1252.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -68,6 +70,29 @@ TEST_F(FormInserimentoDitta, DueShowingTengonoUnaRigaConIValoriDelSecondo)
     EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("Provincia")), QStringLiteral("UD"));
     EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("IndirizzoMail")), QStringLiteral("beta@example.it"));
     EXPECT_EQ(dc.TabellaDitta.rowCount(), 1);
+}
+
+// The legends of the flat-rate scheme: shown with the standard texts, usable only with RF19;
+// a reworded one is stored, a standard one stays empty so that it follows the program.
+TEST_F(FormInserimentoDitta, DicitureDelForfettarioConITestiPropostiEModificabili)
+{
+    mostra([](TFormInserimentoDitta *d) {
+        EXPECT_EQ(d->EditLegendaForfettario->text(), FatturaElettronica::kLegendaForfettario);
+        EXPECT_EQ(d->EditLegendaRitenutaForfettario->text(), FatturaElettronica::kLegendaRitenutaForfettario);
+        EXPECT_FALSE(d->EditLegendaForfettario->isEnabled());
+        d->ComboRegimeFiscale->setCurrentIndex(d->ComboRegimeFiscale->findData(QStringLiteral("RF19")));
+        EXPECT_TRUE(d->EditLegendaForfettario->isEnabled());
+        d->EditLegendaRitenutaForfettario->setText(QStringLiteral("Non soggetto a ritenuta."));
+        d->PulsanteAvanti->click();
+    });
+    auto t = leggi(kDitta, TDC::campiDitta());
+    EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("RegimeFiscale")), QStringLiteral("RF19"));
+    EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("LegendaForfettario")), QString());
+    EXPECT_EQ(testoRiga(*t, 0, QStringLiteral("LegendaRitenutaForfettario")), QStringLiteral("Non soggetto a ritenuta."));
+    mostra([](TFormInserimentoDitta *d) {
+        EXPECT_EQ(d->EditLegendaRitenutaForfettario->text(), QStringLiteral("Non soggetto a ritenuta."));
+        d->PulsanteAvanti->click();
+    });
 }
 
 // A text longer than its field cannot be typed: what is stored is what the user sees.

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/Documenti.h"
+
+#include "data/Table.h"
+
+namespace Documenti {
+
+namespace {
+
+const QString kCampo = QStringLiteral("TipoDocumento");
+
+} // namespace
+
+bool notaDiCredito(const Table &tabella)
+{
+    return notaDiCredito(tabella, tabella.currentIndex());
+}
+
+bool notaDiCredito(const Table &tabella, int riga)
+{
+    const int c = tabella.fieldIndex(kCampo);
+    if (c < 0 || riga < 0 || riga >= tabella.rowCount())
+        return false;
+    const Value v = tabella.rowAt(riga)[size_t(c)];
+    return !v.null && v.text.trimmed().compare(kNotaDiCredito, Qt::CaseInsensitive) == 0;
+}
+
+QString codice(const Table &testata)
+{
+    return notaDiCredito(testata, 0) ? kNotaDiCredito : kFattura;
+}
+
+QString nome(bool nota)
+{
+    return nota ? QStringLiteral("Nota di credito") : QStringLiteral("Fattura");
+}
+
+} // namespace Documenti

@@ -76,7 +76,7 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     setObjectName(QStringLiteral("FormCaricaFattura"));
     setWindowTitle(QStringLiteral("Caricamento Fattura"));
     setModal(true);
-    resize(460, 380);
+    resize(640, 380); // wide enough for the Tipo and SdI columns beside the others
 
     Aiuto = MasterData::creaAiuto(
         this, {QStringLiteral(" Selezionare la fattura che si desidera caricare. "),

@@ -3,7 +3,7 @@
 // time grows with the lines and nothing more.
 #include "BenchSummary.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "document/ValoriFattura.h"
 #include "report/Esportazione.h"
 #include "report/Motore.h"
@@ -48,8 +48,8 @@ struct Fattura
     {
         riempi(dc, righe);
         motore.titolo = QStringLiteral("Velbora Print");
-        motore.setSorgenti(ValoriFattura::sorgenti(dc));
-        motore.setRichiestaValore([this](const QString &n, QVariant &v) { ValoriFattura::ReportGetValue(dc, n, v); });
+        motore.impostaSorgenti(ValoriFattura::sorgenti(dc));
+        motore.impostaRichiestaValore([this](const QString &n, QVariant &v) { ValoriFattura::ReportGetValue(dc, n, v); });
         QString errore;
         ok = motore.caricaModello(QStringLiteral(VELBORA_SOURCE_DIR "/resources/Report/Fattura_Semplice.frf"), &errore);
     }
@@ -68,7 +68,7 @@ void BM_PreparaEdEsportaPdf(benchmark::State &state)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("fattura.pdf"));
     for (auto _ : state) {
-        const Report::Prepared p = f.motore.prepara();
+        const Report::ReportPreparato p = f.motore.prepara();
         QString errore;
         if (!Report::esporta(Report::FormatoEsportazione::Pdf, p, pdf, &errore))
             state.SkipWithError("export failed");

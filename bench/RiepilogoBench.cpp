@@ -5,8 +5,8 @@
 #include "BenchSummary.h"
 
 #include "archive/IndiceAnno.h"
-#include "data/TDC.h"
-#include "report/Painter.h"
+#include "modulodati/TDC.h"
+#include "report/PitturaPagine.h"
 #include "summary/CostruzioneRiepilogo.h"
 
 #include <QDate>
@@ -76,10 +76,10 @@ struct Anno
         QDir().mkpath(dir.filePath(QStringLiteral("Data")));
         t.saveToFile(IndiceAnno::percorsoIndice(dc.cartellaProgramma(), QStringLiteral("2024")));
 
-        motore.setSorgenti(Riepilogo::sorgenti(dc));
+        motore.impostaSorgenti(Riepilogo::sorgenti(dc));
         const Riepilogo::Valori valori{QStringLiteral("2024"), Riepilogo::kTuttiIClienti, QStringLiteral("€."),
                                        QDate(2024, 1, 1), QDate(2024, 12, 31)};
-        motore.setRichiestaValore(
+        motore.impostaRichiestaValore(
             [valori](const QString &nome, QVariant &valore) { Riepilogo::ReportGetValue(valori, nome, valore); });
     }
     QTemporaryDir dir;
@@ -102,7 +102,7 @@ void BM_RiepilogoTuttiIClienti(benchmark::State &state)
             state.SkipWithError(errore.toStdString().c_str());
             return;
         }
-        const Report::Prepared p = anno.motore.prepara();
+        const Report::ReportPreparato p = anno.motore.prepara();
         pagine = int(p.pages.size());
         benchmark::DoNotOptimize(pagine);
     }
@@ -127,11 +127,11 @@ void BM_RiepilogoPrimaPagina(benchmark::State &state)
         // As the preview does: the page count, then the first page alone.
         const std::unique_ptr<Report::PreparazioneGraduale> p = anno.motore.preparaGradualmente();
         p->preparaFino(1);
-        const Report::Page &pagina = p->pagine().pages.first();
+        const Report::Pagina &pagina = p->pagine().pages.first();
         QImage immagine(pagina.size.toSize(), QImage::Format_ARGB32_Premultiplied);
         immagine.fill(Qt::white);
         QPainter painter(&immagine);
-        Report::paintPage(pagina, painter, QRectF(QPointF(0, 0), pagina.size));
+        Report::dipingiPagina(pagina, painter, QRectF(QPointF(0, 0), pagina.size));
         painter.end();
         benchmark::DoNotOptimize(immagine.constBits());
     }

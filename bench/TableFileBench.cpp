@@ -3,7 +3,7 @@
 // invoice. Each load is set against reading the same file's bytes, the floor no reader beats.
 #include "BenchSummary.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "data/Table.h"
 #include "data/TableFile.h"
 

@@ -7,7 +7,7 @@
 #include "app/FormAnteprimaFattura.h"
 #include "app/Velbora.h"
 #include "archive/IndiceAnno.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "platform/Interazione.h"
 #include "platform/Registro.h"
 #include "wizard/ModuloAutocomposizione.h"

@@ -11,7 +11,7 @@
 #include "archive/IndiceAnno.h"
 #include "archive/ModuloArchivio.h"
 #include "archive/TFormCaricaFattura.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "platform/Interazione.h"
 #include "platform/PuntoCritico.h"
 #include "platform/Registro.h"
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     Velbora programma(cartella, registro, ui);
     TFormCaricaFattura &dialogo = *programma.Archivio->FormCaricaFattura;
     dialogo.EditAnno->aggiorna();
-    dialogo.EditAnno->setAnno(a[2]);
+    dialogo.EditAnno->impostaAnno(a[2]);
     if (!programma.DC.TabellaFatture.locate(QStringLiteral("Fattura"), a[3].toInt()))
         return 2;
     dialogo.PulsanteEliminaClick();

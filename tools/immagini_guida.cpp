@@ -8,7 +8,7 @@
 #include "masterdata/TFormInserimentoDitta.h"
 #include "platform/Interazione.h"
 #include "platform/Registro.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "wizard/TFormInserimentoIVA.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     }
     const QString cartella = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(cartella);
-    TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 
     QTemporaryDir dati;
@@ -95,6 +95,6 @@ int main(int argc, char **argv)
         ok &= salva(&passo3, cartella, QStringLiteral("passo3.png"), 520);
         passo3.hide();
     }
-    TextForms::overrideLocale(std::nullopt);
+    FormeTesto::impostaLocale(std::nullopt);
     return ok ? 0 : 1;
 }

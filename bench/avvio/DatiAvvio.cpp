@@ -5,7 +5,7 @@
 // invoice, the one shown last, has 50).
 //   velbora_dati_avvio FOLDER
 #include "archive/IndiceAnno.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "wizard/FileFattura.h"
 
 #include <QCoreApplication>

@@ -128,7 +128,7 @@ TFormAboutBox::TFormAboutBox(Interazione &ui, Registro &reg, const QString &cart
     Contributi->setBackgroundRole(QPalette::Window);
     Contributi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Contributi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    MasterData::adattaAlTesto(Contributi);
+    Anagrafiche::adattaAlTesto(Contributi);
     dentro->addWidget(Contributi);
     pannello->setFixedHeight(std::max(110, Contributi->minimumHeight() + 4));
     colonna->addWidget(pannello);

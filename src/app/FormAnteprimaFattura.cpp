@@ -91,7 +91,7 @@ void TFormAnteprimaFattura::sostituisciAnteprima(QWidget *anteprima)
 void TFormAnteprimaFattura::aggiornaTitolo()
 {
     const QString &nome = m_programma.Fattura->nome();
-    setCaption(nome.isEmpty() ? QStringLiteral("Velbora") : QStringLiteral("Velbora - ") + nome);
+    impostaTitolo(nome.isEmpty() ? QStringLiteral("Velbora") : QStringLiteral("Velbora - ") + nome);
 }
 
 void TFormAnteprimaFattura::attivaModifica()

@@ -28,7 +28,7 @@ class TFormAnteprimaFattura : public QMainWindow
 
     Velbora &programma() const { return m_programma; }
 
-    void setCaption(const QString &testo) { setWindowTitle(testo); }
+    void impostaTitolo(const QString &testo) { setWindowTitle(testo); }
     // Makes "Modifica" usable; once active it stays so until the program ends.
     void attivaModifica();
     bool modificaAttiva() const;

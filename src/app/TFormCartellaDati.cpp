@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace MasterData;
+using namespace Anagrafiche;
 
 TFormCartellaDati::TFormCartellaDati(Interazione &ui, Registro &reg, const QString &inUso,
                                      const QString &predefinita, QWidget *parent)

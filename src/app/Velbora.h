@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "platform/CartellaDati.h"
 #include "platform/Impostazioni.h"
 

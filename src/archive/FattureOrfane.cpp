@@ -2,7 +2,7 @@
 #include "archive/FattureOrfane.h"
 
 #include "archive/IndiceAnno.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "data/Table.h"
 #include "data/TableFile.h"
 #include "platform/ElencoFile.h"

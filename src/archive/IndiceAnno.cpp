@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/IndiceAnno.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -157,10 +157,10 @@ void SelettoreAnno::aggiorna()
 void SelettoreAnno::selezionaAnnoCorrente()
 {
     if (currentIndex() < 0)
-        setAnno(QString::number(QDate::currentDate().year()));
+        impostaAnno(QString::number(QDate::currentDate().year()));
 }
 
-void SelettoreAnno::setAnno(const QString &anno)
+void SelettoreAnno::impostaAnno(const QString &anno)
 {
     const int i = findText(anno);
     if (i >= 0)

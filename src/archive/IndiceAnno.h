@@ -53,7 +53,7 @@ public:
     // Selects the current year when nothing is selected yet.
     void selezionaAnnoCorrente();
     QString anno() const { return currentText(); }
-    void setAnno(const QString &anno);
+    void impostaAnno(const QString &anno);
 
 private:
     QString m_cartella;

@@ -4,7 +4,7 @@
 #include "archive/ArchivioZip.h"
 #include "archive/RipristinoArchivio.h"
 #include "archive/TFormCaricaFattura.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/TFormCaricaFattura.h"
 
-#include "data/Documenti.h"
-#include "data/TDC.h"
+#include "modulodati/Documenti.h"
+#include "modulodati/TDC.h"
 #include "document/FatturaMostrata.h"
 #include "archive/EliminazioneFattura.h"
 #include "archive/IndiceAnno.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "data/TableFile.h"
 #include "fatturaelettronica/InviiSdi.h"
 #include "masterdata/Comuni.h"
@@ -16,7 +16,7 @@
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 #include "platform/Riservatezza.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "wizard/FileFattura.h"
 
 #include <QDir>
@@ -50,16 +50,16 @@ QString totaleFattura(const Table &indice, int riga)
         const int c = indice.fieldIndex(campo);
         if (c < 0)
             return 0.0;
-        return TextForms::parseFloat(valueText(indice.fields()[c], indice.rowAt(riga)[size_t(c)])).value_or(0);
+        return FormeTesto::leggiNumero(valueText(indice.fields()[c], indice.rowAt(riga)[size_t(c)])).value_or(0);
     };
-    const double imponibile = TextForms::roundDecimal(numero(QStringLiteral("ImportoTotale")), 2);
+    const double imponibile = FormeTesto::arrotonda(numero(QStringLiteral("ImportoTotale")), 2);
     // The VAT the index keeps (the sum of the invoice's rates'), or for a row written before
     // it kept it, the VAT of its one rate.
     const int importoIVA = indice.fieldIndex(QStringLiteral("ImportoIVA"));
     const double iva = importoIVA >= 0 && !indice.rowAt(riga)[size_t(importoIVA)].null
-                           ? TextForms::roundDecimal(indice.rowAt(riga)[size_t(importoIVA)].number, 2)
-                           : TextForms::roundDecimal(imponibile * numero(QStringLiteral("IVA")) / 100, 2);
-    return TextForms::formatFixedGrouped(imponibile + iva, 2);
+                           ? FormeTesto::arrotonda(indice.rowAt(riga)[size_t(importoIVA)].number, 2)
+                           : FormeTesto::arrotonda(imponibile * numero(QStringLiteral("IVA")) / 100, 2);
+    return FormeTesto::scriviFissoRaggruppato(imponibile + iva, 2);
 }
 
 QString tipoDocumento(const Table &indice, int riga)
@@ -78,7 +78,7 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     setModal(true);
     resize(640, 380); // wide enough for the Tipo and SdI columns beside the others
 
-    Aiuto = MasterData::creaAiuto(
+    Aiuto = Anagrafiche::creaAiuto(
         this, {QStringLiteral(" Selezionare la fattura che si desidera caricare. "),
                QStringLiteral(" Premere carica o eseguire un doppio-click del mouse per caricarla effettivamente nella "),
                QStringLiteral(" finestra principale. "),
@@ -86,7 +86,7 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     Aiuto->setFixedHeight(Aiuto->fontMetrics().lineSpacing() * 5 + 8);
 
     EditAnno = new SelettoreAnno(m_cartellaDati, this);
-    EtichettaAnno = MasterData::creaEtichetta(this, QStringLiteral("Anno"), EditAnno);
+    EtichettaAnno = Anagrafiche::creaEtichetta(this, QStringLiteral("Anno"), EditAnno);
 
     m_colonne = new ColonneGriglia({{kFattura, kFattura, 0},
                                     {kData, kData, 0},
@@ -98,7 +98,7 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     m_colonne->aggiungiColonna({QStringLiteral("SdI"), QStringLiteral("SdI"), 100,
                                 [this](const Table &indice, int riga) { return statoSdi(indice, riga); }, true});
     m_filtro = new FiltroGriglia(m_colonne, kDenominazione, this);
-    Griglia = MasterData::creaGriglia(this, m_filtro);
+    Griglia = Anagrafiche::creaGriglia(this, m_filtro);
     // Tab leaves the list for the buttons; Enter and Delete are handled in eventFilter().
     Griglia->setTabKeyNavigation(false);
     Griglia->installEventFilter(this);
@@ -110,10 +110,10 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     EditCliente->setClearButtonEnabled(true);
     EditCliente->setPlaceholderText(QStringLiteral("Tutti i clienti"));
 
-    PulsanteCarica = MasterData::creaPulsante(this, QStringLiteral("PulsanteCarica"), QStringLiteral("&Carica"));
-    PulsanteElimina = MasterData::creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("&Elimina"));
-    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
-    PulsanteEsitoSdi = MasterData::creaPulsante(this, QStringLiteral("PulsanteEsitoSdi"), QStringLiteral("Esito &SdI"));
+    PulsanteCarica = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteCarica"), QStringLiteral("&Carica"));
+    PulsanteElimina = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteElimina"), QStringLiteral("&Elimina"));
+    PulsanteAnnulla = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+    PulsanteEsitoSdi = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteEsitoSdi"), QStringLiteral("Esito &SdI"));
     PulsanteEsitoSdi->setToolTip(QStringLiteral("Mostra lo stato della fattura elettronica inviata allo SdI e, se è "
                                                 "stata scartata, i motivi"));
 
@@ -121,7 +121,7 @@ TFormCaricaFattura::TFormCaricaFattura(TDC &dc, Interazione &ui, Registro &regis
     anno->addWidget(EtichettaAnno);
     anno->addWidget(EditAnno);
     anno->addSpacing(12);
-    anno->addWidget(MasterData::creaEtichetta(this, QStringLiteral("Cliente"), EditCliente));
+    anno->addWidget(Anagrafiche::creaEtichetta(this, QStringLiteral("Cliente"), EditCliente));
     anno->addWidget(EditCliente, 1);
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addWidget(PulsanteEsitoSdi);
@@ -197,8 +197,8 @@ QString TFormCaricaFattura::statoSdi(const Table &indice, int riga) const
     if (!m_invii || cn < 0 || cd < 0 || riga < 0 || riga >= indice.rowCount())
         return {};
     const Row r = indice.rowAt(riga);
-    const auto numero = TextForms::parseInteger(valueText(indice.fields()[cn], r[size_t(cn)]));
-    const auto data = TextForms::parseDate(valueText(indice.fields()[cd], r[size_t(cd)]));
+    const auto numero = FormeTesto::leggiIntero(valueText(indice.fields()[cn], r[size_t(cn)]));
+    const auto data = FormeTesto::leggiData(valueText(indice.fields()[cd], r[size_t(cd)]));
     if (!numero || !data)
         return {};
     const auto invio = m_invii->ultimoInvio(int(*numero), data->year());
@@ -213,7 +213,7 @@ void TFormCaricaFattura::PulsanteEsitoSdiClick()
             return;
         const RigaIndice riga = rigaCorrente();
         const QString fattura =
-            QStringLiteral("La fattura %1 del %2").arg(riga.numero).arg(TextForms::formatDate(riga.data));
+            QStringLiteral("La fattura %1 del %2").arg(riga.numero).arg(FormeTesto::scriviData(riga.data));
         const auto invio = m_invii ? m_invii->ultimoInvio(riga.numero, riga.data.year()) : std::nullopt;
         if (!invio) {
             m_ui.messaggio(this, didascalia, fattura + QStringLiteral(" non è stata inviata allo SdI."),
@@ -222,10 +222,10 @@ void TFormCaricaFattura::PulsanteEsitoSdiClick()
         }
         QString testo = fattura + QStringLiteral(" (file %1) risulta \"%2\".").arg(invio->nomeFile, invio->stato);
         if (invio->dataInvio.isValid())
-            testo += QStringLiteral("\nInviata il %1.").arg(TextForms::formatDate(invio->dataInvio));
+            testo += QStringLiteral("\nInviata il %1.").arg(FormeTesto::scriviData(invio->dataInvio));
         if (!invio->ricevuta.isEmpty())
             testo += QStringLiteral("\nUltima ricevuta: %1 del %2.")
-                         .arg(invio->ricevuta, TextForms::formatDate(invio->dataRicevuta));
+                         .arg(invio->ricevuta, FormeTesto::scriviData(invio->dataRicevuta));
         QMessageBox::Icon icona = QMessageBox::Information;
         if (invio->stato == InviiSdi::kScartata) {
             icona = QMessageBox::Warning;
@@ -305,11 +305,11 @@ void TFormCaricaFattura::FormShow()
         const QSignalBlocker bloccaCliente(EditCliente);
         // Every showing starts on the whole year: a filter left from last time hides invoices.
         EditCliente->clear();
-        m_filtro->setTesto(QString());
+        m_filtro->impostaTesto(QString());
         EditAnno->aggiorna();
         // The year of the invoice shown, when it has its index.
         if (mostrata.presente && EditAnno->findText(QString::number(mostrata.anno)) >= 0)
-            EditAnno->setAnno(QString::number(mostrata.anno));
+            EditAnno->impostaAnno(QString::number(mostrata.anno));
         EditAnno->selezionaAnnoCorrente();
     }
     EditAnnoChange();
@@ -319,8 +319,8 @@ void TFormCaricaFattura::FormShow()
         const int cn = f.fieldIndex(kFattura), cd = f.fieldIndex(kData), cc = f.fieldIndex(kDenominazione);
         for (int r = 0; cn >= 0 && cd >= 0 && cc >= 0 && r < f.rowCount(); ++r) {
             const auto &riga = f.rowAt(r);
-            if (TextForms::parseInteger(valueText(f.fields()[cn], riga[size_t(cn)])) == mostrata.numero &&
-                TextForms::parseDate(valueText(f.fields()[cd], riga[size_t(cd)])) == mostrata.data &&
+            if (FormeTesto::leggiIntero(valueText(f.fields()[cn], riga[size_t(cn)])) == mostrata.numero &&
+                FormeTesto::leggiData(valueText(f.fields()[cd], riga[size_t(cd)])) == mostrata.data &&
                 valueText(f.fields()[cc], riga[size_t(cc)]) == mostrata.denominazione) {
                 m_dc.SourceFatture.setCurrentRow(r);
                 break;
@@ -365,7 +365,7 @@ void TFormCaricaFattura::EditClienteChange(const QString &testo)
 {
     // Rows hidden under the selection move the list's current row: not the table's.
     m_sincronizzando = true;
-    m_filtro->setTesto(testo);
+    m_filtro->impostaTesto(testo);
     m_sincronizzando = false;
     // The first invoice shown becomes the chosen one when the chosen one is filtered out.
     DataSource &source = m_dc.SourceFatture;
@@ -389,10 +389,10 @@ TFormCaricaFattura::RigaIndice TFormCaricaFattura::rigaCorrente()
     const QString numero = f.fieldByName(kFattura).asString();
     const QString denominazione = f.fieldByName(kDenominazione).asString();
     const QString data = f.fieldByName(kData).asString();
-    const auto d = TextForms::parseDate(data);
+    const auto d = FormeTesto::leggiData(data);
     if (!d)
         throw Errore(QStringLiteral("'%1' is not a valid date").arg(data));
-    const auto n = TextForms::parseInteger(numero);
+    const auto n = FormeTesto::leggiIntero(numero);
     if (!n)
         throw Errore(QStringLiteral("'%1' is not a valid integer value").arg(numero));
     return {*n, denominazione, *d};
@@ -522,7 +522,7 @@ void TFormCaricaFattura::PulsanteEliminaClick()
         if (ui.messaggio(this, QStringLiteral("Conferma"),
                          QStringLiteral("Eliminare definitivamente la fattura %1 del %2 intestata a %3?")
                              .arg(riga.numero)
-                             .arg(TextForms::formatDate(riga.data), riga.denominazione),
+                             .arg(FormeTesto::scriviData(riga.data), riga.denominazione),
                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         // Asked while everything is still in place: the program may end with the question open.
@@ -531,7 +531,7 @@ void TFormCaricaFattura::PulsanteEliminaClick()
         bool successive = false;
         for (int r = 0; r < indice.rowCount() && !successive; ++r) {
             const int c = indice.fieldIndex(kFattura);
-            successive = TextForms::parseInteger(valueText(indice.fields()[c], indice.rowAt(r)[size_t(c)]))
+            successive = FormeTesto::leggiIntero(valueText(indice.fields()[c], indice.rowAt(r)[size_t(c)]))
                              .value_or(0) > riga.numero;
         }
         const bool rinumerare = successive &&

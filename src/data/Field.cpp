@@ -4,7 +4,7 @@
 #include "data/Table.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QTime>
 #include <cmath>
@@ -113,23 +113,23 @@ QString valueText(const FieldDef &def, const Value &v)
         if (t == FieldType::Boolean)
             return v.integer ? QStringLiteral("True") : QStringLiteral("False");
         if (isFixedPoint(t))
-            return TextForms::formatFloat(double(v.integer) / 10000.0);
-        return TextForms::formatInteger(v.integer);
+            return FormeTesto::scriviNumero(double(v.integer) / 10000.0);
+        return FormeTesto::scriviIntero(v.integer);
     case Storage::Number:
         // A day count no calendar holds (a damaged file) still shows as what it is.
-        if (isDateLike(t) && !TextForms::daysToDate(v.number).isValid())
-            return TextForms::formatFloat(v.number);
+        if (isDateLike(t) && !FormeTesto::giorniInData(v.number).isValid())
+            return FormeTesto::scriviNumero(v.number);
         if (t == FieldType::Date)
-            return TextForms::formatDate(TextForms::daysToDate(v.number));
+            return FormeTesto::scriviData(FormeTesto::giorniInData(v.number));
         if (t == FieldType::Time || t == FieldType::DateTime) {
             const double frac = v.number - std::floor(v.number);
             const QTime time = QTime(0, 0).addMSecs(int(std::llround(frac * 86400000.0)) % 86400000);
-            const QString ts = TextForms::locale().toString(time, QStringLiteral("HH:mm:ss"));
+            const QString ts = FormeTesto::locale().toString(time, QStringLiteral("HH:mm:ss"));
             if (t == FieldType::Time)
                 return ts;
-            return TextForms::formatDate(TextForms::daysToDate(v.number)) + u' ' + ts;
+            return FormeTesto::scriviData(FormeTesto::giorniInData(v.number)) + u' ' + ts;
         }
-        return TextForms::formatFloat(v.number);
+        return FormeTesto::scriviNumero(v.number);
     }
     return QString();
 }
@@ -168,7 +168,7 @@ double Field::asFloat() const
         return 0;
     switch (storageOf(def().type)) {
     case Storage::Text:
-        return TextForms::parseFloat(v.text).value_or(0);
+        return FormeTesto::leggiNumero(v.text).value_or(0);
     case Storage::Integer:
         return isFixedPoint(def().type) ? double(v.integer) / 10000.0 : double(v.integer);
     case Storage::Number:
@@ -184,7 +184,7 @@ qint32 Field::asInteger() const
         return 0;
     switch (storageOf(def().type)) {
     case Storage::Text:
-        return TextForms::parseInteger(v.text).value_or(0);
+        return FormeTesto::leggiIntero(v.text).value_or(0);
     case Storage::Integer:
         return isFixedPoint(def().type) ? qint32(std::llround(double(v.integer) / 10000.0)) : qint32(v.integer);
     case Storage::Number:
@@ -199,8 +199,8 @@ QDate Field::asDate() const
     if (v.null)
         return QDate();
     if (storageOf(def().type) == Storage::Text)
-        return TextForms::parseDate(v.text).value_or(QDate());
-    return TextForms::daysToDate(asFloat());
+        return FormeTesto::leggiData(v.text).value_or(QDate());
+    return FormeTesto::giorniInData(asFloat());
 }
 
 QVariant Field::value() const
@@ -235,7 +235,7 @@ void Field::setAsString(const QString &text)
     case Storage::Text: {
         // Only what the files can hold is kept, so that memory, the files and the names
         // made from a text always agree; the width then counts characters as the file does.
-        const QString kept = Cp1252::representable(text);
+        const QString kept = Cp1252::rappresentabile(text);
         qsizetype n = kept.indexOf(QChar(u'\0'));
         if (n < 0)
             n = kept.size();
@@ -258,14 +258,14 @@ void Field::setAsString(const QString &text)
                 return;
             }
         } else if (isFixedPoint(t)) {
-            if (const auto f = TextForms::parseFloat(text)) {
+            if (const auto f = FormeTesto::leggiNumero(text)) {
                 v.integer = std::llround(*f * 10000.0);
                 v.null = false;
                 return;
             }
             throw Errore(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
                              .arg(text, d.displayName()));
-        } else if (const auto i = TextForms::parseInteger(text)) {
+        } else if (const auto i = FormeTesto::leggiIntero(text)) {
             v.integer = *i;
             v.null = false;
             return;
@@ -278,14 +278,14 @@ void Field::setAsString(const QString &text)
             return;
         }
         if (isDateLike(t)) {
-            if (const auto date = TextForms::parseDate(text)) {
-                v.number = TextForms::dateToDays(*date);
+            if (const auto date = FormeTesto::leggiData(text)) {
+                v.number = FormeTesto::dataInGiorni(*date);
                 v.null = false;
                 return;
             }
             throw Errore(QStringLiteral("'%1' is not a valid date").arg(text));
         }
-        if (const auto f = TextForms::parseFloat(text)) {
+        if (const auto f = FormeTesto::leggiNumero(text)) {
             v.number = *f;
             v.null = false;
             return;
@@ -301,7 +301,7 @@ void Field::setAsFloat(double value)
     const FieldType t = def().type;
     switch (storageOf(t)) {
     case Storage::Text:
-        setAsString(TextForms::formatFloat(value));
+        setAsString(FormeTesto::scriviNumero(value));
         return;
     case Storage::Integer:
         v.integer = isFixedPoint(t) ? std::llround(value * 10000.0) : std::llround(value);
@@ -339,7 +339,7 @@ void Field::setAsDate(const QDate &date)
         clear();
         return;
     }
-    setAsFloat(TextForms::dateToDays(date));
+    setAsFloat(FormeTesto::dataInGiorni(date));
 }
 
 void Field::setValue(const QVariant &value)

@@ -19,10 +19,10 @@ public:
     QString make(const char *data, qsizetype size)
     {
         if (size == 0)
-            return Cp1252::decode(data, 0);
+            return Cp1252::decodifica(data, 0);
         if (size >= kChunk / 8) {
             QString own(size, Qt::Uninitialized);
-            Cp1252::decodeInto(data, size, reinterpret_cast<char16_t *>(own.data()));
+            Cp1252::decodificaIn(data, size, reinterpret_cast<char16_t *>(own.data()));
             return own;
         }
         if (m_used + size + 1 > kChunk) {
@@ -31,7 +31,7 @@ public:
             m_used = 0;
         }
         char16_t *text = m_chunk.data() + m_used;
-        Cp1252::decodeInto(data, size, text);
+        Cp1252::decodificaIn(data, size, text);
         text[size] = u'\0';
         m_used += size + 1;
         m_chunk.d_ptr()->ref();

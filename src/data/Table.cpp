@@ -4,7 +4,7 @@
 #include "data/TableFile.h"
 
 #include "platform/Errore.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -16,7 +16,7 @@ namespace {
 
 QCollator makeCollator()
 {
-    QCollator c(TextForms::locale());
+    QCollator c(FormeTesto::locale());
     c.setCaseSensitivity(Qt::CaseSensitive);
     return c;
 }
@@ -136,7 +136,7 @@ bool Table::locate(const QString &fieldName, const QVariant &value)
     const bool wantNull = !value.isValid() || value.isNull();
     QCollator collator = makeCollator();
     const QString wantText = value.toString();
-    const double wantNumber = value.typeId() == QMetaType::QDate ? TextForms::dateToDays(value.toDate())
+    const double wantNumber = value.typeId() == QMetaType::QDate ? FormeTesto::dataInGiorni(value.toDate())
                                                                   : value.toDouble();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Value &v = slotValues(m_rows[i])[col];

@@ -101,7 +101,7 @@ public:
     QString string()
     {
         const quint32 n = stringLength();
-        const QString s = Cp1252::decode(reinterpret_cast<const char *>(m_p), qsizetype(n));
+        const QString s = Cp1252::decodifica(reinterpret_cast<const char *>(m_p), qsizetype(n));
         m_p += n;
         return s;
     }

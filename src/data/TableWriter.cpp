@@ -62,7 +62,7 @@ public:
         // the short header for sure and is encoded straight behind it.
         if (s.size() <= 255) {
             char *base = room(2 + s.size());
-            const qsizetype n = Cp1252::encodeInto(s, base + 2);
+            const qsizetype n = Cp1252::codificaIn(s, base + 2);
             base[0] = char(TagString);
             base[1] = char(quint8(n));
             m_len -= s.size() - n;
@@ -71,7 +71,7 @@ public:
         // Otherwise behind room for the longest header; a text that turns out short then
         // moves back over the header bytes it does not need.
         char *base = room(5 + s.size());
-        const qsizetype n = Cp1252::encodeInto(s, base + 5);
+        const qsizetype n = Cp1252::codificaIn(s, base + 5);
         if (n <= 255) {
             base[0] = char(TagString);
             base[1] = char(quint8(n));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/DocumentoFattura.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "document/ValoriFattura.h"
 #include "platform/Errore.h"
 #include "platform/Interazione.h"
@@ -29,8 +29,8 @@ DocumentoFattura::DocumentoFattura(TDC &dc, Interazione &ui, QWidget *finestra)
 {
     m_anteprima->setObjectName(QStringLiteral("ReportPreview"));
     Report.titolo = kTitolo;
-    Report.setSorgenti(ValoriFattura::sorgenti(dc));
-    Report.setRichiestaValore(
+    Report.impostaSorgenti(ValoriFattura::sorgenti(dc));
+    Report.impostaRichiestaValore(
         [&dc](const QString &nome, QVariant &valore) { ValoriFattura::ReportGetValue(dc, nome, valore); });
 }
 
@@ -52,13 +52,13 @@ bool DocumentoFattura::caricaModello(const QString &percorso)
     return true;
 }
 
-Report::Prepared DocumentoFattura::prepara() const { return Report.prepara(); }
+Report::ReportPreparato DocumentoFattura::prepara() const { return Report.prepara(); }
 
 void DocumentoFattura::preparaEMostra()
 {
-    const Report::Prepared p = Report.prepara();
+    const Report::ReportPreparato p = Report.prepara();
     if (!p.isEmpty())
-        m_anteprima->setPrepared(p);
+        m_anteprima->impostaReport(p);
 }
 
 void DocumentoFattura::svuota()
@@ -69,7 +69,7 @@ void DocumentoFattura::svuota()
 void DocumentoFattura::zoomAvanti() { m_anteprima->zoomAvanti(); }
 void DocumentoFattura::zoomIndietro() { m_anteprima->zoomIndietro(); }
 void DocumentoFattura::larghezzaPagina() { m_anteprima->larghezzaPagina(); }
-void DocumentoFattura::zoomFisso(int percento) { m_anteprima->setZoom(percento); }
+void DocumentoFattura::zoomFisso(int percento) { m_anteprima->zoomFisso(percento); }
 void DocumentoFattura::paginaPrecedente() { m_anteprima->paginaPrecedente(); }
 void DocumentoFattura::paginaSuccessiva() { m_anteprima->paginaSuccessiva(); }
 
@@ -112,7 +112,7 @@ QString DocumentoFattura::esporta(const QString &cartella, const QString &nomeFa
     progresso.setWindowTitle(QStringLiteral("Esporta Fattura"));
     progresso.setMinimumDuration(0);
     progresso.setValue(0);
-    const Report::Prepared p = prepara();
+    const Report::ReportPreparato p = prepara();
     progresso.setValue(1);
     QString errore;
     const bool ok = Report::esporta(formato, p, nome, &errore, FileAtomico::accessoIn(nome, m_cartellaDati));

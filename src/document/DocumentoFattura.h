@@ -35,7 +35,7 @@ public:
     // The preview shows no page.
     void svuota();
     // A fresh preparation, for export and the e-mail attachment.
-    Report::Prepared prepara() const;
+    Report::ReportPreparato prepara() const;
 
     // Commands.
     void zoomAvanti();

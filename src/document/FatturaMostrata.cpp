@@ -2,7 +2,7 @@
 #include "document/FatturaMostrata.h"
 
 #include "archive/IndiceAnno.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "document/DocumentoFattura.h"
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/ValoriFattura.h"
 
-#include "data/Documenti.h"
-#include "data/TDC.h"
+#include "modulodati/Documenti.h"
+#include "modulodati/TDC.h"
 #include "fatturaelettronica/FatturaElettronica.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "wizard/AliquoteIVA.h"
 
 namespace ValoriFattura {
@@ -55,7 +55,7 @@ QString riferimentoCollegata(Table &t)
         return {};
     QString testo = QStringLiteral("a storno della fattura N. ") + t.field(numero).asString();
     if (data >= 0 && !t.field(data).isNull())
-        testo += QStringLiteral(" del ") + TextForms::formatDate(t.field(data).asDate());
+        testo += QStringLiteral(" del ") + FormeTesto::scriviData(t.field(data).asDate());
     return testo;
 }
 
@@ -68,7 +68,7 @@ QString naturaIVA(const AliquoteIVA::Riepilogo &r)
     return descrizioneNatura(r.voci.first().natura);
 }
 
-QString importo(const Importi::Centesimi &c) { return TextForms::formatFixedGrouped(c.valore(), 2); }
+QString importo(const Importi::Centesimi &c) { return FormeTesto::scriviFissoRaggruppato(c.valore(), 2); }
 
 // The currency the template prints beside the totals: the last line's.
 QString valuta(Table &righe)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/EsportazioneXml.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "document/FatturaMostrata.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "fatturaelettronica/ValidazioneSchema.h"

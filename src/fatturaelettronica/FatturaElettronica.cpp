@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/FatturaElettronica.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "fatturaelettronica/Identificativi.h"
 #include "fatturaelettronica/LetturaFattura.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "wizard/Importi.h"
 
 #include <limits>
@@ -284,7 +284,7 @@ QStringList problemi(TDC &dc)
     if (f.data.isValid() && f.data > QDate::currentDate())
         out << QStringLiteral("La data della fattura (%1) è successiva a oggi: il file potrà essere trasmesso "
                               "solo da quel giorno")
-                   .arg(TextForms::formatDate(f.data));
+                   .arg(FormeTesto::scriviData(f.data));
     // Each line's rate, and at 0 % its nature; one message each for the whole invoice.
     bool aliquotaErrata = false, naturaMancante = false, naturaErrata = false;
     for (const Riga &r : f.righe) {

@@ -7,7 +7,7 @@
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"
 #include "platform/Riservatezza.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -298,7 +298,7 @@ std::optional<Archivio::Invio> Archivio::ultimoInvio(int numero, int anno) const
     const auto c = [this](const QString &nome) { return size_t(m_tabella.fieldIndex(nome)); };
     const auto testo = [&](const Row &riga, const QString &nome) { return valueText(f[int(c(nome))], riga[c(nome)]); };
     const auto data = [&](const Row &riga, const QString &nome) {
-        return TextForms::parseDate(testo(riga, nome)).value_or(QDate());
+        return FormeTesto::leggiData(testo(riga, nome)).value_or(QDate());
     };
     // Rows in the order written: the last one is the latest send.
     for (int i = m_tabella.rowCount() - 1; i >= 0; --i) {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/LetturaFattura.h"
 
-#include "data/Documenti.h"
-#include "data/TDC.h"
+#include "modulodati/Documenti.h"
+#include "modulodati/TDC.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "fatturaelettronica/Identificativi.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QHash>
 #include <cmath>
@@ -63,7 +63,7 @@ QString decimale(double valore, int minimo, int massimo)
 {
     if (!std::isfinite(valore))
         valore = 0;
-    QString out = TextForms::formatFixed(valore, massimo).replace(TextForms::decimalSeparator(), u'.');
+    QString out = FormeTesto::scriviFisso(valore, massimo).replace(FormeTesto::separatoreDecimale(), u'.');
     const qsizetype punto = out.indexOf(u'.');
     if (punto < 0)
         return out;
@@ -74,7 +74,7 @@ QString decimale(double valore, int minimo, int massimo)
     return out;
 }
 
-QString importo(const Centesimi &c) { return c.testo().replace(TextForms::decimalSeparator(), u'.'); }
+QString importo(const Centesimi &c) { return c.testo().replace(FormeTesto::separatoreDecimale(), u'.'); }
 
 // Whole digits before the point, sign aside.
 int cifreIntere(const QString &numero)
@@ -143,13 +143,13 @@ Fattura leggi(TDC &dc)
     f.numeroPresente = !testata.nullo("Numero");
     f.numero = int(testata.numero("Numero"));
     if (const Value *v = testata.valore("Data"); v && !v->null)
-        f.data = TextForms::daysToDate(v->number);
+        f.data = FormeTesto::giorniInData(v->number);
     f.commenti = testata.testo("Commenti");
     f.tipoDocumento = Documenti::codice(dc.TabellaClienteInFattura);
     if (f.tipoDocumento == Documenti::kNotaDiCredito) {
         f.numeroCollegata = int(testata.numero("NumeroCollegata"));
         if (const Value *v = testata.valore("DataCollegata"); v && !v->null)
-            f.dataCollegata = TextForms::daysToDate(v->number);
+            f.dataCollegata = FormeTesto::giorniInData(v->number);
     }
 
     Table &righe = dc.TabellaArticoliInFattura;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/FatturaElettronica.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "fatturaelettronica/Identificativi.h"
 #include "fatturaelettronica/LetturaFattura.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QBuffer>
 #include <QXmlStreamWriter>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/ModuloPec.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "document/FatturaMostrata.h"
 #include "fatturaelettronica/EsportazioneXml.h"
 #include "fatturaelettronica/InviiSdi.h"
@@ -9,7 +9,7 @@
 #include "platform/Errore.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ constexpr qint64 kMassimoRicevuta = 4 * 1024 * 1024;
 
 QString dataTesto(const QDate &d)
 {
-    return TextForms::formatDate(d);
+    return FormeTesto::scriviData(d);
 }
 
 } // namespace

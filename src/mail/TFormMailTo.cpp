@@ -3,7 +3,7 @@
 
 #include "archive/IndiceAnno.h"
 #include "document/FatturaMostrata.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "mail/MessaggioMime.h"
 #include "mail/ModuloMail.h"
 #include "masterdata/Comuni.h"
@@ -54,10 +54,10 @@ TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, 
     setObjectName(QStringLiteral("FormMailTo"));
     setWindowTitle(QStringLiteral("Invio Mail"));
 
-    EditFirma = MasterData::creaEdit(this, QStringLiteral("EditFirma"));
-    EditMittente = MasterData::creaEdit(this, QStringLiteral("EditMittente"));
-    EditDestinatario = MasterData::creaEdit(this, QStringLiteral("EditDestinatario"));
-    EditOggetto = MasterData::creaEdit(this, QStringLiteral("EditOggetto"));
+    EditFirma = Anagrafiche::creaEdit(this, QStringLiteral("EditFirma"));
+    EditMittente = Anagrafiche::creaEdit(this, QStringLiteral("EditMittente"));
+    EditDestinatario = Anagrafiche::creaEdit(this, QStringLiteral("EditDestinatario"));
+    EditOggetto = Anagrafiche::creaEdit(this, QStringLiteral("EditOggetto"));
     auto *intestazione = new QGridLayout;
     intestazione->addWidget(titolo(this, QStringLiteral(" Intestazione mail")), 0, 0, 1, 2);
     const QList<QPair<QString, QLineEdit *>> campi = {{QStringLiteral("Firma"), EditFirma},
@@ -65,7 +65,7 @@ TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, 
                                                       {QStringLiteral("Destinatario"), EditDestinatario},
                                                       {QStringLiteral("Oggetto"), EditOggetto}};
     for (int i = 0; i < campi.size(); ++i) {
-        intestazione->addWidget(MasterData::creaEtichetta(this, campi[i].first, campi[i].second), i + 1, 0);
+        intestazione->addWidget(Anagrafiche::creaEtichetta(this, campi[i].first, campi[i].second), i + 1, 0);
         intestazione->addWidget(campi[i].second, i + 1, 1);
     }
     EditFirma->setToolTip(QStringLiteral("Il nome con cui il cliente vede il mittente della mail."));
@@ -117,8 +117,8 @@ TFormMailTo::TFormMailTo(TDC &dc, Registro &registro, Interazione &interazione, 
     CheckAllegaXml = new QCheckBox(QStringLiteral("Allega anche la fattura elettronica (&XML)"), this);
     CheckAllegaXml->setObjectName(QStringLiteral("CheckAllegaXml"));
     // No default button: Enter in a field must not send the mail by accident.
-    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
-    PulsanteConferma = MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
+    PulsanteAnnulla = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+    PulsanteConferma = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
     auto *basso = new QHBoxLayout;
     basso->addWidget(CheckSalvaMail);
     basso->addWidget(CheckAllegaXml);
@@ -160,7 +160,7 @@ void TFormMailTo::FormShow()
             EditFirma->setText(m_registro.leggi(Impostazioni::kGenerale, Impostazioni::kFirma).toString());
             EditMittente->setText(m_registro.leggi(Impostazioni::kGenerale, Impostazioni::kMittente).toString());
         }
-        QString testo = Cp1252::decode(byte);
+        QString testo = Cp1252::decodifica(byte);
         testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         MemoMail->setPlainText(testo);
     } else {
@@ -254,7 +254,7 @@ void TFormMailTo::salvaModello()
     FileAtomico f(percorso);
     if (!f.apri())
         throw Errore(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(percorso)));
-    f.write(Cp1252::encode(testo));
+    f.write(Cp1252::codifica(testo));
     if (!f.conferma())
         throw Errore(QStringLiteral("Stream write error"));
 }

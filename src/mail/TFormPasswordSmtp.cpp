@@ -21,9 +21,9 @@ TFormPasswordSmtp::TFormPasswordSmtp(const QString &utente, const QString &host,
                            this);
     Messaggio->setTextFormat(Qt::PlainText);
     Messaggio->setWordWrap(true);
-    EditPassword = MasterData::creaEdit(this, QStringLiteral("EditPassword"));
+    EditPassword = Anagrafiche::creaEdit(this, QStringLiteral("EditPassword"));
     EditPassword->setEchoMode(QLineEdit::Password);
-    auto *etichetta = MasterData::creaEtichetta(this, QStringLiteral("Password"), EditPassword);
+    auto *etichetta = Anagrafiche::creaEtichetta(this, QStringLiteral("Password"), EditPassword);
     CheckMemorizzaPassword = new QCheckBox(QStringLiteral("&Memorizza la password"), this);
     CheckMemorizzaPassword->setObjectName(QStringLiteral("CheckMemorizzaPassword"));
     CheckMemorizzaPassword->setToolTip(QStringLiteral("La password è custodita dal portachiavi del sistema, "
@@ -31,9 +31,9 @@ TFormPasswordSmtp::TFormPasswordSmtp(const QString &utente, const QString &host,
     CheckMemorizzaPassword->hide();
 
     PulsanteAnnulla =
-        MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+        Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
     PulsanteConferma =
-        MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
+        Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
     // Here Enter confirms: there is one field, and nothing is sent by accident.
     PulsanteConferma->setDefault(true);
 

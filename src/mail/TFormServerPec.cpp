@@ -51,7 +51,7 @@ TFormServerPec::TFormServerPec(ContoPec &conto, Registro &registro, Interazione 
     setObjectName(QStringLiteral("FormServerPec"));
     setWindowTitle(QStringLiteral("Impostazioni server PEC"));
 
-    Aiuto = MasterData::creaAiuto(
+    Aiuto = Anagrafiche::creaAiuto(
         this, {QStringLiteral("Le fatture elettroniche si inviano allo SdI (Sistema di Interscambio) dalla casella"),
                QStringLiteral("di posta elettronica certificata (PEC) della ditta. Indicare il server di invio della"),
                QStringLiteral("casella come lo comunica il gestore PEC: di solito SSL/TLS sulla porta 465, con"),
@@ -103,9 +103,9 @@ TFormServerPec::TFormServerPec(ContoPec &conto, Registro &registro, Interazione 
     campi->addRow(QStringLiteral("Mittente PEC"), EditMittente);
     campi->addRow(QStringLiteral("Indirizzo PEC dello SdI"), EditIndirizzoSdi);
 
-    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+    PulsanteAnnulla = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
     PulsanteAnnulla->setToolTip(QStringLiteral("Chiude la finestra senza effettuare modifiche."));
-    PulsanteConferma = MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
+    PulsanteConferma = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
     PulsanteConferma->setToolTip(QStringLiteral("Conferma le modifiche ai campi sopra riportati."));
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);

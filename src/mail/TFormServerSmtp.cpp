@@ -47,7 +47,7 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSm
     setObjectName(QStringLiteral("FormServerSmtp"));
     setWindowTitle(QStringLiteral("Impostazioni server SMTP"));
 
-    Aiuto = MasterData::creaAiuto(
+    Aiuto = Anagrafiche::creaAiuto(
         this, {QStringLiteral("Per inviare una mail serve il server SMTP del proprio provider di posta:"),
                QStringLiteral("l'indirizzo (di solito 'smtp.nomeprovider.it'), la porta e la sicurezza"),
                QStringLiteral("sono nella sua guida alla configurazione dei programmi di posta."),
@@ -89,9 +89,9 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSm
     campi->addRow(QStringLiteral("Password"), EditPassword);
     campi->addRow(QString(), CheckMemorizzaPassword);
 
-    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+    PulsanteAnnulla = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
     PulsanteAnnulla->setToolTip(QStringLiteral("Chiude la finestra senza effettuare modifiche."));
-    PulsanteConferma = MasterData::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
+    PulsanteConferma = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
     PulsanteConferma->setToolTip(QStringLiteral("Conferma le modifiche ai campi sopra riportati."));
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);

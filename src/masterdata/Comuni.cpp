@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "masterdata/Comuni.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "platform/FiltroCp1252.h"
 #include "platform/Riservatezza.h"
 
@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace MasterData {
+namespace Anagrafiche {
 
 QPlainTextEdit *creaAiuto(QWidget *parent, const QStringList &righe)
 {
@@ -133,4 +133,4 @@ QValidator::State ValidatoreMaiuscole::validate(QString &input, int &) const
 
 void ValidatoreMaiuscole::fixup(QString &input) const { input = input.toUpper(); }
 
-} // namespace MasterData
+} // namespace Anagrafiche

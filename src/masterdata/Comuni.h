@@ -15,7 +15,7 @@ class TDC;
 struct FieldDef;
 
 // Pieces the master-data dialogs share.
-namespace MasterData {
+namespace Anagrafiche {
 
 // The help panel Aiuto: the lines as given (their blanks matter), read-only and disabled
 // on a sunken panel.
@@ -52,4 +52,4 @@ public:
     void fixup(QString &input) const override;
 };
 
-} // namespace MasterData
+} // namespace Anagrafiche

@@ -2,13 +2,13 @@
 #include "masterdata/DialogoArchivio.h"
 
 #include "data/DataSource.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "masterdata/Comuni.h"
 #include "platform/Interazione.h"
 #include "platform/NotaCampo.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,7 +34,7 @@
 #include <algorithm>
 #include <limits>
 
-using namespace MasterData;
+using namespace Anagrafiche;
 
 namespace {
 
@@ -180,7 +180,7 @@ const Table *FiltroGriglia::tabella() const
     return source ? source->table() : nullptr;
 }
 
-void FiltroGriglia::setTesto(const QString &testo)
+void FiltroGriglia::impostaTesto(const QString &testo)
 {
     if (testo == m_testo)
         return;
@@ -231,11 +231,11 @@ bool FiltroGriglia::lessThan(const QModelIndex &sinistra, const QModelIndex &des
         const FieldType tipo = t->fields()[c].type;
         const QString a = sinistra.data().toString(), b = destra.data().toString();
         if (tipo == FieldType::Date) {
-            const QDate da = TextForms::parseDate(a).value_or(QDate()), db = TextForms::parseDate(b).value_or(QDate());
+            const QDate da = FormeTesto::leggiData(a).value_or(QDate()), db = FormeTesto::leggiData(b).value_or(QDate());
             return da < db;
         }
         if (tipo != FieldType::String) {
-            const auto na = TextForms::parseFloat(a), nb = TextForms::parseFloat(b);
+            const auto na = FormeTesto::leggiNumero(a), nb = FormeTesto::leggiNumero(b);
             if (na || nb)
                 return na.value_or(-std::numeric_limits<double>::infinity()) <
                        nb.value_or(-std::numeric_limits<double>::infinity());
@@ -574,7 +574,7 @@ void DialogoArchivio::EditCercaChange(const QString &testo)
 {
     // Rows hidden under the selection move the list's current row: not the table's.
     m_sincronizzando = true;
-    m_filtro->setTesto(testo);
+    m_filtro->impostaTesto(testo);
     m_sincronizzando = false;
     selezionaCorrente();
     seguiSelezione(false);

@@ -77,7 +77,7 @@ public:
     // The text is looked for in every text field of the row, not only in `campo`.
     void cercaInOgniCampo(bool ogni) { m_ogniCampo = ogni; }
 
-    void setTesto(const QString &testo);
+    void impostaTesto(const QString &testo);
     QString testo() const { return m_testo; }
     // The table row of a list row, and back; -1 for a row out of range or not shown.
     int rigaTabella(int rigaVista) const;

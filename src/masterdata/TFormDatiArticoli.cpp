@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "masterdata/TFormDatiArticoli.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "masterdata/Comuni.h"
 #include "platform/CampoImporto.h"
 #include "platform/NotaCampo.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "wizard/AliquoteIVA.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-using namespace MasterData;
+using namespace Anagrafiche;
 
 namespace {
 
@@ -142,7 +142,7 @@ bool TFormDatiArticoli::controllaCampi()
 QString TFormDatiArticoli::notaPrezzo(const QString &testo)
 {
     return QStringLiteral("«%1» non è un prezzo valido: scrivere ad esempio %2 o 1.234,56")
-        .arg(testo, TextForms::formatFloat(1234.56));
+        .arg(testo, FormeTesto::scriviNumero(1234.56));
 }
 
 void TFormDatiArticoli::scriviCampi()

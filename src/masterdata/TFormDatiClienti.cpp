@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "masterdata/TFormDatiClienti.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "fatturaelettronica/AvvisoCampo.h"
 #include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-using namespace MasterData;
+using namespace Anagrafiche;
 
 namespace {
 

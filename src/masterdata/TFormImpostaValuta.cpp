@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "masterdata/TFormImpostaValuta.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "masterdata/Comuni.h"
 #include "platform/Impostazioni.h"
 #include "platform/Posizionamento.h"
@@ -15,7 +15,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-using namespace MasterData;
+using namespace Anagrafiche;
 
 TFormImpostaValuta::TFormImpostaValuta(QString &valutaPredefinita, Registro &reg, QWidget *parent)
     : QDialog(parent), m_valutaPredefinita(valutaPredefinita), m_registro(reg)

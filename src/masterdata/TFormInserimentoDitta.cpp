@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "masterdata/TFormInserimentoDitta.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "fatturaelettronica/AvvisoCampo.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "fatturaelettronica/Identificativi.h"
@@ -26,7 +26,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-using namespace MasterData;
+using namespace Anagrafiche;
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "platform/CampoData.h"
 
 #include "platform/NotaCampo.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -13,7 +13,7 @@
 
 CampoData::CampoData(QWidget *parent) : QLineEdit(parent)
 {
-    setLocale(TextForms::locale());
+    setLocale(FormeTesto::locale());
     QAction *apri = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     apri->setObjectName(QStringLiteral("ApriCalendario"));
     connect(apri, &QAction::triggered, this, &CampoData::mostraCalendario);
@@ -33,8 +33,8 @@ QCalendarWidget *CampoData::calendarWidget()
     m_calendario = new QCalendarWidget(m_finestraCalendario);
     m_calendario->setObjectName(QStringLiteral("Calendario"));
     // Month and day names as the rest of the program writes them.
-    m_calendario->setLocale(TextForms::locale());
-    m_calendario->setFirstDayOfWeek(TextForms::locale().firstDayOfWeek());
+    m_calendario->setLocale(FormeTesto::locale());
+    m_calendario->setFirstDayOfWeek(FormeTesto::locale().firstDayOfWeek());
     m_calendario->setGridVisible(true);
     m_calendario->setDateRange(m_minima, m_massima);
     auto *v = new QVBoxLayout(m_finestraCalendario);
@@ -51,18 +51,18 @@ QCalendarWidget *CampoData::calendarWidget()
 
 QString CampoData::displayFormat() const
 {
-    return TextForms::shortDateFormat();
+    return FormeTesto::formatoDataBreve();
 }
 
 void CampoData::setDate(const QDate &data)
 {
     if (!data.isValid() || data < m_minima || data > m_massima) {
-        setText(TextForms::formatDate(m_data));
+        setText(FormeTesto::scriviData(m_data));
         return;
     }
     const bool cambiata = data != m_data;
     m_data = data;
-    setText(TextForms::formatDate(m_data));
+    setText(FormeTesto::scriviData(m_data));
     if (cambiata)
         emit dateChanged(m_data);
 }
@@ -87,7 +87,7 @@ QString CampoData::notaDataNonValida(const QString &testo)
 
 bool CampoData::leggiTesto()
 {
-    const auto letta = TextForms::parseTypedDate(text());
+    const auto letta = FormeTesto::leggiDataDigitata(text());
     if (!letta || *letta < m_minima || *letta > m_massima) {
         // The text stays for the user to mend: putting the last date back would let a
         // command go on with a date nobody typed.

@@ -2,7 +2,7 @@
 #include "platform/CampoImporto.h"
 
 #include "platform/NotaCampo.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -28,8 +28,8 @@ class Sorveglianza : public QObject
         const QString testo = m_campo->text();
         if (testo.isEmpty())
             return true;
-        const auto semplice = TextForms::plainAmountText(testo);
-        if (semplice && TextForms::parseFloat(*semplice)) {
+        const auto semplice = FormeTesto::testoImportoSemplice(testo);
+        if (semplice && FormeTesto::leggiNumero(*semplice)) {
             if (*semplice != testo)
                 m_campo->setText(*semplice);
             return true;

@@ -12,7 +12,7 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-int byteFor(char16_t c)
+int bytePer(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
@@ -26,7 +26,7 @@ int byteFor(char16_t c)
 
 namespace Cp1252 {
 
-qsizetype encodeInto(QStringView text, char *dst)
+qsizetype codificaIn(QStringView text, char *dst)
 {
     qsizetype n = 0;
     const qsizetype size = text.size();
@@ -39,13 +39,13 @@ qsizetype encodeInto(QStringView text, char *dst)
         }
         if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(src[i + 1]))
             ++i; // one character outside the code page, one '?'
-        const int b = byteFor(c);
+        const int b = bytePer(c);
         dst[n++] = b < 0 ? '?' : char(b);
     }
     return n;
 }
 
-QByteArray encode(QStringView text)
+QByteArray codifica(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     char *dst = out.data();
@@ -54,14 +54,14 @@ QByteArray encode(QStringView text)
         const char16_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
             ++i; // one character outside the code page, one '?'
-        const int b = byteFor(c);
+        const int b = bytePer(c);
         dst[n++] = b < 0 ? '?' : char(b);
     }
     out.truncate(n);
     return out;
 }
 
-QString decode(const char *data, qsizetype size)
+QString decodifica(const char *data, qsizetype size)
 {
     QString out = QString::fromLatin1(data, size);
     // Latin-1 and Windows-1252 differ only in 0x80..0x9F.
@@ -72,7 +72,7 @@ QString decode(const char *data, qsizetype size)
     return out;
 }
 
-void decodeInto(const char *data, qsizetype size, char16_t *out)
+void decodificaIn(const char *data, qsizetype size, char16_t *out)
 {
     // Widen first, in a loop the compiler vectorises; the rare bytes of 0x80..0x9F
     // are mapped in a second pass only when there are any.
@@ -88,17 +88,17 @@ void decodeInto(const char *data, qsizetype size, char16_t *out)
                 out[i] = kHigh[out[i] - 0x80];
 }
 
-bool canEncode(QStringView text)
+bool codificabile(QStringView text)
 {
     for (QChar c : text)
-        if (byteFor(c.unicode()) < 0)
+        if (bytePer(c.unicode()) < 0)
             return false;
     return true;
 }
 
-QString representable(const QString &text)
+QString rappresentabile(const QString &text)
 {
-    if (canEncode(text))
+    if (codificabile(text))
         return text;
     QString out;
     out.reserve(text.size());
@@ -106,16 +106,16 @@ QString representable(const QString &text)
         const char16_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
             ++i;
-        out.append(byteFor(c) < 0 ? QChar(u'?') : QChar(c));
+        out.append(bytePer(c) < 0 ? QChar(u'?') : QChar(c));
     }
     return out;
 }
 
-QString firstUnencodable(QStringView text)
+QString primoNonCodificabile(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (byteFor(c) >= 0)
+        if (bytePer(c) >= 0)
             continue;
         const bool coppia =
             QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());

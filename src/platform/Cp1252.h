@@ -8,21 +8,21 @@
 namespace Cp1252 {
 
 // A character outside the code page becomes '?'.
-QByteArray encode(QStringView text);
+QByteArray codifica(QStringView text);
 // The same into room for text.size() bytes; gives the number of bytes written.
-qsizetype encodeInto(QStringView text, char *out);
-QString decode(const char *data, qsizetype size);
-inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
+qsizetype codificaIn(QStringView text, char *out);
+QString decodifica(const char *data, qsizetype size);
+inline QString decodifica(const QByteArray &bytes) { return decodifica(bytes.constData(), bytes.size()); }
 // Decodes into room for size UTF-16 units that the caller provides.
-void decodeInto(const char *data, qsizetype size, char16_t *out);
+void decodificaIn(const char *data, qsizetype size, char16_t *out);
 
 // True when every character of the text has a Windows-1252 byte.
-bool canEncode(QStringView text);
+bool codificabile(QStringView text);
 // The text as the files keep it: every character outside the code page becomes one '?'
 // (a character beyond the 16-bit range too), so one character is one byte.
-QString representable(const QString &text);
+QString rappresentabile(const QString &text);
 // The first character of the text outside the code page (both halves of a surrogate pair),
 // or an empty text when there is none.
-QString firstUnencodable(QStringView text);
+QString primoNonCodificabile(QStringView text);
 
 } // namespace Cp1252

@@ -102,7 +102,7 @@ QChar letteraSemplice(char32_t c)
     }
     const QString scomposto = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
     if (!scomposto.isEmpty() && scomposto != QString::fromUcs4(&c, 1) && scomposto[0].isLetter() &&
-        Cp1252::canEncode(QStringView(scomposto).left(1)))
+        Cp1252::codificabile(QStringView(scomposto).left(1)))
         return scomposto[0];
     return {};
 }
@@ -140,7 +140,7 @@ void FiltroCp1252::mostraNota(QWidget *campo, const QString &testo)
 
 bool FiltroCp1252::ammesso(QWidget *campo, const QString &testo)
 {
-    const QString carattere = Cp1252::firstUnencodable(testo);
+    const QString carattere = Cp1252::primoNonCodificabile(testo);
     if (!carattere.isEmpty()) {
         mostraNota(campo, nota(carattere));
         return false;
@@ -197,7 +197,7 @@ int FiltroCp1252::spazio(QWidget *campo)
 
 bool FiltroCp1252::incollaQuantoEntra(QWidget *campo, const QString &testo)
 {
-    if (!Cp1252::firstUnencodable(testo).isEmpty())
+    if (!Cp1252::primoNonCodificabile(testo).isEmpty())
         return !ammesso(campo, testo);
     const int resta = spazio(campo);
     if (resta < 0 || lunghezza(campo, testo) <= resta)

@@ -2,7 +2,7 @@
 #include "report/AnteprimaReport.h"
 
 #include "report/Motore.h"
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -44,7 +44,7 @@ void AnteprimaReport::svuota()
     emit paginaCambiata(0);
 }
 
-void AnteprimaReport::setPrepared(const Report::Prepared &report)
+void AnteprimaReport::impostaReport(const Report::ReportPreparato &report)
 {
     if (report.isEmpty())
         return;
@@ -64,7 +64,7 @@ void AnteprimaReport::setPrepared(const Report::Prepared &report)
     emit paginaCambiata(m_corrente);
 }
 
-void AnteprimaReport::setPreparazione(std::shared_ptr<Report::PreparazioneGraduale> preparazione)
+void AnteprimaReport::impostaPreparazione(std::shared_ptr<Report::PreparazioneGraduale> preparazione)
 {
     if (!preparazione || preparazione->numeroPagine() == 0)
         return;
@@ -86,7 +86,7 @@ void AnteprimaReport::setPreparazione(std::shared_ptr<Report::PreparazioneGradua
     emit paginaCambiata(m_corrente);
 }
 
-const Report::Prepared &AnteprimaReport::prepared() const
+const Report::ReportPreparato &AnteprimaReport::preparato() const
 {
     if (!m_preparazione)
         return m_report;
@@ -104,13 +104,13 @@ QSizeF AnteprimaReport::dimensionePagina(int indice) const
     return m_preparazione ? m_preparazione->dimensione(indice) : m_report.pages[indice].size;
 }
 
-const Report::Page &AnteprimaReport::pagina(int indice)
+const Report::Pagina &AnteprimaReport::pagina(int indice)
 {
     if (!m_preparazione)
         return m_report.pages[indice];
     m_preparazione->preparaFino(indice + 1);
-    const Report::Prepared &fatte = m_preparazione->pagine();
-    static const Report::Page vuota;
+    const Report::ReportPreparato &fatte = m_preparazione->pagine();
+    static const Report::Pagina vuota;
     return indice < fatte.pages.size() ? fatte.pages[indice] : vuota;
 }
 
@@ -140,7 +140,7 @@ void AnteprimaReport::hideEvent(QHideEvent *event)
     m_lavoro.stop();
 }
 
-void AnteprimaReport::setZoom(double percento)
+void AnteprimaReport::zoomFisso(double percento)
 {
     if (percento > 0 && std::isfinite(percento))
         impostaZoom(percento, false);
@@ -210,7 +210,7 @@ double AnteprimaReport::pixelPerPunto() const
 
 double AnteprimaReport::zoomLarghezzaPagina() const
 {
-    const Report::Page tipo;
+    const Report::Pagina tipo;
     const QSizeF pagina = m_corrente >= 1 ? dimensionePagina(m_corrente - 1) : tipo.size;
     const double larghezza = viewport()->width() - 2 * kMargine;
     if (pagina.width() <= 0 || larghezza <= 0)
@@ -285,7 +285,7 @@ void AnteprimaReport::paintEvent(QPaintEvent *event)
             continue;
         painter.fillRect(r.translated(2, 2), QColor(64, 64, 64)); // a thin shadow
         painter.fillRect(r, Qt::white);
-        Report::paintPage(pagina(int(i)), painter, r);
+        Report::dipingiPagina(pagina(int(i)), painter, r);
     }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "report/PreparedReport.h"
+#include "report/ReportPreparato.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -24,18 +24,18 @@ public:
 
     // Shows new pages: page 1, scrolled to the top left, fixed at 100 %. Pages that are
     // no pages at all leave the preview as it was.
-    void setPrepared(const Report::Prepared &report);
+    void impostaReport(const Report::ReportPreparato &report);
     // The same for pages made when they are wanted: the first at once, those drawn on
     // demand, the rest a slice at a time while the event loop has nothing else to do.
-    void setPreparazione(std::shared_ptr<Report::PreparazioneGraduale> preparazione);
+    void impostaPreparazione(std::shared_ptr<Report::PreparazioneGraduale> preparazione);
     // Every page (printing and export need them all: pages not made yet are made now).
-    const Report::Prepared &prepared() const;
+    const Report::ReportPreparato &preparato() const;
     // No page at all, as before anything was shown.
     void svuota();
 
     double zoom() const { return m_zoom; }
     bool modoLarghezzaPagina() const { return m_larghezzaPagina; }
-    void setZoom(double percento); // fixed mode
+    void zoomFisso(double percento); // fixed mode
     void larghezzaPagina();        // the current page fills the view's width, until another zoom
     void zoomAvanti();             // +20 below 800, fixed
     void zoomIndietro();           // -20 above 20, fixed
@@ -73,10 +73,10 @@ private:
     QPoint origine() const; // where content (0,0) is in the viewport
     QSizeF dimensionePagina(int indice) const;
     // Page `indice` (from 0), made first when it is not yet.
-    const Report::Page &pagina(int indice);
+    const Report::Pagina &pagina(int indice);
     void preparaUnPo();
 
-    Report::Prepared m_report;
+    Report::ReportPreparato m_report;
     // While set, the pages come from it instead of m_report.
     std::shared_ptr<Report::PreparazioneGraduale> m_preparazione;
     QTimer m_lavoro;

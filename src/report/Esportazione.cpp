@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/Esportazione.h"
 
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 #include "platform/FileAtomico.h"
 
 #include <QBuffer>
@@ -26,7 +26,7 @@ void imposta(QString *error, const QString &testo)
         *error = testo;
 }
 
-QPageLayout layoutDi(const Page &page)
+QPageLayout layoutDi(const Pagina &page)
 {
     // Page sizes are portrait by definition: a wide page is a portrait size turned.
     const bool orizzontale = page.size.width() > page.size.height();
@@ -55,7 +55,7 @@ QString estensione(FormatoEsportazione formato)
     return {};
 }
 
-QByteArray inPdf(const Prepared &report)
+QByteArray inPdf(const ReportPreparato &report)
 {
     QByteArray out;
     QBuffer buffer(&out);
@@ -64,20 +64,20 @@ QByteArray inPdf(const Prepared &report)
         QPdfWriter writer(&buffer);
         writer.setTitle(report.title);
         writer.setCreator(QStringLiteral("Velbora"));
-        const Page vuota;
-        const QList<Page> &pagine = report.pages;
+        const Pagina vuota;
+        const QList<Pagina> &pagine = report.pages;
         writer.setPageLayout(layoutDi(pagine.isEmpty() ? vuota : pagine.first()));
         QPainter painter;
         if (!painter.begin(&writer))
             return {};
         const double pixelPerPunto = writer.resolution() / 72.0;
         for (qsizetype i = 0; i < pagine.size(); ++i) {
-            const Page &page = pagine[i];
+            const Pagina &page = pagine[i];
             if (i > 0) {
                 writer.setPageLayout(layoutDi(page));
                 writer.newPage();
             }
-            paintPage(page, painter,
+            dipingiPagina(page, painter,
                       QRectF(0, 0, page.size.width() * pixelPerPunto, page.size.height() * pixelPerPunto));
         }
         painter.end();
@@ -85,7 +85,7 @@ QByteArray inPdf(const Prepared &report)
     return out;
 }
 
-bool esporta(FormatoEsportazione formato, const Prepared &report, QIODevice *device, QString *error)
+bool esporta(FormatoEsportazione formato, const ReportPreparato &report, QIODevice *device, QString *error)
 {
     QByteArray contenuto;
     switch (formato) {
@@ -116,7 +116,7 @@ bool esporta(FormatoEsportazione formato, const Prepared &report, QIODevice *dev
     return true;
 }
 
-bool esporta(FormatoEsportazione formato, const Prepared &report, const QString &path, QString *error,
+bool esporta(FormatoEsportazione formato, const ReportPreparato &report, const QString &path, QString *error,
              FileAtomico::Accesso accesso)
 {
     FileAtomico file(path, accesso);

@@ -57,10 +57,10 @@ QString riquadro(const QRectF &r)
         .arg(pt(r.left()), pt(r.top()), pt(r.width()), pt(r.height()));
 }
 
-QString elemento(const Item &item)
+QString elemento(const Elemento &item)
 {
     const QRectF r = item.rect.normalized();
-    if (item.kind == Item::Kind::Line) {
+    if (item.kind == Elemento::Tipo::Line) {
         return QStringLiteral("<svg class=\"g\"><line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" "
                               "stroke-width=\"%6\"/></svg>\n")
             .arg(pt(item.rect.left()), pt(item.rect.top()), pt(item.rect.right()), pt(item.rect.bottom()),
@@ -69,7 +69,7 @@ QString elemento(const Item &item)
     QString stile = riquadro(r);
     if (item.fill.isValid())
         stile += QLatin1String("background:") + colore(item.fill) + QLatin1Char(';');
-    if (item.kind == Item::Kind::Rect)
+    if (item.kind == Elemento::Tipo::Rect)
         return QLatin1String("<div class=\"t\" style=\"") +
                esc(stile + bordi(item.frames, item.color, item.penWidth)) + QLatin1String("\"></div>\n");
 
@@ -100,7 +100,7 @@ QString elemento(const Item &item)
 
 } // namespace
 
-QByteArray inHtml(const Prepared &report)
+QByteArray inHtml(const ReportPreparato &report)
 {
     QString h =
         QStringLiteral(
@@ -117,10 +117,10 @@ QByteArray inHtml(const Prepared &report)
             ".pagina{margin:0;box-shadow:none;break-after:page}}\n"
             "</style>\n</head>\n<body>\n")
             .arg(esc(report.title));
-    for (const Page &page : report.pages) {
+    for (const Pagina &page : report.pages) {
         h += QStringLiteral("<div class=\"pagina\" style=\"width:%1;height:%2\">\n")
                  .arg(pt(page.size.width()), pt(page.size.height()));
-        for (const Item &item : page.items)
+        for (const Elemento &item : page.items)
             h += elemento(item);
         h += QLatin1String("</div>\n");
     }

@@ -2,7 +2,7 @@
 #include "report/Esportazione.h"
 
 #include "platform/Cp1252.h"
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 
 #include <QStringList>
 
@@ -52,7 +52,7 @@ QByteArray testoRtf(QStringView testo)
             continue;
         } else if (c < 0x80) {
             out += char(c);
-        } else if (const QByteArray b = Cp1252::encode(testo.mid(i, 1)); b != "?") {
+        } else if (const QByteArray b = Cp1252::codifica(testo.mid(i, 1)); b != "?") {
             out += "\\'" + QByteArray::number(uchar(b[0]), 16).rightJustified(2, '0');
         } else {
             // Signed 16 bits, one per UTF-16 unit, as RTF wants.
@@ -70,14 +70,14 @@ QByteArray sp(const char *nome, qint64 valore)
 class Scrittore
 {
 public:
-    explicit Scrittore(const Prepared &report) : m_report(report) { font(Item().fontFamily); }
+    explicit Scrittore(const ReportPreparato &report) : m_report(report) { font(Elemento().fontFamily); }
 
     QByteArray documento()
     {
         QByteArray corpo;
         QSizeF dimensionePrecedente;
         for (qsizetype i = 0; i < m_report.pages.size(); ++i) {
-            const Page &page = m_report.pages[i];
+            const Pagina &page = m_report.pages[i];
             const bool nuovaSezione = i > 0 && page.size != dimensionePrecedente;
             if (i == 0 || nuovaSezione)
                 corpo += QByteArray(i == 0 ? "" : "\\sect") + "\\sectd\\sbkpage" +
@@ -89,11 +89,11 @@ public:
             if (i > 0 && !nuovaSezione)
                 corpo += "\\page";
             corpo += ' ';
-            for (const Item &item : page.items)
+            for (const Elemento &item : page.items)
                 corpo += forme(item);
             corpo += "\\par\n";
-            for (const Item &item : page.items)
-                if (item.kind == Item::Kind::Text)
+            for (const Elemento &item : page.items)
+                if (item.kind == Elemento::Tipo::Text)
                     corpo += paragrafo(item);
             corpo += "\\pard\\plain\\fs2\\par\n";
         }
@@ -106,7 +106,7 @@ public:
             out +=
                 "\\red" + numero(c.red()) + "\\green" + numero(c.green()) + "\\blue" + numero(c.blue()) + ';';
         out += "}\n{\\info{\\title " + testoRtf(m_report.title) + "}}\n";
-        const QSizeF primo = m_report.pages.isEmpty() ? Page().size : m_report.pages.first().size;
+        const QSizeF primo = m_report.pages.isEmpty() ? Pagina().size : m_report.pages.first().size;
         out += "\\paperw" + numero(twip(primo.width())) + "\\paperh" + numero(twip(primo.height())) +
                "\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
         out += corpo;
@@ -165,12 +165,12 @@ private:
         return forma(20, r, p);
     }
 
-    QByteArray forme(const Item &item)
+    QByteArray forme(const Elemento &item)
     {
         const QRectF r = item.rect.normalized();
-        if (item.kind == Item::Kind::Line)
+        if (item.kind == Elemento::Tipo::Line)
             return linea(item.rect.topLeft(), item.rect.bottomRight(), item.color, item.penWidth);
-        const QColor coloreBordi = item.kind == Item::Kind::Text ? QColor(Qt::black) : item.color;
+        const QColor coloreBordi = item.kind == Elemento::Tipo::Text ? QColor(Qt::black) : item.color;
         const bool riquadro = (item.frames & FrameAll) == FrameAll;
         QByteArray out;
         if (item.fill.isValid() || riquadro) {
@@ -195,7 +195,7 @@ private:
         return out;
     }
 
-    QByteArray paragrafo(const Item &item)
+    QByteArray paragrafo(const Elemento &item)
     {
         const QList<RigaTesto> righe = righeTesto(item);
         if (righe.isEmpty())
@@ -236,7 +236,7 @@ private:
         return out;
     }
 
-    const Prepared &m_report;
+    const ReportPreparato &m_report;
     QStringList m_font;
     QList<QColor> m_colori;
     int m_forme = 0;
@@ -244,7 +244,7 @@ private:
 
 } // namespace
 
-QByteArray inRtf(const Prepared &report)
+QByteArray inRtf(const ReportPreparato &report)
 {
     return Scrittore(report).documento();
 }

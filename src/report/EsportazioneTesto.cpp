@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/Esportazione.h"
 
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 
 #include <QSet>
 #include <QStringList>
@@ -40,11 +40,11 @@ struct RigaFrammenti
     QList<Frammento> frammenti;
 };
 
-QList<RigaFrammenti> righeDellaPagina(const Page &page)
+QList<RigaFrammenti> righeDellaPagina(const Pagina &page)
 {
     QList<Frammento> tutti;
-    for (const Item &item : page.items) {
-        if (item.kind != Item::Kind::Text)
+    for (const Elemento &item : page.items) {
+        if (item.kind != Elemento::Tipo::Text)
             continue;
         const double fondo = item.rect.normalized().bottom();
         for (const RigaTesto &riga : righeTesto(item)) {
@@ -91,7 +91,7 @@ QString rigaDiTesto(const RigaFrammenti &riga)
     return out;
 }
 
-QString paginaDiTesto(const Page &page)
+QString paginaDiTesto(const Pagina &page)
 {
     QString out;
     int precedente = -1;
@@ -108,14 +108,14 @@ QString paginaDiTesto(const Page &page)
 
 // --- CSV ---
 
-bool inTabella(BandKind band)
+bool inTabella(TipoBanda band)
 {
     switch (band) {
-    case BandKind::ColumnHeader:
-    case BandKind::GroupHeader:
-    case BandKind::Detail:
-    case BandKind::GroupFooter:
-    case BandKind::Summary:
+    case TipoBanda::ColumnHeader:
+    case TipoBanda::GroupHeader:
+    case TipoBanda::Detail:
+    case TipoBanda::GroupFooter:
+    case TipoBanda::Summary:
         return true;
     default:
         return false;
@@ -134,36 +134,36 @@ QString campo(const QString &testo)
 
 struct RigaCsv
 {
-    BandKind band;
+    TipoBanda band;
     int istanza;
     QRectF primo; // the first item's rect: the row's vertical extent
-    QList<const Item *> items;
+    QList<const Elemento *> items;
 };
 
 } // namespace
 
-QByteArray inTesto(const Prepared &report)
+QByteArray inTesto(const ReportPreparato &report)
 {
     QStringList pagine;
-    for (const Page &page : report.pages)
+    for (const Pagina &page : report.pages)
         pagine.append(paginaDiTesto(page));
     return kBom + pagine.join(QLatin1Char('\f')).toUtf8();
 }
 
-QByteArray inCsv(const Prepared &report)
+QByteArray inCsv(const ReportPreparato &report)
 {
     QString out;
     QSet<QString> intestazioni; // column headings repeat on every page: keep them once
-    for (const Page &page : report.pages) {
-        QList<const Item *> items;
-        for (const Item &item : page.items)
-            if (item.kind == Item::Kind::Text && inTabella(item.band))
+    for (const Pagina &page : report.pages) {
+        QList<const Elemento *> items;
+        for (const Elemento &item : page.items)
+            if (item.kind == Elemento::Tipo::Text && inTabella(item.band))
                 items.append(&item);
-        std::stable_sort(items.begin(), items.end(), [](const Item *a, const Item *b) {
+        std::stable_sort(items.begin(), items.end(), [](const Elemento *a, const Elemento *b) {
             return a->rect.normalized().top() < b->rect.normalized().top();
         });
         QList<RigaCsv> righe;
-        for (const Item *item : std::as_const(items)) {
+        for (const Elemento *item : std::as_const(items)) {
             const QRectF r = item->rect.normalized();
             auto stessaRiga = [&](const RigaCsv &riga) {
                 return riga.istanza == item->bandInstance && riga.band == item->band &&
@@ -177,14 +177,14 @@ QByteArray inCsv(const Prepared &report)
                 righe.append({item->band, item->bandInstance, r, {item}});
         }
         for (RigaCsv &riga : righe) {
-            std::stable_sort(riga.items.begin(), riga.items.end(), [](const Item *a, const Item *b) {
+            std::stable_sort(riga.items.begin(), riga.items.end(), [](const Elemento *a, const Elemento *b) {
                 return a->rect.normalized().left() < b->rect.normalized().left();
             });
             QStringList campi;
-            for (const Item *item : std::as_const(riga.items))
+            for (const Elemento *item : std::as_const(riga.items))
                 campi.append(campo(item->text));
             const QString linea = campi.join(QLatin1Char(';'));
-            if (riga.band == BandKind::ColumnHeader) {
+            if (riga.band == TipoBanda::ColumnHeader) {
                 if (intestazioni.contains(linea))
                     continue;
                 intestazioni.insert(linea);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/Espressione.h"
 
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QDate>
 #include <cmath>
@@ -17,10 +17,10 @@ const QStringList kFunzioni = {QStringLiteral("SUM"),   QStringLiteral("COUNT"),
                                QStringLiteral("LEN"),   QStringLiteral("ABS"),    QStringLiteral("ISEMPTY"),
                                QStringLiteral("STR"),   QStringLiteral("YEAR")};
 
-class Parser
+class Analizzatore
 {
 public:
-    explicit Parser(const QString &t) : m_t(t) {}
+    explicit Analizzatore(const QString &t) : m_t(t) {}
 
     std::unique_ptr<Nodo> tutto(QString *errore)
     {
@@ -256,7 +256,7 @@ private:
 
 std::unique_ptr<Nodo> analizza(const QString &testo, QString *errore)
 {
-    return Parser(testo).tutto(errore);
+    return Analizzatore(testo).tutto(errore);
 }
 
 bool analizzaTesto(const QString &testo, std::vector<Segmento> &out, QString *errore)
@@ -324,9 +324,9 @@ double comeNumero(const QVariant &v)
         return 0;
     switch (v.typeId()) {
     case QMetaType::QString:
-        return TextForms::parseFloat(v.toString()).value_or(0);
+        return FormeTesto::leggiNumero(v.toString()).value_or(0);
     case QMetaType::QDate:
-        return TextForms::dateToDays(v.toDate());
+        return FormeTesto::dataInGiorni(v.toDate());
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
     default:
@@ -342,12 +342,12 @@ QString comeTesto(const QVariant &v)
     case QMetaType::QString:
         return v.toString();
     case QMetaType::QDate:
-        return TextForms::formatDate(v.toDate());
+        return FormeTesto::scriviData(v.toDate());
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Double:
     case QMetaType::Float:
-        return TextForms::formatFloat(v.toDouble());
+        return FormeTesto::scriviNumero(v.toDouble());
     default:
         return v.toString();
     }
@@ -375,9 +375,9 @@ QString formattaNumero(double valore, const QString &formato)
                 minimi = decimali;
         }
     const bool gruppi = formato.left(punto < 0 ? formato.size() : punto).contains(u',');
-    QString s = TextForms::formatFixed(valore, decimali);
+    QString s = FormeTesto::scriviFisso(valore, decimali);
     if (minimi < decimali) {
-        const QChar sep = TextForms::decimalSeparator();
+        const QChar sep = FormeTesto::separatoreDecimale();
         const qsizetype virgola = s.indexOf(sep);
         if (virgola >= 0) {
             qsizetype fine = s.size();
@@ -387,12 +387,12 @@ QString formattaNumero(double valore, const QString &formato)
         }
     }
     if (gruppi) {
-        const QChar sep = TextForms::decimalSeparator();
+        const QChar sep = FormeTesto::separatoreDecimale();
         qsizetype fine = s.indexOf(sep);
         if (fine < 0)
             fine = s.size();
         const qsizetype inizio = s.startsWith(u'-') ? 1 : 0;
-        const QString gs = TextForms::locale().groupSeparator();
+        const QString gs = FormeTesto::locale().groupSeparator();
         for (qsizetype k = fine - 3; k > inizio; k -= 3)
             s.insert(k, gs);
     }

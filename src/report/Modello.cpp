@@ -183,11 +183,11 @@ private:
         static const struct
         {
             const char *nome;
-            BandKind tipo;
-        } tipi[] = {{"pageheader", BandKind::PageHeader}, {"title", BandKind::Title},
-                    {"columnheader", BandKind::ColumnHeader}, {"groupheader", BandKind::GroupHeader},
-                    {"detail", BandKind::Detail}, {"groupfooter", BandKind::GroupFooter},
-                    {"summary", BandKind::Summary}, {"pagefooter", BandKind::PageFooter}};
+            TipoBanda tipo;
+        } tipi[] = {{"pageheader", TipoBanda::PageHeader}, {"title", TipoBanda::Title},
+                    {"columnheader", TipoBanda::ColumnHeader}, {"groupheader", TipoBanda::GroupHeader},
+                    {"detail", TipoBanda::Detail}, {"groupfooter", TipoBanda::GroupFooter},
+                    {"summary", TipoBanda::Summary}, {"pagefooter", TipoBanda::PageFooter}};
         const QString kind = testo("kind");
         bool trovato = false;
         for (const auto &t : tipi)
@@ -215,7 +215,7 @@ private:
         o.visibile = espressione("visible");
         o.fullHeight = vero("fullheight", false);
         if (n == u"line") {
-            o.tipo = Item::Kind::Line;
+            o.tipo = Elemento::Tipo::Line;
             o.rect = QRectF(QPointF(numero("x1", 0), numero("y1", 0)), QPointF(numero("x2", 0), numero("y2", 0)));
             m_x.skipCurrentElement();
             return o;
@@ -224,13 +224,13 @@ private:
         o.fill = colore("fill", QColor());
         o.frames = cornici();
         if (n == u"rect") {
-            o.tipo = Item::Kind::Rect;
+            o.tipo = Elemento::Tipo::Rect;
             m_x.skipCurrentElement();
             return o;
         }
         if (n != u"text")
             throw Sbaglio{m_x.lineNumber(), QStringLiteral("oggetto sconosciuto <%1>").arg(n)};
-        o.tipo = Item::Kind::Text;
+        o.tipo = Elemento::Tipo::Text;
         const QString font = testo("font");
         if (!font.isEmpty())
             o.fontFamily = font;
@@ -261,12 +261,12 @@ private:
     {
         auto b = banda();
         switch (b->tipo) {
-        case BandKind::PageHeader: metti(m.intestazionePagina, std::move(b)); break;
-        case BandKind::Title: metti(m.titoloReport, std::move(b)); break;
-        case BandKind::ColumnHeader: metti(m.intestazioneColonne, std::move(b)); break;
-        case BandKind::Detail: metti(m.dettaglio, std::move(b)); break;
-        case BandKind::Summary: metti(m.riepilogo, std::move(b)); break;
-        case BandKind::PageFooter: metti(m.piePagina, std::move(b)); break;
+        case TipoBanda::PageHeader: metti(m.intestazionePagina, std::move(b)); break;
+        case TipoBanda::Title: metti(m.titoloReport, std::move(b)); break;
+        case TipoBanda::ColumnHeader: metti(m.intestazioneColonne, std::move(b)); break;
+        case TipoBanda::Detail: metti(m.dettaglio, std::move(b)); break;
+        case TipoBanda::Summary: metti(m.riepilogo, std::move(b)); break;
+        case TipoBanda::PageFooter: metti(m.piePagina, std::move(b)); break;
         default:
             throw Sbaglio{b->riga, QStringLiteral("le bande di gruppo vanno dentro <group>")};
         }
@@ -281,9 +281,9 @@ private:
             if (m_x.name() != u"band")
                 throw Sbaglio{m_x.lineNumber(), QStringLiteral("dentro <group> vanno solo bande")};
             auto b = banda();
-            if (b->tipo == BandKind::GroupHeader)
+            if (b->tipo == TipoBanda::GroupHeader)
                 metti(g.intestazione, std::move(b));
-            else if (b->tipo == BandKind::GroupFooter)
+            else if (b->tipo == TipoBanda::GroupFooter)
                 metti(g.pieDiPagina, std::move(b));
             else
                 throw Sbaglio{b->riga, QStringLiteral("dentro <group> vanno solo groupheader e groupfooter")};

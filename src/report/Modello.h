@@ -2,7 +2,7 @@
 #pragma once
 
 #include "report/Espressione.h"
-#include "report/PreparedReport.h"
+#include "report/ReportPreparato.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,7 +35,7 @@ namespace Report {
 
 struct Oggetto
 {
-    Item::Kind tipo = Item::Kind::Text;
+    Elemento::Tipo tipo = Elemento::Tipo::Text;
     QRectF rect; // Line: (x1,y1) to (x2,y2)
     std::vector<Segmento> testo;
     QString fontFamily = QStringLiteral("DejaVu Sans");
@@ -55,7 +55,7 @@ struct Oggetto
 
 struct Banda
 {
-    BandKind tipo = BandKind::Detail;
+    TipoBanda tipo = TipoBanda::Detail;
     double altezza = 0;
     QString sorgente;
     std::unique_ptr<Nodo> visibile;

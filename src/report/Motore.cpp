@@ -18,7 +18,7 @@ Preparatore::Preparatore(const Modello &m, const QList<Sorgente> &s, const Richi
     m_righe = m_dettaglio ? m_dettaglio->rowCount() : 0;
 }
 
-Prepared Preparatore::esegui(int totalePagine, bool soloPagine)
+ReportPreparato Preparatore::esegui(int totalePagine, bool soloPagine)
 {
     inizia(totalePagine, soloPagine);
     avanza(std::numeric_limits<int>::max());
@@ -29,7 +29,7 @@ void Preparatore::inizia(int totalePagine, bool soloPagine)
 {
     m_soloPagine = soloPagine;
     m_totalePagine = totalePagine;
-    m_out = Prepared();
+    m_out = ReportPreparato();
     m_out.title = m_titolo;
     m_istanza = 0;
     m_aggInizio = 0;
@@ -90,8 +90,8 @@ void Preparatore::aggiungi(const Istanza &ist)
         m_y += ist.altezza;
         return;
     }
-    Page &p = m_out.pages.last();
-    for (Item it : ist.items) {
+    Pagina &p = m_out.pages.last();
+    for (Elemento it : ist.items) {
         it.rect.translate(m_m.margineSinistro, m_y);
         p.items.append(std::move(it));
     }
@@ -135,7 +135,7 @@ void Preparatore::piazza(const Banda &b)
     }
     aggiungi(ist);
     m_contenuto = true;
-    if (b.tipo == BandKind::Detail) {
+    if (b.tipo == TipoBanda::Detail) {
         if (m_primaRigaPagina < 0)
             m_primaRigaPagina = m_riga;
         m_ultimaRigaPagina = m_riga;
@@ -153,7 +153,7 @@ void Preparatore::piazzaFisso(const Banda &b)
 
 void Preparatore::nuovaPagina()
 {
-    Page p;
+    Pagina p;
     p.size = m_m.pagina;
     m_out.pages.append(p);
     m_pagina = int(m_out.pages.size());
@@ -361,10 +361,10 @@ QSizeF PreparazioneGraduale::dimensione(int indice) const
     return m_modello->pagina;
 }
 
-Prepared Motore::prepara() const
+ReportPreparato Motore::prepara() const
 {
     if (!m_modello)
-        return Prepared();
+        return ReportPreparato();
     const QString t = titolo.isEmpty() ? m_modello->titolo : titolo;
     Memoria memoria;
     Preparatore p(*m_modello, m_sorgenti, m_richiesta, t, memoria);

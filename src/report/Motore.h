@@ -2,7 +2,7 @@
 #pragma once
 
 #include "report/Modello.h"
-#include "report/PreparedReport.h"
+#include "report/ReportPreparato.h"
 
 #include <QList>
 #include <QString>
@@ -50,7 +50,7 @@ public:
     QSizeF dimensione(int indice) const;
     // The pages made so far (the title set); the last one may still be open until complete:
     // only the first pronte() are whole.
-    const Prepared &pagine() const { return *m_pagine; }
+    const ReportPreparato &pagine() const { return *m_pagine; }
 
 private:
     friend class Motore;
@@ -63,7 +63,7 @@ private:
     QString m_titolo;
     std::unique_ptr<Memoria> m_memoria;
     std::unique_ptr<Preparatore> m_preparatore;
-    const Prepared *m_pagine = nullptr;
+    const ReportPreparato *m_pagine = nullptr;
     int m_numeroPagine = 0;
 };
 
@@ -77,9 +77,9 @@ public:
 
     QString titolo;
 
-    void setSorgenti(const QList<Sorgente> &sorgenti) { m_sorgenti = sorgenti; }
+    void impostaSorgenti(const QList<Sorgente> &sorgenti) { m_sorgenti = sorgenti; }
     const QList<Sorgente> &sorgenti() const { return m_sorgenti; }
-    void setRichiestaValore(RichiestaValore r) { m_richiesta = std::move(r); }
+    void impostaRichiestaValore(RichiestaValore r) { m_richiesta = std::move(r); }
 
     // Reads the whole template; on failure the previous template stays and the error
     // names the file and the line.
@@ -89,7 +89,7 @@ public:
     const Modello *modello() const { return m_modello.get(); }
 
     // Prepares the loaded template; an empty result when no template is loaded.
-    Prepared prepara() const;
+    ReportPreparato prepara() const;
     // The same pages made when they are wanted; null when no template is loaded. The tables
     // must stay as they are while it is not complete.
     std::unique_ptr<PreparazioneGraduale> preparaGradualmente() const;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/MotorePreparazione.h"
 
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,58 +15,58 @@ constexpr double kCorpoMinimo = 7; // points: the smallest size a text steps dow
 
 } // namespace
 
-ChiaveMisura Preparatore::chiaveMisura(const Item &it, double larghezza)
+ChiaveMisura Preparatore::chiaveMisura(const Elemento &it, double larghezza)
 {
     return {it.text, it.fontFamily, it.fontSize, larghezza, it.bold, it.italic};
 }
 
 // Whether, in the item's font, every string of n digits is as wide as any other: the
 // ten digits equally wide and no pair of them kerned. Tried once per font, by measuring.
-bool Preparatore::cifreUniformi(const Item &it)
+bool Preparatore::cifreUniformi(const Elemento &it)
 {
     const ChiaveMisura chiaveFont{QString(), it.fontFamily, it.fontSize, -3, it.bold, it.italic};
     auto c = m_memoria.cifreUniformi.constFind(chiaveFont);
     if (c != m_memoria.cifreUniformi.cend())
         return c.value();
-    const double una = textWidth(it, QStringLiteral("0")), due = textWidth(it, QStringLiteral("00"));
+    const double una = larghezzaRiga(it, QStringLiteral("0")), due = larghezzaRiga(it, QStringLiteral("00"));
     bool uniformi = una > 0;
     for (char a = '0'; a <= '9' && uniformi; ++a) {
-        uniformi = textWidth(it, QString(QChar(a))) == una;
+        uniformi = larghezzaRiga(it, QString(QChar(a))) == una;
         for (char b = '0'; b <= '9' && uniformi; ++b)
-            uniformi = textWidth(it, QString(QChar(a)) + QChar(b)) == due;
+            uniformi = larghezzaRiga(it, QString(QChar(a)) + QChar(b)) == due;
     }
     m_memoria.cifreUniformi.insert(chiaveFont, uniformi);
     return uniformi;
 }
 
-double Preparatore::larghezzaTesto(const Item &it)
+double Preparatore::larghezzaTesto(const Elemento &it)
 {
     // Numbers (an invoice's, a count) are measured once per length.
     if (!it.text.isEmpty() && it.text.size() <= 18 &&
         std::all_of(it.text.cbegin(), it.text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }) &&
         cifreUniformi(it)) {
-        Item zeri = it;
+        Elemento zeri = it;
         zeri.text = QString(it.text.size(), u'0');
         const ChiaveMisura k = chiaveMisura(zeri, -1);
         auto c = m_memoria.misure.constFind(k);
         if (c != m_memoria.misure.cend())
             return c.value();
-        return m_memoria.misure.insert(k, textWidth(zeri, zeri.text)).value();
+        return m_memoria.misure.insert(k, larghezzaRiga(zeri, zeri.text)).value();
     }
     const ChiaveMisura k = chiaveMisura(it, -1);
     auto c = m_memoria.misure.constFind(k);
     if (c != m_memoria.misure.cend())
         return c.value();
-    return m_memoria.misure.insert(k, textWidth(it, it.text)).value();
+    return m_memoria.misure.insert(k, larghezzaRiga(it, it.text)).value();
 }
 
-double Preparatore::altezzaTesto(const Item &it, double larghezza)
+double Preparatore::altezzaTesto(const Elemento &it, double larghezza)
 {
     const ChiaveMisura k = chiaveMisura(it, larghezza);
     auto c = m_memoria.misure.constFind(k);
     if (c != m_memoria.misure.cend())
         return c.value();
-    return m_memoria.misure.insert(k, wrappedTextHeight(it, larghezza)).value();
+    return m_memoria.misure.insert(k, altezzaTestoACapo(it, larghezza)).value();
 }
 
 // A one-line text wider than its box is drawn whole: the font steps down in half points
@@ -75,7 +75,7 @@ double Preparatore::altezzaTesto(const Item &it, double larghezza)
 // True when the text is sure to fit `spazio` on one line without measuring it: its
 // characters' advances, with a margin far beyond any kerning, leave room. Amounts and
 // dates, most of a summary's cells, are printable ASCII and short.
-bool Preparatore::entraDiSicuro(const Item &it, double spazio)
+bool Preparatore::entraDiSicuro(const Elemento &it, double spazio)
 {
     const ChiaveMisura chiaveFont{QString(), it.fontFamily, it.fontSize, -2, it.bold, it.italic};
     auto a = m_memoria.anticipi.find(chiaveFont);
@@ -95,7 +95,7 @@ bool Preparatore::entraDiSicuro(const Item &it, double spazio)
     return somma * 1.2 + 0.5 <= spazio;
 }
 
-void Preparatore::adatta(Item &it)
+void Preparatore::adatta(Elemento &it)
 {
     const double spazio = it.rect.width();
     if (entraDiSicuro(it, spazio))
@@ -138,7 +138,7 @@ Preparatore::Istanza Preparatore::componi(const Banda &b)
         bool visibile = false;
         double spinta = 0;       // how far the object moved down
         double basso = 0;        // its bottom once laid out (collapsed, when hidden)
-        Item item;
+        Elemento item;
     };
     std::vector<Posto> posti(n);
     double bassoModello = -1, bassoNuovo = -1;
@@ -177,11 +177,11 @@ Preparatore::Istanza Preparatore::componi(const Banda &b)
         p.visibile = visibile(o.visibile);
         if (!p.visibile) {
             p.basso = primo ? r.top() : bassoSopra;
-        } else if (m_soloPagine && !(o.tipo == Item::Kind::Text && o.stretch)) {
+        } else if (m_soloPagine && !(o.tipo == Elemento::Tipo::Text && o.stretch)) {
             // Where it ends is all the count needs of an object that does not stretch.
             p.basso = o.rect.translated(0, spinta).normalized().bottom();
         } else {
-            Item &it = p.item;
+            Elemento &it = p.item;
             it.kind = o.tipo;
             it.rect = o.rect.translated(0, spinta);
             it.fontFamily = o.fontFamily;
@@ -196,7 +196,7 @@ Preparatore::Istanza Preparatore::componi(const Banda &b)
             it.penWidth = o.pen;
             it.band = b.tipo;
             it.bandInstance = istanza;
-            if (o.tipo == Item::Kind::Text && (!m_soloPagine || o.stretch)) {
+            if (o.tipo == Elemento::Tipo::Text && (!m_soloPagine || o.stretch)) {
                 for (const Segmento &s : o.testo)
                     it.text += s.espressione ? comeTesto(valuta(*s.espressione)) : s.testo;
                 if (o.stretch) {
@@ -225,7 +225,7 @@ Preparatore::Istanza Preparatore::componi(const Banda &b)
         const Oggetto &o = b.oggetti[i];
         if (o.fullHeight) {
             QRectF &r = p.item.rect;
-            if (o.tipo == Item::Kind::Line && r.top() == r.bottom())
+            if (o.tipo == Elemento::Tipo::Line && r.top() == r.bottom())
                 r.translate(0, crescita - p.spinta); // a rule under the band stays under it
             else if (r.top() <= r.bottom())
                 r.setBottom(std::max(r.top(), o.rect.bottom() + crescita));
@@ -247,34 +247,34 @@ std::pair<Preparatore::Istanza, Preparatore::Istanza> Preparatore::dividi(const 
         return r.top() < taglio - 1e-6 && r.bottom() > taglio + 1e-6;
     };
     double spinta = 0;
-    for (const Item &it : ist.items) {
+    for (const Elemento &it : ist.items) {
         const QRectF r = it.rect.normalized();
-        if (it.kind == Item::Kind::Text && attraversa(r))
+        if (it.kind == Elemento::Tipo::Text && attraversa(r))
             spinta = std::max(spinta, taglio - (r.top() + dividiTesto(it, taglio - r.top()).alto));
     }
     Istanza sopra, sotto;
     sopra.altezza = taglio;
     sotto.altezza = ist.altezza - taglio + spinta;
-    for (const Item &it : ist.items) {
+    for (const Elemento &it : ist.items) {
         const QRectF r = it.rect.normalized();
         if (!attraversa(r)) {
             if (r.bottom() <= taglio + 1e-6) {
                 sopra.items.append(it);
             } else {
-                Item b = it;
+                Elemento b = it;
                 b.rect.translate(0, spinta - taglio);
                 sotto.items.append(std::move(b));
             }
             continue;
         }
-        Item a = it, b = it;
-        if (it.kind == Item::Kind::Text) {
+        Elemento a = it, b = it;
+        if (it.kind == Elemento::Tipo::Text) {
             const TestoDiviso d = dividiTesto(it, taglio - r.top());
             a.text = d.sopra;
             a.rect = QRectF(r.left(), r.top(), r.width(), d.alto);
             b.text = d.sotto;
             b.rect = QRectF(r.left(), 0, r.width(), r.bottom() - r.top() - d.alto);
-        } else if (it.kind == Item::Kind::Line) {
+        } else if (it.kind == Elemento::Tipo::Line) {
             // Drawn from the rect's top left to its bottom right, whichever way it runs.
             const QPointF p1 = it.rect.topLeft(), p2 = it.rect.bottomRight();
             const bool scende = p1.y() <= p2.y();
@@ -287,9 +287,9 @@ std::pair<Preparatore::Istanza, Preparatore::Istanza> Preparatore::dividi(const 
             a.rect = QRectF(r.left(), r.top(), r.width(), taglio - r.top());
             b.rect = QRectF(r.left(), 0, r.width(), r.bottom() - taglio + spinta);
         }
-        if (it.kind != Item::Kind::Text || !a.text.isEmpty())
+        if (it.kind != Elemento::Tipo::Text || !a.text.isEmpty())
             sopra.items.append(std::move(a));
-        if (it.kind != Item::Kind::Text || !b.text.isEmpty())
+        if (it.kind != Elemento::Tipo::Text || !b.text.isEmpty())
             sotto.items.append(std::move(b));
     }
     return {std::move(sopra), std::move(sotto)};

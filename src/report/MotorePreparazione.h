@@ -77,7 +77,7 @@ public:
     // With `soloPagine`, only what decides where pages break is worked out: the texts that
     // stretch their band are, the others are not, and the pages keep no items. That pass
     // serves to count the pages.
-    Prepared esegui(int totalePagine, bool soloPagine = false);
+    ReportPreparato esegui(int totalePagine, bool soloPagine = false);
 
     // The same preparation in steps: `inizia` lays out what comes before the first detail
     // row, each `avanza` goes on until `pagine` pages are complete (or to the end, when it
@@ -86,7 +86,7 @@ public:
     bool avanza(int pagine);
     int pagineComplete() const { return m_fase == Fase::Finita ? int(m_out.pages.size()) : int(m_out.pages.size()) - 1; }
     bool finita() const { return m_fase == Fase::Finita; }
-    Prepared &uscita() { return m_out; }
+    ReportPreparato &uscita() { return m_out; }
 
 private:
     // ----- names and values -------------------------------------------------------
@@ -112,19 +112,19 @@ private:
 
     // ----- measuring, cached: rows repeat the same texts --------------------------------
 
-    static ChiaveMisura chiaveMisura(const Item &it, double larghezza);
-    bool cifreUniformi(const Item &it);
-    double larghezzaTesto(const Item &it);
-    double altezzaTesto(const Item &it, double larghezza);
-    bool entraDiSicuro(const Item &it, double spazio);
-    void adatta(Item &it);
+    static ChiaveMisura chiaveMisura(const Elemento &it, double larghezza);
+    bool cifreUniformi(const Elemento &it);
+    double larghezzaTesto(const Elemento &it);
+    double altezzaTesto(const Elemento &it, double larghezza);
+    bool entraDiSicuro(const Elemento &it, double spazio);
+    void adatta(Elemento &it);
 
     // ----- laying out a band ----------------------------------------------------------
 
     struct Istanza
     {
         double altezza = 0;
-        QList<Item> items;
+        QList<Elemento> items;
     };
 
     bool visibile(const std::unique_ptr<Nodo> &cond) { return !cond || comeVero(valuta(*cond)); }
@@ -155,7 +155,7 @@ private:
     Table *m_dettaglio = nullptr;
     int m_righe = 0;
 
-    Prepared m_out;
+    ReportPreparato m_out;
     QHash<const Nodo *, Risolto> m_nomi;
     int m_profondita = 0;
     int m_riga = -1;

@@ -2,7 +2,7 @@
 #include "report/MotorePreparazione.h"
 
 #include "data/Table.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QDate>
 #include <algorithm>
@@ -27,7 +27,7 @@ QVariant valoreDi(const FieldDef &def, const Value &v)
         return qint32(v.integer);
     case Storage::Number:
         if (def.type == FieldType::Date)
-            return TextForms::daysToDate(v.number);
+            return FormeTesto::giorniInData(v.number);
         return v.number;
     }
     return QVariant();
@@ -283,7 +283,7 @@ QVariant Preparatore::funzione(const Nodo &n)
         const QVariant v = arg(0);
         if (!v.isValid() || v.isNull())
             return QVariant();
-        return TextForms::roundDecimal(comeNumero(v), n.figli.size() > 1 ? int(comeNumero(arg(1))) : 0);
+        return FormeTesto::arrotonda(comeNumero(v), n.figli.size() > 1 ? int(comeNumero(arg(1))) : 0);
     }
     if (f == u"FORMAT") {
         const QVariant v = arg(0);
@@ -295,16 +295,16 @@ QVariant Preparatore::funzione(const Nodo &n)
         const QVariant v = arg(0);
         if (!v.isValid() || v.isNull())
             return QString();
-        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : TextForms::daysToDate(comeNumero(v));
-        const QString formato = n.figli.size() > 1 ? comeTesto(arg(1)) : TextForms::shortDateFormat();
-        return TextForms::locale().toString(d, formato);
+        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : FormeTesto::giorniInData(comeNumero(v));
+        const QString formato = n.figli.size() > 1 ? comeTesto(arg(1)) : FormeTesto::formatoDataBreve();
+        return FormeTesto::locale().toString(d, formato);
     }
     if (f == u"YEAR") {
         const QVariant v = arg(0);
         if (!v.isValid() || v.isNull())
             return QVariant();
         return v.typeId() == QMetaType::QDate ? v.toDate().year()
-                                              : TextForms::daysToDate(comeNumero(v)).year();
+                                              : FormeTesto::giorniInData(comeNumero(v)).year();
     }
     if (f == u"TRIM")
         return comeTesto(arg(0)).trimmed();

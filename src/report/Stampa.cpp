@@ -3,7 +3,7 @@
 
 #include "platform/Interazione.h"
 #include "report/AnteprimaReport.h"
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -50,7 +50,7 @@ QList<int> pagineScelte(const QPrinter &printer, int numeroPagine, int paginaCor
     return pagine;
 }
 
-bool stampaPagine(const Prepared &report, QPrinter &printer, const QList<int> &pagine)
+bool stampaPagine(const ReportPreparato &report, QPrinter &printer, const QList<int> &pagine)
 {
     QList<int> valide;
     for (int p : pagine)
@@ -83,14 +83,14 @@ bool stampaPagine(const Prepared &report, QPrinter &printer, const QList<int> &p
                 ok = false;
                 break;
             }
-            const Page &page = report.pages[sequenza[i] - 1];
+            const Pagina &page = report.pages[sequenza[i] - 1];
             if (page.size.isEmpty())
                 continue;
             double scala = printer.resolution() / 72.0;
             if (!carta.isEmpty())
                 scala =
                     qMin(scala, qMin(carta.width() / page.size.width(), carta.height() / page.size.height()));
-            paintPage(page, painter, QRectF(0, 0, page.size.width() * scala, page.size.height() * scala));
+            dipingiPagina(page, painter, QRectF(0, 0, page.size.width() * scala, page.size.height() * scala));
             ok = printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
         }
         ok = painter.end() && ok;
@@ -100,7 +100,7 @@ bool stampaPagine(const Prepared &report, QPrinter &printer, const QList<int> &p
     return ok;
 }
 
-bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &printer, int paginaCorrente)
+bool stampa(const ReportPreparato &report, Interazione &ui, QWidget *parent, QPrinter &printer, int paginaCorrente)
 {
     if (report.isEmpty() || QPrinterInfo::availablePrinters().isEmpty())
         return true;
@@ -115,7 +115,7 @@ void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *paren
                      const QString &messaggioErrore)
 {
     // With pages to print and nowhere to print them, the user hears why nothing happens.
-    if (!anteprima.prepared().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
+    if (!anteprima.preparato().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
         ui.messaggio(parent, QStringLiteral("Attenzione"),
                      messaggioErrore + QStringLiteral(": nessuna stampante installata."), QMessageBox::Warning,
                      QMessageBox::Ok);
@@ -124,8 +124,8 @@ void stampaAnteprima(AnteprimaReport &anteprima, Interazione &ui, QWidget *paren
     bool riuscita = false;
     try {
         // With no page there is nothing to print, and no printer is made for it.
-        riuscita = anteprima.prepared().isEmpty() ||
-                   stampa(anteprima.prepared(), ui, parent, stampante.printer(), qMax(1, anteprima.paginaCorrente()));
+        riuscita = anteprima.preparato().isEmpty() ||
+                   stampa(anteprima.preparato(), ui, parent, stampante.printer(), qMax(1, anteprima.paginaCorrente()));
     } catch (...) {
         riuscita = false;
     }

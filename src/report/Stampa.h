@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "report/PreparedReport.h"
+#include "report/ReportPreparato.h"
 
 #include <QList>
 #include <memory>
@@ -38,7 +38,7 @@ private:
 // printed when the dialog is cancelled: all these give true. False when printing fails;
 // the caller shows its own message. `paginaCorrente` (from 1) serves the "current page"
 // choice of the dialog.
-bool stampa(const Prepared &report, Interazione &ui, QWidget *parent, QPrinter &printer,
+bool stampa(const ReportPreparato &report, Interazione &ui, QWidget *parent, QPrinter &printer,
             int paginaCorrente = 1);
 
 // The print command of a preview: stampa() on the pages `anteprima` shows, its current
@@ -56,6 +56,6 @@ QList<int> pagineScelte(const QPrinter &printer, int numeroPagine, int paginaCor
 // Prints `pagine` (from 1) on a printer already chosen, in its number of copies, each
 // page at its natural size from the paper's corner (scaled down only when the paper is
 // smaller). False when the printer cannot be opened or fails.
-bool stampaPagine(const Prepared &report, QPrinter &printer, const QList<int> &pagine);
+bool stampaPagine(const ReportPreparato &report, QPrinter &printer, const QList<int> &pagine);
 
 } // namespace Report

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "summary/CostruzioneRiepilogo.h"
 
-#include "data/Documenti.h"
-#include "data/TDC.h"
-#include "platform/TextForms.h"
+#include "modulodati/Documenti.h"
+#include "modulodati/TDC.h"
+#include "platform/FormeTesto.h"
 #include "wizard/AliquoteIVA.h"
 
 #include <QSignalBlocker>
@@ -61,13 +61,13 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
         // A row written before the index kept the VAT and the withholding: those of its one
         // rate on its whole taxable amount, rounded as the summary always rounded them. The
         // stored breakdown stays as written; aliquoteRiga() turns a credit note's negative.
-        const double imponibile = TextForms::roundDecimal(da.importoTotale.asFloat(), 2);
+        const double imponibile = FormeTesto::arrotonda(da.importoTotale.asFloat(), 2);
         a.importoIVA.setAsFloat(segno * (da.importoIVA.isNull()
-                                             ? TextForms::roundDecimal(imponibile * da.iva.asFloat() / 100, 2)
+                                             ? FormeTesto::arrotonda(imponibile * da.iva.asFloat() / 100, 2)
                                              : da.importoIVA.asFloat()));
         a.riepilogoIVA.setAsString(da.riepilogoIVA.asString());
         a.importoRitenuta.setAsFloat(segno * (da.importoRitenuta.isNull()
-                                                  ? TextForms::roundDecimal(imponibile * da.ritenuta.asFloat() / 100, 2)
+                                                  ? FormeTesto::arrotonda(imponibile * da.ritenuta.asFloat() / 100, 2)
                                                   : da.importoRitenuta.asFloat()));
         if (tipo >= 0)
             report.field(tipo).setAsString(nota ? Documenti::kNotaDiCredito : QString());
@@ -137,7 +137,7 @@ QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)
         const Value *iva = campo(QStringLiteral("IVA"));
         const Value *importoIVA = campo(QStringLiteral("ImportoIVA"));
         AliquotaRiga a;
-        a.aliquota = iva ? TextForms::roundDecimal(iva->number, 2) : 0;
+        a.aliquota = iva ? FormeTesto::arrotonda(iva->number, 2) : 0;
         a.imponibile = Importi::Centesimi::daValore(totale ? totale->number : 0);
         a.imposta = importoIVA ? Importi::Centesimi::daValore(importoIVA->number)
                                : AliquoteIVA::imposta(a.imponibile, a.aliquota);
@@ -261,9 +261,9 @@ void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore)
     else if (nome == u"VarValuta")
         valore = valori.valuta;
     else if (nome == u"VarDa")
-        valore = TextForms::formatDate(valori.da);
+        valore = FormeTesto::scriviData(valori.da);
     else if (nome == u"VarA")
-        valore = TextForms::formatDate(valori.a);
+        valore = FormeTesto::scriviData(valori.a);
     else if (nome == u"VarAltreAliquote")
         valore = valori.aliquote.size() > kSlotAliquote ? QStringLiteral("S") : QStringLiteral("");
     else if (int quale = 0, slot = slotAliquota(nome, &quale); slot >= 0) {

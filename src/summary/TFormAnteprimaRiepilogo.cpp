@@ -2,7 +2,7 @@
 #include "summary/TFormAnteprimaRiepilogo.h"
 
 #include "app/BarraStrumenti.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "archive/IndiceAnno.h"
 #include "platform/Errore.h"
 #include "platform/Impostazioni.h"
@@ -92,8 +92,8 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, Regis
     creaScorciatoie();
 
     Report.titolo = QStringLiteral("Riepilogo");
-    Report.setSorgenti(Riepilogo::sorgenti(dc));
-    Report.setRichiestaValore([this](const QString &nome, QVariant &valore) { ReportGetValue(nome, valore); });
+    Report.impostaSorgenti(Riepilogo::sorgenti(dc));
+    Report.impostaRichiestaValore([this](const QString &nome, QVariant &valore) { ReportGetValue(nome, valore); });
 }
 
 TFormAnteprimaRiepilogo::~TFormAnteprimaRiepilogo() = default;
@@ -141,11 +141,11 @@ void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
     // New pages come at 100 %: the zoom of the previous summary is put back.
     const double zoom = Anteprima->zoom();
     const bool larghezza = Anteprima->modoLarghezzaPagina();
-    Anteprima->setPreparazione(std::move(pagine));
+    Anteprima->impostaPreparazione(std::move(pagine));
     if (larghezza)
         Anteprima->larghezzaPagina();
     else
-        Anteprima->setZoom(zoom);
+        Anteprima->zoomFisso(zoom);
     m_inCima = true;
     vaiInCima();
 }
@@ -178,7 +178,7 @@ QString TFormAnteprimaRiepilogo::nomeEsportazione() const
 void TFormAnteprimaRiepilogo::PulsanteEsportaClick()
 {
     RapportoErrori::protetto(m_ui, this, [this] {
-        const Report::Prepared &pagine = Anteprima->prepared();
+        const Report::ReportPreparato &pagine = Anteprima->preparato();
         if (pagine.isEmpty())
             return;
         const QStringList filtri = {QStringLiteral("File PDF (*.pdf)"), QStringLiteral("File CSV (*.csv)")};

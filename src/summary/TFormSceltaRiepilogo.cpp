@@ -2,13 +2,13 @@
 #include "summary/TFormSceltaRiepilogo.h"
 
 #include "archive/IndiceAnno.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "masterdata/Comuni.h"
 #include "platform/CampoData.h"
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -39,7 +39,7 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &r
     setObjectName(QStringLiteral("FormSceltaRiepilogo"));
     setWindowTitle(QStringLiteral("Parametri riepilogo"));
 
-    Aiuto = MasterData::creaAiuto(this, {QStringLiteral(" Specificare l'anno di riferimento.  "),
+    Aiuto = Anagrafiche::creaAiuto(this, {QStringLiteral(" Specificare l'anno di riferimento.  "),
                                          QStringLiteral(" Eventualmente selezionare un periodo dell'anno specifico"),
                                          QStringLiteral(" e un cliente in particolare."),
                                          QStringLiteral(" Premere il pulsante 'Riepilogo' per visualizzare l'anteprima"),
@@ -49,17 +49,17 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &r
     auto *gruppoAnno = new QGroupBox(QStringLiteral("Riepiloga per anno"), this);
     EditAnno = new SelettoreAnno(cartellaProgramma, gruppoAnno);
     auto *righeAnno = new QHBoxLayout(gruppoAnno);
-    righeAnno->addWidget(MasterData::creaEtichetta(gruppoAnno, QStringLiteral("Anno"), EditAnno));
+    righeAnno->addWidget(Anagrafiche::creaEtichetta(gruppoAnno, QStringLiteral("Anno"), EditAnno));
     righeAnno->addWidget(EditAnno, 1);
 
     auto *gruppoPeriodo = new QGroupBox(QStringLiteral("Riepiloga per periodo"), this);
     EditDa = creaData(gruppoPeriodo, QStringLiteral("EditDa"));
     EditA = creaData(gruppoPeriodo, QStringLiteral("EditA"));
     auto *righePeriodo = new QHBoxLayout(gruppoPeriodo);
-    righePeriodo->addWidget(MasterData::creaEtichetta(gruppoPeriodo, QStringLiteral("Da"), EditDa));
+    righePeriodo->addWidget(Anagrafiche::creaEtichetta(gruppoPeriodo, QStringLiteral("Da"), EditDa));
     righePeriodo->addWidget(EditDa, 1);
     righePeriodo->addSpacing(8);
-    righePeriodo->addWidget(MasterData::creaEtichetta(gruppoPeriodo, QStringLiteral("A"), EditA));
+    righePeriodo->addWidget(Anagrafiche::creaEtichetta(gruppoPeriodo, QStringLiteral("A"), EditA));
     righePeriodo->addWidget(EditA, 1);
 
     auto *gruppoCliente = new QGroupBox(QStringLiteral("Riepiloga per cliente"), this);
@@ -69,12 +69,12 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(TDC &dc, Interazione &ui, Registro &r
     EditDenominazione->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     EditDenominazione->setMinimumContentsLength(20);
     auto *righeCliente = new QHBoxLayout(gruppoCliente);
-    righeCliente->addWidget(MasterData::creaEtichetta(gruppoCliente, QStringLiteral("Cliente"), EditDenominazione));
+    righeCliente->addWidget(Anagrafiche::creaEtichetta(gruppoCliente, QStringLiteral("Cliente"), EditDenominazione));
     righeCliente->addWidget(EditDenominazione, 1);
 
     PulsanteRiepilogoCliente =
-        MasterData::creaPulsante(this, QStringLiteral("PulsanteRiepilogoCliente"), QStringLiteral("&Riepilogo"));
-    PulsanteAnnulla = MasterData::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+        Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteRiepilogoCliente"), QStringLiteral("&Riepilogo"));
+    PulsanteAnnulla = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);
     pulsanti->addWidget(PulsanteRiepilogoCliente);

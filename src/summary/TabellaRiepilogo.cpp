@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "summary/TabellaRiepilogo.h"
 
-#include "data/Documenti.h"
-#include "data/TDC.h"
-#include "platform/TextForms.h"
+#include "modulodati/Documenti.h"
+#include "modulodati/TDC.h"
+#include "platform/FormeTesto.h"
 #include "summary/CostruzioneRiepilogo.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@ namespace {
 // Whole cents, as the summary rounds each amount.
 qint64 centesimi(double valore)
 {
-    return std::llround(TextForms::roundDecimal(valore, 2) * 100);
+    return std::llround(FormeTesto::arrotonda(valore, 2) * 100);
 }
 
 QString importo(qint64 c)
@@ -27,7 +27,7 @@ QString importo(qint64 c)
     return QStringLiteral("%1%2%3%4")
         .arg(c < 0 ? QStringLiteral("-") : QString())
         .arg(a / 100)
-        .arg(TextForms::decimalSeparator())
+        .arg(FormeTesto::separatoreDecimale())
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
@@ -65,7 +65,7 @@ QByteArray inCsv(const TDC &dc)
         return c < 0 ? QString() : valueText(t.fields()[c], t.rowAt(riga)[size_t(c)]);
     };
     const auto numero = [&](int riga, const QString &campo) {
-        return TextForms::parseFloat(testo(riga, campo)).value_or(0);
+        return FormeTesto::leggiNumero(testo(riga, campo)).value_or(0);
     };
 
     QStringList righe;
@@ -112,7 +112,7 @@ QByteArray inCsv(const TDC &dc)
         // of credit notes hold their amounts already negative.
         QStringList testiAliquote;
         for (const AliquotaRiga &a : aliquote)
-            testiAliquote << TextForms::formatFloat(a.aliquota);
+            testiAliquote << FormeTesto::scriviNumero(a.aliquota);
         const bool nota = testo(r, QStringLiteral("TipoDocumento")) == Documenti::kNotaDiCredito;
         riga(QStringLiteral("Fattura"), nota ? QStringLiteral("NC") : QStringLiteral("Fattura"),
              testo(r, QStringLiteral("Fattura")), testo(r, QStringLiteral("Data")), nome,
@@ -137,7 +137,7 @@ QByteArray inCsv(const TDC &dc)
         riga(QStringLiteral("Totale cliente"), {}, {}, {}, clienteCorrente, {}, cliente);
     riga(QStringLiteral("Totale"), {}, {}, {}, {}, {}, totale);
     for (const auto &[aliquota, somme] : perAliquota)
-        riga(QStringLiteral("Totale aliquota"), {}, {}, {}, {}, TextForms::formatFloat(aliquota), somme);
+        riga(QStringLiteral("Totale aliquota"), {}, {}, {}, {}, FormeTesto::scriviNumero(aliquota), somme);
 
     return QByteArray("\xEF\xBB\xBF") + righe.join(QStringLiteral("\r\n")).toUtf8() + QByteArray("\r\n");
 }

@@ -2,7 +2,7 @@
 #include "wizard/AliquoteIVA.h"
 
 #include "data/Table.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -17,10 +17,10 @@ namespace {
 // A rate to two decimals: 21.999999 and 22 are one rate.
 double normalizzata(double aliquota)
 {
-    return std::isfinite(aliquota) ? TextForms::roundDecimal(aliquota, 2) : 0;
+    return std::isfinite(aliquota) ? FormeTesto::arrotonda(aliquota, 2) : 0;
 }
 
-QString conPunto(const Centesimi &c) { return c.testo().replace(TextForms::decimalSeparator(), u'.'); }
+QString conPunto(const Centesimi &c) { return c.testo().replace(FormeTesto::separatoreDecimale(), u'.'); }
 
 const Value *valore(const Table &t, int riga, const QString &campo)
 {
@@ -187,14 +187,14 @@ Riepilogo daCompatto(const QString &testo)
     return r;
 }
 
-QString testoAliquota(double aliquota) { return TextForms::formatFloat(normalizzata(aliquota)); }
+QString testoAliquota(double aliquota) { return FormeTesto::scriviNumero(normalizzata(aliquota)); }
 
 std::optional<double> leggiAliquota(const QString &testo)
 {
     QString t = testo.trimmed();
     if (t.endsWith(u'%'))
         t.chop(1);
-    const auto v = TextForms::parseFloat(t.trimmed());
+    const auto v = FormeTesto::leggiNumero(t.trimmed());
     if (!v || !std::isfinite(*v) || *v < 0 || *v > 100 || std::abs(*v * 100 - std::round(*v * 100)) > 1e-6)
         return std::nullopt;
     return normalizzata(*v);

@@ -2,7 +2,7 @@
 #include "wizard/FileFattura.h"
 
 #include "archive/IndiceAnno.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "data/TableFile.h"
 #include "platform/Errore.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/Importi.h"
 
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <cmath>
 #include <vector>
@@ -232,7 +232,7 @@ QString Centesimi::testo() const
         cifre.prepend(QByteArray(3 - cifre.size(), '0'));
     QString out = m_negativo ? QStringLiteral("-") : QString();
     out += QString::fromLatin1(cifre.left(cifre.size() - 2));
-    out += TextForms::decimalSeparator();
+    out += FormeTesto::separatoreDecimale();
     out += QString::fromLatin1(cifre.right(2));
     return out;
 }
@@ -251,10 +251,10 @@ std::optional<QString> importoRiga(const QString &quantita, const QString &prezz
     auto decimale = [](const QString &testo) -> std::optional<QString> {
         if (testo.isEmpty())
             return QStringLiteral("0");
-        const auto semplice = TextForms::plainAmountText(testo);
-        if (!semplice || !TextForms::parseFloat(*semplice))
+        const auto semplice = FormeTesto::testoImportoSemplice(testo);
+        if (!semplice || !FormeTesto::leggiNumero(*semplice))
             return std::nullopt;
-        return TextForms::parseDecimalText(*semplice);
+        return FormeTesto::leggiTestoDecimale(*semplice);
     };
     const auto q = decimale(quantita);
     const auto p = decimale(prezzo);

@@ -16,7 +16,7 @@ class Centesimi
   public:
     Centesimi() = default;
 
-    // A plain decimal as TextForms::parseDecimalText gives it ("-12.5e3"), rounded half
+    // A plain decimal as FormeTesto::leggiTestoDecimale gives it ("-12.5e3"), rounded half
     // away from zero to cents. Nothing for a malformed text or an absurd size.
     static std::optional<Centesimi> daDecimale(QStringView decimale);
     // The exact product of two such decimals, rounded half away from zero to cents.

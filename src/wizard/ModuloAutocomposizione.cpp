@@ -2,8 +2,8 @@
 #include "wizard/ModuloAutocomposizione.h"
 
 #include "archive/IndiceAnno.h"
-#include "data/Documenti.h"
-#include "data/TDC.h"
+#include "modulodati/Documenti.h"
+#include "modulodati/TDC.h"
 #include "data/TableFile.h"
 #include "document/FatturaMostrata.h"
 #include "platform/Interazione.h"

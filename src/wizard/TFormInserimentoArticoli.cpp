@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/TFormInserimentoArticoli.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "masterdata/Comuni.h"
 #include "platform/CampoImporto.h"
 #include "platform/FiltroCp1252.h"
@@ -10,7 +10,7 @@
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
 #include "platform/SceltaDigitata.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "platform/Impostazioni.h"
 #include "wizard/AliquoteIVA.h"
@@ -31,7 +31,7 @@
 #include <memory>
 #include <utility>
 
-using namespace MasterData;
+using namespace Anagrafiche;
 
 namespace {
 

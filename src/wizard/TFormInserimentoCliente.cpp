@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/TFormInserimentoCliente.h"
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "fatturaelettronica/AvvisoCampo.h"
 #include "fatturaelettronica/Identificativi.h"
 #include "masterdata/Comuni.h"
@@ -25,7 +25,7 @@
 #include <memory>
 #include <utility>
 
-using namespace MasterData;
+using namespace Anagrafiche;
 
 namespace {
 

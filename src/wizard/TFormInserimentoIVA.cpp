@@ -3,8 +3,8 @@
 
 #include "archive/FattureOrfane.h"
 #include "archive/IndiceAnno.h"
-#include "data/Documenti.h"
-#include "data/TDC.h"
+#include "modulodati/Documenti.h"
+#include "modulodati/TDC.h"
 #include "document/FatturaMostrata.h"
 #include "fatturaelettronica/FatturaElettronica.h"
 #include "masterdata/Comuni.h"
@@ -14,7 +14,7 @@
 #include "platform/Interazione.h"
 #include "platform/Posizionamento.h"
 #include "platform/RapportoErrori.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "wizard/AliquoteIVA.h"
 #include "wizard/FileFattura.h"
 #include "wizard/Importi.h"
@@ -37,7 +37,7 @@
 #include <limits>
 #include <vector>
 
-using namespace MasterData;
+using namespace Anagrafiche;
 
 namespace {
 
@@ -111,7 +111,7 @@ CampoNumero::CampoNumero(QWidget *parent) : QDoubleSpinBox(parent)
 
 QString CampoNumero::textFromValue(double value) const
 {
-    return TextForms::formatFloat(TextForms::roundDecimal(value, 2));
+    return FormeTesto::scriviNumero(FormeTesto::arrotonda(value, 2));
 }
 
 namespace {
@@ -122,23 +122,23 @@ std::optional<double> leggiNumero(const QString &text)
     QString t = text.trimmed();
     if (t.endsWith(u'%'))
         t.chop(1);
-    const auto semplice = TextForms::plainAmountText(t);
-    return semplice ? TextForms::parseFloat(*semplice) : std::nullopt;
+    const auto semplice = FormeTesto::testoImportoSemplice(t);
+    return semplice ? FormeTesto::leggiNumero(*semplice) : std::nullopt;
 }
 
 } // namespace
 
 double CampoNumero::valueFromText(const QString &text) const
 {
-    return TextForms::roundDecimal(leggiNumero(text).value_or(0), 2);
+    return FormeTesto::arrotonda(leggiNumero(text).value_or(0), 2);
 }
 
 QValidator::State CampoNumero::validate(QString &text, int &) const
 {
     if (const auto v = leggiNumero(text))
         return *v >= minimum() && *v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
-    const QChar separatore = TextForms::decimalSeparator();
-    const QString gruppo = TextForms::locale().groupSeparator();
+    const QChar separatore = FormeTesto::separatoreDecimale();
+    const QString gruppo = FormeTesto::locale().groupSeparator();
     for (const QChar c : text)
         if (!c.isDigit() && c != separatore && !gruppo.contains(c) && c != u'-' && c != u'+' && c != u'e' && c != u'E' &&
             !c.isSpace() && c != u'€' && c != u'%')
@@ -238,7 +238,7 @@ void TFormInserimentoIVA::aggiornaContributo()
         return;
     const AliquoteIVA::Riepilogo r = AliquoteIVA::calcola(m_servizi.DC.TabellaArticoliInFattura, 0, QString(), m_cassa);
     CheckContributo->setText(QStringLiteral("&%1: %2").arg(AliquoteIVA::descrizioneContributo(m_cassa),
-                                                          TextForms::formatFixedGrouped(r.contributo.valore(), 2)));
+                                                          FormeTesto::scriviFissoRaggruppato(r.contributo.valore(), 2)));
 }
 
 void TFormInserimentoIVA::aggiornaBollo()
@@ -267,7 +267,7 @@ void TFormInserimentoIVA::FormCreate()
     if (Documenti::notaDiCredito(testata))
         setWindowTitle(QStringLiteral("Passo 3: Informazioni generali della nota di credito"));
     if (const auto ritenuta =
-            TextForms::parseFloat(testata.fieldByName(QStringLiteral("Ritenuta")).asString()))
+            FormeTesto::leggiNumero(testata.fieldByName(QStringLiteral("Ritenuta")).asString()))
         EditRitenuta->setValue(*ritenuta);
     const Field data = testata.fieldByName(QStringLiteral("Data"));
     EditData->setDate(data.isNull() ? QDate::currentDate() : data.asDate());
@@ -379,7 +379,7 @@ bool TFormInserimentoIVA::registra()
                          QStringLiteral("La data della nota di credito non può precedere quella della fattura %1 "
                                         "del %2.")
                              .arg(testata.fieldByName(QStringLiteral("NumeroCollegata")).asString(),
-                                  TextForms::formatDate(collegata)),
+                                  FormeTesto::scriviData(collegata)),
                          QMessageBox::Critical, QMessageBox::Ok);
             EditData->setFocus();
             EditData->selectAll();
@@ -610,14 +610,14 @@ bool TFormInserimentoIVA::confermaOrdineDate(const QDate &data)
     const int riga = indice.rowCount() - 1;
     const QString ultimo = Passi::testoCampo(indice, riga, QStringLiteral("Fattura"));
     const QDate dataUltimo =
-        TextForms::parseDate(Passi::testoCampo(indice, riga, QStringLiteral("Data"))).value_or(QDate());
+        FormeTesto::leggiData(Passi::testoCampo(indice, riga, QStringLiteral("Data"))).value_or(QDate());
     if (!dataUltimo.isValid() || data >= dataUltimo)
         return true;
     return m_servizi.interazione.messaggio(
                this, QStringLiteral("Attenzione"),
                QStringLiteral("La data è precedente a quella della fattura %1 del %2: la numerazione deve seguire "
                               "l'ordine delle date. Continuare?")
-                   .arg(ultimo, TextForms::formatDate(dataUltimo)),
+                   .arg(ultimo, FormeTesto::scriviData(dataUltimo)),
                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -629,7 +629,7 @@ bool TFormInserimentoIVA::confermaDataFutura(const QDate &data)
                this, QStringLiteral("Attenzione"),
                QStringLiteral("La data è successiva a oggi (%1): la fattura elettronica potrà essere trasmessa solo "
                               "da quel giorno. Continuare?")
-                   .arg(TextForms::formatDate(data)),
+                   .arg(FormeTesto::scriviData(data)),
                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

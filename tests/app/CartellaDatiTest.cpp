@@ -270,12 +270,12 @@ TEST_F(ProgrammaInstallato, ITemplateSiLeggonoDallaCartellaInstallata)
     EXPECT_EQ(programma->CartellaModelli, modelli.path() + u'/');
 
     EXPECT_NO_THROW(finestra().mostraFattura());
-    EXPECT_GT(finestra().Documento->anteprima()->prepared().pages.size(), 0);
+    EXPECT_GT(finestra().Documento->anteprima()->preparato().pages.size(), 0);
 
     bool mostrato = false;
     ui.attendiDialogo<TFormSceltaRiepilogo>([&](TFormSceltaRiepilogo *d) {
         ui.attendiDialogo<TFormAnteprimaRiepilogo>([&](TFormAnteprimaRiepilogo *p) {
-            mostrato = !p->Anteprima->prepared().pages.isEmpty();
+            mostrato = !p->Anteprima->preparato().pages.isEmpty();
             p->Esci->click();
         });
         d->PulsanteRiepilogoCliente->click();

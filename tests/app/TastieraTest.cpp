@@ -3,7 +3,7 @@
 // mnemonics are checked as they are when the test runs, so items added later are held to
 // the same rule.
 
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "archive/AmbienteArchivio.h"
 #include "app/FormAboutBox.h"
 #include "mail/ModuloMail.h"
@@ -279,7 +279,7 @@ TEST_F(TastieraTest, TheLoadListTakesEnterDeleteAndTab)
         // Delete takes the way of Elimina, question included; the year's last invoice
         // leaves nothing to renumber, so that question is not asked.
         ui.attendiMessaggio(QStringLiteral("Eliminare definitivamente la fattura 2 del %1 intestata a Beta?")
-                                .arg(TextForms::formatDate(beta.data)),
+                                .arg(FormeTesto::scriviData(beta.data)),
                             QMessageBox::Yes);
         QTest::keyClick(d->Griglia, Qt::Key_Delete);
         EXPECT_FALSE(QFile::exists(base(beta) + QStringLiteral(".cft")));
@@ -328,9 +328,9 @@ TEST_F(TastieraTest, TheSummaryPreviewAnswersTheKeysOfTheMainWindow)
 {
     avvia();
     TFormAnteprimaRiepilogo &p = *programma->Riepilogo->FormAnteprimaRiepilogo;
-    Report::Prepared pagine;
+    Report::ReportPreparato pagine;
     pagine.pages.resize(3);
-    p.Anteprima->setPrepared(pagine);
+    p.Anteprima->impostaReport(pagine);
     ASSERT_EQ(p.Anteprima->numeroPagine(), 3);
 
     QStringList scorciatoie;

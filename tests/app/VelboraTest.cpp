@@ -4,7 +4,7 @@
 #include "app/Guida.h"
 
 #include "archive/TFormCaricaFattura.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "masterdata/TFormDatiArticoli.h"
 #include "masterdata/TFormDatiClienti.h"
 #include "masterdata/TFormImpostaValuta.h"

@@ -5,8 +5,8 @@
 #include "archive/IndiceAnno.h"
 #include "archive/ModuloArchivio.h"
 #include "archive/TFormCaricaFattura.h"
-#include "data/TDC.h"
-#include "platform/TextForms.h"
+#include "modulodati/TDC.h"
+#include "platform/FormeTesto.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -18,8 +18,8 @@
 class AmbienteArchivio : public ProgrammaTest
 {
 protected:
-    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+    void SetUp() override { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
 
     struct Voce
     {

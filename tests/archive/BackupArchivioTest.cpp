@@ -325,7 +325,7 @@ TEST_F(BackupTest, ImportIntoAnEmptyFolderBringsBackFilesRegistersAndCompanyData
 
     // The imported invoices can be loaded at once.
     apriCarica([](TFormCaricaFattura *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         EXPECT_EQ(d->Griglia->model()->rowCount(), 2);
         d->PulsanteCarica->click();
     });

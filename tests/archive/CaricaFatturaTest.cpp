@@ -56,7 +56,7 @@ TEST_F(CaricaFatturaTest, LoadingTakesTheNumberOfTheIndexRowAndShowsTheInvoice)
                   " Premere 'Annulla' per tornare alla finestra precedente.");
         EXPECT_EQ(d->EditAnno->anno().toInt(), QDate::currentDate().year());
         EXPECT_FALSE(d->EditAnno->isEditable());
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         EXPECT_EQ(colonneVisibili(d->Griglia),
                   (QStringList{"Fattura", "Data", "Denominazione", "Totale", "Tipo", "SdI"}));
         EXPECT_EQ(d->Griglia->model()->rowCount(), 2);
@@ -133,7 +133,7 @@ TEST_F(CaricaFatturaTest, ALoadThatFailsLeavesTheShownInvoiceAsItWas)
     };
     const auto carica = [&](int riga, const QString *messaggio) {
         apriCarica([&](TFormCaricaFattura *d) {
-            d->EditAnno->setAnno(QStringLiteral("2024"));
+            d->EditAnno->impostaAnno(QStringLiteral("2024"));
             programma->DC.TabellaFatture.moveTo(riga);
             if (messaggio)
                 ui.attendiMessaggio(*messaggio);
@@ -190,7 +190,7 @@ TEST_F(CaricaFatturaTest, AMissingTemplateAndAnEmptyList)
 
     // Without the template the invoice is still loaded, named and made modifiable.
     apriCarica([&](TFormCaricaFattura *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         ui.attendiMessaggio(QStringLiteral("Impossibile trovare il file di report della fattura."));
         d->PulsanteCarica->click();
     });
@@ -201,7 +201,7 @@ TEST_F(CaricaFatturaTest, AMissingTemplateAndAnEmptyList)
     // On a year without invoices both buttons end in the date conversion error; the
     // dialog stays open and nothing is written.
     apriCarica([&](TFormCaricaFattura *d) {
-        d->EditAnno->setAnno(QStringLiteral("2023"));
+        d->EditAnno->impostaAnno(QStringLiteral("2023"));
         EXPECT_EQ(d->Griglia->model()->rowCount(), 0);
         for (QPushButton *p : {d->PulsanteCarica, d->PulsanteElimina}) {
             ui.attendiMessaggio(QStringLiteral("'' is not a valid date."));
@@ -224,7 +224,7 @@ TEST_F(CaricaFatturaTest, TheCustomerFilterTheTotalAndAGridThatFits)
                       {2, QStringLiteral("Bianchi"), QDate(2024, 2, 11)},
                       {3, QStringLiteral("Verdi e Rossi"), QDate(2024, 3, 12)}});
     apriCarica([&](TFormCaricaFattura *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         const int totale = colonneVisibili(d->Griglia).indexOf(QStringLiteral("Totale"));
         QAbstractItemModel *m = d->Griglia->model();
         auto colonna = [&](const QString &titolo) {
@@ -279,7 +279,7 @@ TEST_F(CaricaFatturaTest, ItOpensOnTheShownInvoiceWithTheWholeYear)
                       {2, QStringLiteral("Bianchi"), QDate(anno, 2, 11)},
                       {3, QStringLiteral("Verdi"), QDate(anno, 3, 12)}});
     apriCarica([&](TFormCaricaFattura *d) {
-        d->EditAnno->setAnno(QString::number(anno));
+        d->EditAnno->impostaAnno(QString::number(anno));
         d->EditCliente->setText(QStringLiteral("bian"));
         d->PulsanteCarica->click();
     });
@@ -318,12 +318,12 @@ protected:
                  const std::function<void(TFormCaricaFattura *)> &dopo = {}, const QString &avviso = {})
     {
         apriCarica([&](TFormCaricaFattura *d) {
-            d->EditAnno->setAnno(QStringLiteral("2024"));
+            d->EditAnno->impostaAnno(QStringLiteral("2024"));
             programma->DC.TabellaFatture.locate(QStringLiteral("Fattura"), numero);
             const Voce &v = quattro[numero - 1];
             ui.attendiMessaggio(QStringLiteral("Eliminare definitivamente la fattura %1 del %2 intestata a %3?")
                                     .arg(numero)
-                                    .arg(TextForms::formatDate(v.data), v.denominazione),
+                                    .arg(FormeTesto::scriviData(v.data), v.denominazione),
                                 QMessageBox::Yes);
             // The year's last invoice has no later number to move: nothing is asked.
             const bool ultima = numero == quattro.size();
@@ -405,7 +405,7 @@ TEST_F(EliminaFatturaTest, DeletingTheShownInvoiceClearsThePageAndTheTitle)
     installaModelli();
     ricomincia();
     apriCarica([&](TFormCaricaFattura *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         programma->DC.TabellaFatture.locate(QStringLiteral("Fattura"), 2);
         d->PulsanteCarica->click();
     });

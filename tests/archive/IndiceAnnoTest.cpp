@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/FattureOrfane.h"
 #include "archive/IndiceAnno.h"
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +88,7 @@ TEST_F(IndiceAnnoTest, TheYearListRunsToNextYearAndAddsYearsWithAnIndex)
     sel.selezionaAnnoCorrente();
     EXPECT_EQ(sel.anno().toInt(), QDate::currentDate().year());
     EXPECT_EQ(cambi.size(), 1);
-    sel.setAnno(QStringLiteral("2007"));
+    sel.impostaAnno(QStringLiteral("2007"));
     sel.selezionaAnnoCorrente(); // a choice already made stays
     EXPECT_EQ(s(sel.anno()), "2007");
     indice(QStringLiteral("2040"), {1});

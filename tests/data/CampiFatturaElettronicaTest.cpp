@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files written before the electronic invoice fields existed load with those fields empty,
 // and the next save writes them.
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "data/TableFile.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QDir>
 #include <QProcess>
@@ -28,8 +28,8 @@ void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 class FileVecchi : public ::testing::TestWithParam<Caso>
 {
 protected:
-    FileVecchi() { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    ~FileVecchi() override { TextForms::overrideLocale(std::nullopt); }
+    FileVecchi() { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    ~FileVecchi() override { FormeTesto::impostaLocale(std::nullopt); }
     QTemporaryDir dir;
 };
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "data/TableFile.h"
 #include "platform/Errore.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "support/FileBuilder.h"
 #include "support/LimiteFile.h"
 
@@ -42,12 +42,12 @@ class TableFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy));
         // The format's examples: the article register's first four fields, as written
         // before articles had a VAT rate of their own.
         dc.TabellaArticoli.setFields(TDC::campiArticoli().mid(0, 4));
     }
-    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
 
     void addArticolo(const QString &nome, const QString &descr, const QString &misura, double prezzo)
     {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "data/Table.h"
 #include "platform/Errore.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ template <class F> std::string failure(F &&f)
 class TableTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+    void SetUp() override { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
 
     void addCliente(const QString &name)
     {

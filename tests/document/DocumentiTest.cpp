@@ -92,7 +92,7 @@ class Documenti : public AmbienteWizard
         });
         attendiPasso3([c](TFormInserimentoIVA *d) {
             d->EditData->setDate(c.data);
-            d->EditRitenuta->setValue(TextForms::parseFloat(c.ritenuta).value_or(0));
+            d->EditRitenuta->setValue(FormeTesto::leggiNumero(c.ritenuta).value_or(0));
             d->PulsanteFatto->click();
         });
         finestra().PulsanteNuovoClick();
@@ -122,8 +122,8 @@ class Documenti : public AmbienteWizard
     {
         auto *anteprima = qobject_cast<AnteprimaReport *>(finestra().ReportPreview);
         QStringList out;
-        for (const Report::Page &p : anteprima->prepared().pages)
-            for (const Report::Item &it : p.items)
+        for (const Report::Pagina &p : anteprima->preparato().pages)
+            for (const Report::Elemento &it : p.items)
                 out << it.text;
         return out.join(u'|');
     }
@@ -133,11 +133,11 @@ class Documenti : public AmbienteWizard
         QStringList out;
         QAction *voce = finestra().findChild<QAction *>(QStringLiteral("PopupRiepilogoFatture"));
         ui.attendiDialogo<TFormSceltaRiepilogo>([&](TFormSceltaRiepilogo *d) {
-            d->EditAnno->setAnno(QString::number(anno));
+            d->EditAnno->impostaAnno(QString::number(anno));
             ui.attendiDialogo<TFormAnteprimaRiepilogo>([&](TFormAnteprimaRiepilogo *p) {
-                for (const Report::Page &pagina : p->Anteprima->prepared().pages)
-                    for (const Report::Item &it : pagina.items)
-                        if (it.kind == Report::Item::Kind::Text && !it.text.isEmpty())
+                for (const Report::Pagina &pagina : p->Anteprima->preparato().pages)
+                    for (const Report::Elemento &it : pagina.items)
+                        if (it.kind == Report::Elemento::Tipo::Text && !it.text.isEmpty())
                             out << it.text;
                 p->Esci->click();
             });

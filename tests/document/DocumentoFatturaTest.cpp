@@ -2,7 +2,7 @@
 #include "app/ProgrammaFixture.h"
 #include "document/DocumentoFattura.h"
 #include "platform/Errore.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "report/AnteprimaReport.h"
 
 #include <QLabel>
@@ -19,8 +19,8 @@ std::string s(const QString &q) { return q.toStdString(); }
 class DocumentoTest : public ProgrammaTest
 {
 protected:
-    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+    void SetUp() override { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
 
     // An invoice in the current-invoice tables, as the wizard leaves it.
     void fattura(int righe = 2)
@@ -51,9 +51,9 @@ protected:
     QStringList testi()
     {
         QStringList out;
-        for (const Report::Page &p : anteprima().prepared().pages)
-            for (const Report::Item &it : p.items)
-                if (it.kind == Report::Item::Kind::Text && !it.text.isEmpty())
+        for (const Report::Pagina &p : anteprima().preparato().pages)
+            for (const Report::Elemento &it : p.items)
+                if (it.kind == Report::Elemento::Tipo::Text && !it.text.isEmpty())
                     out << it.text;
         return out;
     }

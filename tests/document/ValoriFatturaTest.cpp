@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "document/ValoriFattura.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "data/TDC.h"
-#include "platform/TextForms.h"
+#include "modulodati/TDC.h"
+#include "platform/FormeTesto.h"
 #include "wizard/Importi.h"
 
 #include <QDir>

@@ -39,7 +39,7 @@ protected:
         });
         attendiPasso2([iva](TFormInserimentoArticoli *d) {
             riempi(d, {QStringLiteral("Art1"), QStringLiteral("Riparazione"), QStringLiteral("2"),
-                       QStringLiteral("pz"), QStringLiteral("37,5"), TextForms::formatFloat(iva),
+                       QStringLiteral("pz"), QStringLiteral("37,5"), FormeTesto::scriviNumero(iva),
                        iva == 0 ? QStringLiteral("N2.2") : QString()});
             d->PulsanteAvanti->click();
             d->PulsanteFatto->click();
@@ -138,7 +138,7 @@ TEST_F(EsportazioneXml, UnaFatturaDatataDopoOggiChiedeConfermaEIlFileAttendeQuel
     const QDate domani = QDate::currentDate().addDays(1);
     const QString domanda = QStringLiteral("La data è successiva a oggi (%1): la fattura elettronica potrà essere "
                                            "trasmessa solo da quel giorno. Continuare?")
-                                .arg(TextForms::formatDate(domani));
+                                .arg(FormeTesto::scriviData(domani));
     attendiPasso1([](TFormInserimentoCliente *d) {
         d->Denominazione->setEditText(QStringLiteral("Alfa srl"));
         d->IVA->setText(QStringLiteral("12345678903"));
@@ -169,7 +169,7 @@ TEST_F(EsportazioneXml, UnaFatturaDatataDopoOggiChiedeConfermaEIlFileAttendeQuel
 
     ui.attendiMessaggio(QStringLiteral("La fattura elettronica non può essere creata:\n\n- La data della fattura (%1) "
                                        "è successiva a oggi: il file potrà essere trasmesso solo da quel giorno")
-                            .arg(TextForms::formatDate(domani)));
+                            .arg(FormeTesto::scriviData(domani)));
     finestra().FatturaElettronicaClick();
     EXPECT_TRUE(ui.vuota());
     EXPECT_TRUE(ui.fileDialoghi.isEmpty());
@@ -277,8 +277,8 @@ TEST_F(EsportazioneXml, LeCifreSonoQuelleDellaFatturaStampata)
     QStringList stampati;
     auto *anteprima = qobject_cast<AnteprimaReport *>(finestra().ReportPreview);
     ASSERT_NE(anteprima, nullptr);
-    for (const Report::Page &p : anteprima->prepared().pages)
-        for (const Report::Item &it : p.items)
+    for (const Report::Pagina &p : anteprima->preparato().pages)
+        for (const Report::Elemento &it : p.items)
             stampati << it.text;
     const QString tutto = stampati.join(u'|');
     const QLocale it(QLocale::Italian, QLocale::Italy);

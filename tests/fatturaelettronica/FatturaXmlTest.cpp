@@ -31,8 +31,8 @@ Campi unisci(Campi base, const Campi &sopra)
 class FatturaXml : public ::testing::TestWithParam<CasoXml>
 {
 protected:
-    FatturaXml() { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    ~FatturaXml() override { TextForms::overrideLocale(std::nullopt); }
+    FatturaXml() { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    ~FatturaXml() override { FormeTesto::impostaLocale(std::nullopt); }
     QTemporaryDir dir;
     TDC dc{dir.path() + u'/'};
 };

@@ -18,8 +18,8 @@ void PrintTo(const Alterazione &c, std::ostream *os) { *os << c.nome; }
 class ValidazioneSchema : public ::testing::TestWithParam<Alterazione>
 {
 protected:
-    ValidazioneSchema() { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    ~ValidazioneSchema() override { TextForms::overrideLocale(std::nullopt); }
+    ValidazioneSchema() { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    ~ValidazioneSchema() override { FormeTesto::impostaLocale(std::nullopt); }
 
     QByteArray fatturaValida()
     {

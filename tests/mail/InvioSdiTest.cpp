@@ -96,7 +96,7 @@ protected:
     {
         TFormCaricaFattura &d = *programma->Archivio->FormCaricaFattura;
         d.FormShow();
-        d.EditAnno->setAnno(QStringLiteral("2024"));
+        d.EditAnno->impostaAnno(QStringLiteral("2024"));
         d.EditAnnoChange();
         QAbstractItemModel *m = d.Griglia->model();
         for (int c = 0; c < m->columnCount(); ++c)
@@ -105,7 +105,7 @@ protected:
         return QStringLiteral("<nessuna colonna SdI>");
     }
 
-    static QString data(const QDate &d) { return TextForms::formatDate(d); }
+    static QString data(const QDate &d) { return FormeTesto::scriviData(d); }
 
     QString importata(const QString &stato) const
     {

@@ -11,7 +11,7 @@
 #include "mail/TFormPasswordSmtp.h"
 #include "mail/TFormServerSmtp.h"
 #include "platform/Registro.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "support/InterazioneScriptata.h"
 
 #include <QAction>
@@ -149,11 +149,11 @@ private:
 class MailTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void SetUp() override { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
     void TearDown() override
     {
         programma.reset();
-        TextForms::overrideLocale(std::nullopt);
+        FormeTesto::impostaLocale(std::nullopt);
     }
 
     QString percorso(const QString &relativo) const { return dir.path() + u'/' + relativo; }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "platform/Registro.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "support/InterazioneScriptata.h"
 
 #include <QCoreApplication>
@@ -21,8 +21,8 @@
 class AmbienteMasterData : public ::testing::Test
 {
 protected:
-    AmbienteMasterData() { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    ~AmbienteMasterData() override { TextForms::overrideLocale(std::nullopt); }
+    AmbienteMasterData() { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    ~AmbienteMasterData() override { FormeTesto::impostaLocale(std::nullopt); }
 
     QString percorso(const QString &relativo) const { return cartella + relativo; }
 

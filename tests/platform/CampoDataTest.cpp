@@ -2,7 +2,7 @@
 // The date field: whole dates typed in the usual ways, read when the field is left.
 #include "platform/CampoData.h"
 #include "platform/NotaCampo.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -16,8 +16,8 @@ namespace {
 class CampoDataTest : public ::testing::Test
 {
 protected:
-    CampoDataTest() { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    ~CampoDataTest() override { TextForms::overrideLocale(std::nullopt); }
+    CampoDataTest() { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    ~CampoDataTest() override { FormeTesto::impostaLocale(std::nullopt); }
 
     static void digita(QWidget *w, const QString &testo)
     {
@@ -51,13 +51,13 @@ TEST_F(CampoDataTest, LeDateDigitateNeiModiUsuali)
         {"-", QDate()},
     };
     for (const auto &c : casi) {
-        const auto letta = TextForms::parseTypedDate(QString::fromUtf8(c.testo));
+        const auto letta = FormeTesto::leggiDataDigitata(QString::fromUtf8(c.testo));
         EXPECT_EQ(letta.value_or(QDate()), c.data) << c.testo;
     }
     // A two-digit year is the nearest one with that ending.
-    EXPECT_EQ(TextForms::parseTypedDate(QString::number(anno + 10).right(2).prepend(QStringLiteral("1/1/"))),
+    EXPECT_EQ(FormeTesto::leggiDataDigitata(QString::number(anno + 10).right(2).prepend(QStringLiteral("1/1/"))),
               QDate(anno + 10, 1, 1));
-    EXPECT_EQ(TextForms::parseTypedDate(QString::number(anno + 60).right(2).prepend(QStringLiteral("1/1/"))),
+    EXPECT_EQ(FormeTesto::leggiDataDigitata(QString::number(anno + 60).right(2).prepend(QStringLiteral("1/1/"))),
               QDate(anno - 40, 1, 1));
 }
 

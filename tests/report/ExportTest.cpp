@@ -149,9 +149,9 @@ bool graffeBilanciate(const QByteArray &rtf)
 
 TEST(ExportRtf, PositionedPagesWithEscapedText)
 {
-    Prepared p = ExportFixture::fattura();
+    ReportPreparato p = ExportFixture::fattura();
     p.pages[1].items << ExportFixture::testo(QStringLiteral("a{b}c\\d € à 日 가"), 57, 400, 300, 14,
-                                             BandKind::Summary, 8);
+                                             TipoBanda::Summary, 8);
     const QByteArray rtf = inRtf(p);
 
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
@@ -174,20 +174,20 @@ TEST(ExportRtf, PositionedPagesWithEscapedText)
 
 TEST(ExportText, PlacesThePiecesOfEachPageInReadingOrder)
 {
-    Prepared p;
-    Page uno;
+    ReportPreparato p;
+    Pagina uno;
     const int destra = Qt::AlignRight | Qt::AlignTop;
     using ExportFixture::testo;
-    uno.items << testo(QStringLiteral("10,00"), 360, 100, 60, 12, BandKind::Summary, 3, destra)
-              << testo(QStringLiteral("Totale"), 300, 100, 60, 12, BandKind::Summary, 3)
-              << testo(QStringLiteral("X"), 60, 200, 20, 12, BandKind::Summary, 4)
-              << testo(QStringLiteral("Descrizione lunga"), 0, 200, 200, 12, BandKind::Summary, 4)
-              << testo(QStringLiteral("Nota"), 0, 130, 100, 40, BandKind::Summary, 3,
+    uno.items << testo(QStringLiteral("10,00"), 360, 100, 60, 12, TipoBanda::Summary, 3, destra)
+              << testo(QStringLiteral("Totale"), 300, 100, 60, 12, TipoBanda::Summary, 3)
+              << testo(QStringLiteral("X"), 60, 200, 20, 12, TipoBanda::Summary, 4)
+              << testo(QStringLiteral("Descrizione lunga"), 0, 200, 200, 12, TipoBanda::Summary, 4)
+              << testo(QStringLiteral("Nota"), 0, 130, 100, 40, TipoBanda::Summary, 3,
                        Qt::AlignLeft | Qt::AlignVCenter)
-              << testo(QStringLiteral("Rossi"), 60, 40, 100, 12, BandKind::PageHeader, 0)
-              << testo(QStringLiteral("Cliente"), 0, 41, 50, 12, BandKind::PageHeader, 0);
-    Page due;
-    due.items << testo(QStringLiteral("Alfa beta gamma delta"), 0, 30, 70, 60, BandKind::Detail, 5);
+              << testo(QStringLiteral("Rossi"), 60, 40, 100, 12, TipoBanda::PageHeader, 0)
+              << testo(QStringLiteral("Cliente"), 0, 41, 50, 12, TipoBanda::PageHeader, 0);
+    Pagina due;
+    due.items << testo(QStringLiteral("Alfa beta gamma delta"), 0, 30, 70, 60, TipoBanda::Detail, 5);
     due.items.last().wrap = true;
     p.pages << uno << due;
 
@@ -218,9 +218,9 @@ TEST(ExportText, PlacesThePiecesOfEachPageInReadingOrder)
 
 TEST(ExportHtml, OneEscapedSheetPerPage)
 {
-    Prepared p = ExportFixture::fattura();
+    ReportPreparato p = ExportFixture::fattura();
     p.pages[0].items << ExportFixture::testo(QStringLiteral("<b>Rossi & \"C\"</b>"), 57, 60, 300, 14,
-                                             BandKind::PageHeader, 0);
+                                             TipoBanda::PageHeader, 0);
     const QString html = QString::fromUtf8(inHtml(p));
 
     EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>")));

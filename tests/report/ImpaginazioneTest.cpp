@@ -3,13 +3,13 @@
 // summaries, on every prepared page: each text's box holds its measured lines, no two texts
 // overlap, nothing runs off the page, and every amount printed reads back as the figure
 // computed here independently, in cents.
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 #include "document/ValoriFattura.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "report/AnteprimaReport.h"
 #include "report/Esportazione.h"
 #include "report/Motore.h"
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 #include "summary/CostruzioneRiepilogo.h"
 
 #include <QDate>
@@ -24,8 +24,8 @@
 
 namespace {
 
-using Report::BandKind;
-using Report::Item;
+using Report::TipoBanda;
+using Report::Elemento;
 
 std::string s(const QString &q) { return q.toStdString(); }
 
@@ -69,17 +69,17 @@ QString testoLungo(const QString &base, int lunghezza)
 }
 
 // The layout invariant over every page.
-void verificaPagine(const Report::Prepared &p, const std::string &caso)
+void verificaPagine(const Report::ReportPreparato &p, const std::string &caso)
 {
     ASSERT_FALSE(p.pages.isEmpty()) << caso;
     for (qsizetype n = 0; n < p.pages.size(); ++n) {
-        const Report::Page &pagina = p.pages[n];
+        const Report::Pagina &pagina = p.pages[n];
         const std::string dove = caso + ", pagina " + std::to_string(n + 1);
-        QList<const Item *> testi;
-        for (const Item &it : pagina.items)
-            if (it.kind == Item::Kind::Text && !it.text.trimmed().isEmpty())
+        QList<const Elemento *> testi;
+        for (const Elemento &it : pagina.items)
+            if (it.kind == Elemento::Tipo::Text && !it.text.trimmed().isEmpty())
                 testi << &it;
-        for (const Item *it : std::as_const(testi)) {
+        for (const Elemento *it : std::as_const(testi)) {
             const QRectF &r = it->rect;
             EXPECT_GE(it->fontSize, 7 - 1e-9) << dove << ": " << s(it->text);
             EXPECT_TRUE(r.left() >= -1e-6 && r.top() >= -1e-6 && r.right() <= pagina.size.width() + 1e-6 &&
@@ -101,25 +101,25 @@ void verificaPagine(const Report::Prepared &p, const std::string &caso)
 }
 
 // The right-aligned text of a band instance whose right edge is `destra` (page points).
-const Item *inColonna(const QList<const Item *> &banda, double destra)
+const Elemento *inColonna(const QList<const Elemento *> &banda, double destra)
 {
-    for (const Item *it : banda)
+    for (const Elemento *it : banda)
         if ((it->align & Qt::AlignRight) && std::fabs(it->rect.right() - destra) < 0.01)
             return it;
     return nullptr;
 }
 
 // The text items of each band instance of `kind`, in order.
-QList<QList<const Item *>> istanze(const Report::Prepared &p, BandKind kind)
+QList<QList<const Elemento *>> istanze(const Report::ReportPreparato &p, TipoBanda kind)
 {
-    QList<QList<const Item *>> out;
+    QList<QList<const Elemento *>> out;
     int ultima = -1;
-    for (const Report::Page &pagina : p.pages)
-        for (const Item &it : pagina.items) {
-            if (it.band != kind || it.kind != Item::Kind::Text)
+    for (const Report::Pagina &pagina : p.pages)
+        for (const Elemento &it : pagina.items) {
+            if (it.band != kind || it.kind != Elemento::Tipo::Text)
                 continue;
             if (it.bandInstance != ultima)
-                out.append(QList<const Item *>());
+                out.append(QList<const Elemento *>());
             ultima = it.bandInstance;
             out.last() << &it;
         }
@@ -127,17 +127,17 @@ QList<QList<const Item *>> istanze(const Report::Prepared &p, BandKind kind)
 }
 
 // The amount on the same line as the label that starts with `etichetta`.
-const Item *accanto(const QList<const Item *> &banda, const QString &etichetta)
+const Elemento *accanto(const QList<const Elemento *> &banda, const QString &etichetta)
 {
-    for (const Item *l : banda)
+    for (const Elemento *l : banda)
         if (l->text.startsWith(etichetta) && !(l->align & Qt::AlignRight))
-            for (const Item *it : banda)
+            for (const Elemento *it : banda)
                 if ((it->align & Qt::AlignRight) && std::fabs(it->rect.top() - l->rect.top()) < 0.01)
                     return it;
     return nullptr;
 }
 
-void verificaImporto(const Item *it, qint64 atteso, const QString &valuta, const std::string &cosa)
+void verificaImporto(const Elemento *it, qint64 atteso, const QString &valuta, const std::string &cosa)
 {
     ASSERT_TRUE(it) << cosa << ": not printed";
     qint64 letto = 0;
@@ -146,16 +146,16 @@ void verificaImporto(const Item *it, qint64 atteso, const QString &valuta, const
 }
 
 // Two preparations made the very same pages, item by item.
-void verificaStessePagine(const Report::Prepared &a, const Report::Prepared &b)
+void verificaStessePagine(const Report::ReportPreparato &a, const Report::ReportPreparato &b)
 {
     ASSERT_EQ(a.pages.size(), b.pages.size());
     EXPECT_EQ(a.title, b.title);
     for (qsizetype i = 0; i < a.pages.size(); ++i) {
-        const Report::Page &pa = a.pages[i], &pb = b.pages[i];
+        const Report::Pagina &pa = a.pages[i], &pb = b.pages[i];
         EXPECT_EQ(pa.size, pb.size);
         ASSERT_EQ(pa.items.size(), pb.items.size()) << "pagina " << i + 1;
         for (qsizetype k = 0; k < pa.items.size(); ++k) {
-            const Item &x = pa.items[k], &y = pb.items[k];
+            const Elemento &x = pa.items[k], &y = pb.items[k];
             EXPECT_TRUE(x.kind == y.kind && x.rect == y.rect && x.text == y.text && x.fontFamily == y.fontFamily &&
                         x.fontSize == y.fontSize && x.bold == y.bold && x.italic == y.italic && x.align == y.align &&
                         x.wrap == y.wrap && x.color == y.color && x.fill == y.fill && x.frames == y.frames &&
@@ -176,8 +176,8 @@ void metti(Table &t, std::initializer_list<std::pair<const char *, QVariant>> ca
 class Impaginazione : public ::testing::Test
 {
 protected:
-    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+    void SetUp() override { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
 
     static QString modello(const char *nome)
     {
@@ -284,11 +284,11 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
         const qint64 netto = totale - ritenuta - c.acconto;
 
         Report::Motore motore;
-        motore.setSorgenti(ValoriFattura::sorgenti(dc));
-        motore.setRichiestaValore([this](const QString &n, QVariant &v) { ValoriFattura::ReportGetValue(dc, n, v); });
+        motore.impostaSorgenti(ValoriFattura::sorgenti(dc));
+        motore.impostaRichiestaValore([this](const QString &n, QVariant &v) { ValoriFattura::ReportGetValue(dc, n, v); });
         QString errore;
         ASSERT_TRUE(motore.caricaModello(modello("Fattura_Semplice.frf"), &errore)) << s(errore);
-        const Report::Prepared p = motore.prepara();
+        const Report::ReportPreparato p = motore.prepara();
         verificaPagine(p, c.nome);
 
         // The preview's preparation, page after page, makes the very same pages.
@@ -304,25 +304,25 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
             verificaStessePagine(graduale->pagine(), p);
             // The preview lays out every page at once and makes the rest when all are asked for.
             AnteprimaReport anteprima;
-            anteprima.setPreparazione(motore.preparaGradualmente());
+            anteprima.impostaPreparazione(motore.preparaGradualmente());
             EXPECT_EQ(anteprima.numeroPagine(), p.pages.size());
             anteprima.mostraPagina(anteprima.numeroPagine());
             EXPECT_EQ(anteprima.paginaCorrente(), anteprima.numeroPagine());
-            verificaStessePagine(anteprima.prepared(), p);
+            verificaStessePagine(anteprima.preparato(), p);
         }
 
         const double sinistra = motore.modello()->margineSinistro;
-        const auto righe = istanze(p, BandKind::Detail);
+        const auto righe = istanze(p, TipoBanda::Detail);
         ASSERT_EQ(righe.size(), c.righe);
         for (int i = 0; i < c.righe; ++i) {
             verificaImporto(inColonna(righe[i], sinistra + 512), importi[size_t(i)], {}, "Importo");
             verificaImporto(inColonna(righe[i], sinistra + 398), prezzi[size_t(i)], {}, "Prezzo");
         }
-        const auto riepilogo = istanze(p, BandKind::Summary);
+        const auto riepilogo = istanze(p, TipoBanda::Summary);
         ASSERT_EQ(riepilogo.size(), 1);
         // The comment reads whole, over as many pages as it takes.
         QStringList note;
-        for (const Item *it : riepilogo[0])
+        for (const Elemento *it : riepilogo[0])
             if (std::fabs(it->rect.left() - sinistra) < 0.01 && it->text != QStringLiteral("Note"))
                 note << it->text;
         QString attese = commenti;
@@ -334,7 +334,7 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
             EXPECT_GE(p.pages.size(), 2);
         // Without VAT the copy says why, and that the stamp duty is paid.
         QStringList testiRiepilogo;
-        for (const Item *it : riepilogo[0])
+        for (const Elemento *it : riepilogo[0])
             testiRiepilogo << it->text;
         for (const QString &attesa : {QStringLiteral("Operazione senza IVA: N2.2 - Non soggette - altri casi"),
                                       QStringLiteral("Imposta di bollo assolta in modo virtuale: 2,00 €")})
@@ -407,11 +407,11 @@ TEST_F(Impaginazione, TheSummaryHoldsHostileData)
             Riepilogo::RiepilogoCliente(dc, valori.cliente, valori.da, valori.a);
         }
         Report::Motore motore;
-        motore.setSorgenti(Riepilogo::sorgenti(dc));
-        motore.setRichiestaValore([&](const QString &n, QVariant &v) { Riepilogo::ReportGetValue(valori, n, v); });
+        motore.impostaSorgenti(Riepilogo::sorgenti(dc));
+        motore.impostaRichiestaValore([&](const QString &n, QVariant &v) { Riepilogo::ReportGetValue(valori, n, v); });
         QString errore;
         ASSERT_TRUE(motore.caricaModello(modello("RiepilogoTuttiClienti.frf"), &errore)) << s(errore);
-        const Report::Prepared p = motore.prepara();
+        const Report::ReportPreparato p = motore.prepara();
         verificaPagine(p, c.nome);
 
         // The preview's preparation, page after page, makes the very same pages, and its
@@ -430,17 +430,17 @@ TEST_F(Impaginazione, TheSummaryHoldsHostileData)
             verificaStessePagine(graduale->pagine(), p);
             // The preview lays out every page at once and makes the rest when all are asked for.
             AnteprimaReport anteprima;
-            anteprima.setPreparazione(motore.preparaGradualmente());
+            anteprima.impostaPreparazione(motore.preparaGradualmente());
             EXPECT_EQ(anteprima.numeroPagine(), p.pages.size());
             anteprima.mostraPagina(anteprima.numeroPagine());
             EXPECT_EQ(anteprima.paginaCorrente(), anteprima.numeroPagine());
-            verificaStessePagine(anteprima.prepared(), p);
+            verificaStessePagine(anteprima.preparato(), p);
         }
 
         // Columns by their right edges: Imponibile, IVA, Ritenuta, Totale.
         const double m = motore.modello()->margineSinistro;
         const double colonne[] = {m + 227, m + 357, m + 435, m + 512};
-        const auto verificaColonne = [&](const QList<const Item *> &banda, const Riga &r, const std::string &cosa) {
+        const auto verificaColonne = [&](const QList<const Elemento *> &banda, const Riga &r, const std::string &cosa) {
             verificaImporto(inColonna(banda, colonne[0]), r.imponibile, {}, cosa + " Imponibile");
             verificaImporto(inColonna(banda, colonne[1]), r.iva, {}, cosa + " IVA");
             verificaImporto(inColonna(banda, colonne[2]), r.ritenuta, {}, cosa + " Ritenuta");
@@ -452,8 +452,8 @@ TEST_F(Impaginazione, TheSummaryHoldsHostileData)
                 t = {t.imponibile + r.imponibile, t.iva + r.iva, t.ritenuta + r.ritenuta, t.acconto + r.acconto};
             return t;
         };
-        const auto righe = istanze(p, BandKind::Detail);
-        const auto piedi = istanze(p, BandKind::GroupFooter);
+        const auto righe = istanze(p, TipoBanda::Detail);
+        const auto piedi = istanze(p, TipoBanda::GroupFooter);
         std::vector<Riga> tutte;
         int k = 0, g = 0;
         for (const auto &[nome, gruppo] : gruppi) { // the summary's order: by name
@@ -469,7 +469,7 @@ TEST_F(Impaginazione, TheSummaryHoldsHostileData)
         }
         EXPECT_EQ(k, righe.size());
         EXPECT_EQ(g, piedi.size());
-        const auto riepilogo = istanze(p, BandKind::Summary);
+        const auto riepilogo = istanze(p, TipoBanda::Summary);
         ASSERT_EQ(riepilogo.size(), 1);
         if (c.fatture == 0)
             continue;
@@ -500,8 +500,8 @@ TEST_F(Impaginazione, ALongNameInvoiceReadsInOrderInThePdf)
                                         {"Misura", "pz."}, {"Prezzo", 12364831.30}, {"Valuta", "€."},
                                         {"Importo", 12364831.30}});
     Report::Motore motore;
-    motore.setSorgenti(ValoriFattura::sorgenti(dc));
-    motore.setRichiestaValore([this](const QString &n, QVariant &v) { ValoriFattura::ReportGetValue(dc, n, v); });
+    motore.impostaSorgenti(ValoriFattura::sorgenti(dc));
+    motore.impostaRichiestaValore([this](const QString &n, QVariant &v) { ValoriFattura::ReportGetValue(dc, n, v); });
     QString errore;
     ASSERT_TRUE(motore.caricaModello(modello("Fattura_Semplice.frf"), &errore)) << s(errore);
     QTemporaryDir dir;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/TDC.h"
-#include "platform/TextForms.h"
+#include "modulodati/TDC.h"
+#include "platform/FormeTesto.h"
 #include "report/Motore.h"
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -17,11 +17,11 @@ class MotoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy));
-        motore.setSorgenti({{QStringLiteral("Righe"), &dc.TabellaArticoliInFattura},
+        FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        motore.impostaSorgenti({{QStringLiteral("Righe"), &dc.TabellaArticoliInFattura},
                             {QStringLiteral("Testa"), &dc.TabellaClienteInFattura}});
     }
-    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
 
     void riga(const QString &nome, double importo, const QString &descr = {})
     {
@@ -41,12 +41,12 @@ protected:
         ASSERT_TRUE(motore.caricaModelloDaTesto(xml.toUtf8(), QStringLiteral("prova.frf"), &errore)) << s(errore);
     }
     // The texts of one band kind, in order, over all pages.
-    QStringList testi(const Report::Prepared &p, Report::BandKind kind)
+    QStringList testi(const Report::ReportPreparato &p, Report::TipoBanda kind)
     {
         QStringList out;
-        for (const Report::Page &page : p.pages)
-            for (const Report::Item &it : page.items)
-                if (it.band == kind && it.kind == Report::Item::Kind::Text)
+        for (const Report::Pagina &page : p.pages)
+            for (const Report::Elemento &it : page.items)
+                if (it.band == kind && it.kind == Report::Elemento::Tipo::Text)
                     out << it.text;
         return out;
     }
@@ -55,7 +55,7 @@ protected:
         modello(QStringLiteral("<band kind=\"summary\" height=\"20\"><text x=\"0\" y=\"0\" width=\"500\" "
                                "height=\"12\">[%1]</text></band>")
                     .arg(espressione.toHtmlEscaped()));
-        const QStringList t = testi(motore.prepara(), Report::BandKind::Summary);
+        const QStringList t = testi(motore.prepara(), Report::TipoBanda::Summary);
         return t.isEmpty() ? QStringLiteral("<none>") : t.first();
     }
 
@@ -117,7 +117,7 @@ TEST_F(MotoreTest, AsksTheHandlerForEveryNameAndLeavesTheRestToTheEngine)
 {
     riga(QStringLiteral("a"), 1);
     QStringList chiesti;
-    motore.setRichiestaValore([&](const QString &nome, QVariant &valore) {
+    motore.impostaRichiestaValore([&](const QString &nome, QVariant &valore) {
         chiesti << nome;
         EXPECT_FALSE(valore.isValid());
         if (nome == u"Risposta")
@@ -126,7 +126,7 @@ TEST_F(MotoreTest, AsksTheHandlerForEveryNameAndLeavesTheRestToTheEngine)
     modello(QStringLiteral("<band kind=\"summary\" height=\"20\"><text x=\"0\" y=\"0\" width=\"200\" height=\"12\">"
                            "[Risposta]/[Doppio]/[Righe.Nome]/[Nome]</text></band>"),
             QStringLiteral("<variable name=\"Doppio\" expr=\"Risposta * 2\"/>"));
-    EXPECT_EQ(s(testi(motore.prepara(), Report::BandKind::Summary).join(u',')), "42/84/a/a");
+    EXPECT_EQ(s(testi(motore.prepara(), Report::TipoBanda::Summary).join(u',')), "42/84/a/a");
     EXPECT_TRUE(chiesti.contains(QStringLiteral("Risposta")));
     EXPECT_TRUE(chiesti.contains(QStringLiteral("Doppio")));
     EXPECT_TRUE(chiesti.contains(QStringLiteral("Righe.Nome")));
@@ -172,25 +172,25 @@ TEST_F(MotoreTest, BreaksPagesRepeatsHeadingsAndNumbersThem)
         "<band kind=\"detail\" source=\"Righe\" height=\"14\"><text x=\"0\" y=\"0\" width=\"100\" height=\"10\">[Righe.Nome]</text></band>"
         "<band kind=\"summary\" height=\"40\"><text x=\"0\" y=\"0\" width=\"100\" height=\"10\">[SUM(Righe.Importo)]</text></band>"
         "<band kind=\"pagefooter\" height=\"20\"><text x=\"0\" y=\"0\" width=\"200\" height=\"10\">Pagina [PAGE] di [PAGES] / [SUM(Righe.Importo)]</text></band>"));
-    const Report::Prepared p = motore.prepara();
+    const Report::ReportPreparato p = motore.prepara();
     ASSERT_EQ(p.pages.size(), 2);
-    EXPECT_EQ(testi(p, Report::BandKind::PageHeader).size(), 2);
-    EXPECT_EQ(testi(p, Report::BandKind::ColumnHeader).size(), 2);
-    const QStringList rows = testi(p, Report::BandKind::Detail);
+    EXPECT_EQ(testi(p, Report::TipoBanda::PageHeader).size(), 2);
+    EXPECT_EQ(testi(p, Report::TipoBanda::ColumnHeader).size(), 2);
+    const QStringList rows = testi(p, Report::TipoBanda::Detail);
     ASSERT_EQ(rows.size(), 60);
     EXPECT_EQ(s(rows.last()), "R60");
-    EXPECT_EQ(s(testi(p, Report::BandKind::Summary).join(u',')), "1830");
+    EXPECT_EQ(s(testi(p, Report::TipoBanda::Summary).join(u',')), "1830");
     // Page totals: rows on page 1 and those on page 2 add up to the whole.
-    const QStringList piedi = testi(p, Report::BandKind::PageFooter);
+    const QStringList piedi = testi(p, Report::TipoBanda::PageFooter);
     ASSERT_EQ(piedi.size(), 2);
     EXPECT_TRUE(piedi[0].startsWith(QStringLiteral("Pagina 1 di 2 / ")));
     EXPECT_TRUE(piedi[1].startsWith(QStringLiteral("Pagina 2 di 2 / ")));
     const double somma = piedi[0].section(u'/', 1).trimmed().toDouble() + piedi[1].section(u'/', 1).trimmed().toDouble();
     EXPECT_EQ(somma, 1830);
     // Nothing runs into the footer.
-    for (const Report::Page &page : p.pages)
-        for (const Report::Item &it : page.items)
-            if (it.band != Report::BandKind::PageFooter)
+    for (const Report::Pagina &page : p.pages)
+        for (const Report::Elemento &it : page.items)
+            if (it.band != Report::TipoBanda::PageFooter)
                 EXPECT_LE(it.rect.bottom(), page.size.height() - 36 - 20 + 1e-6) << s(it.text);
 }
 
@@ -206,12 +206,12 @@ TEST_F(MotoreTest, LongTextsGrowTheirBandAndGroupsGetSubtotals)
         "</group>"
         "<band kind=\"detail\" source=\"Righe\" height=\"12\"><text x=\"0\" y=\"0\" width=\"120\" height=\"10\" stretch=\"true\">[Righe.Descrizione]</text>"
         "<line x1=\"0\" y1=\"12\" x2=\"100\" y2=\"12\" fullheight=\"true\"/></band>"));
-    const Report::Prepared p = motore.prepara();
-    EXPECT_EQ(s(testi(p, Report::BandKind::GroupHeader).join(u',')), "A,B");
-    EXPECT_EQ(s(testi(p, Report::BandKind::GroupFooter).join(u',')), "A=3,B=4");
+    const Report::ReportPreparato p = motore.prepara();
+    EXPECT_EQ(s(testi(p, Report::TipoBanda::GroupHeader).join(u',')), "A,B");
+    EXPECT_EQ(s(testi(p, Report::TipoBanda::GroupFooter).join(u',')), "A=3,B=4");
     QList<QRectF> rects;
-    for (const Report::Item &it : p.pages[0].items)
-        if (it.band == Report::BandKind::Detail && it.kind == Report::Item::Kind::Text)
+    for (const Report::Elemento &it : p.pages[0].items)
+        if (it.band == Report::TipoBanda::Detail && it.kind == Report::Elemento::Tipo::Text)
             rects << it.rect;
     ASSERT_EQ(rects.size(), 3);
     EXPECT_GT(rects[1].height(), 40);                  // the long description wraps over several lines
@@ -232,14 +232,14 @@ TEST_F(MotoreTest, StretchedTextsPushDownWhatIsBelowThemAndHiddenOnesGiveBackThe
         "<line x1=\"0\" y1=\"60\" x2=\"300\" y2=\"60\" fullheight=\"true\"/></band>"
         "<band kind=\"summary\" height=\"20\"><text x=\"0\" y=\"0\" width=\"100\" height=\"10\">dopo</text></band>")
                 .arg(lungo));
-    const Report::Prepared p = motore.prepara();
+    const Report::ReportPreparato p = motore.prepara();
     ASSERT_EQ(p.pages.size(), 1);
     QHash<QString, QRectF> r;
     QList<QRectF> linee, riquadri;
-    for (const Report::Item &it : p.pages[0].items) {
-        if (it.kind == Report::Item::Kind::Text)
+    for (const Report::Elemento &it : p.pages[0].items) {
+        if (it.kind == Report::Elemento::Tipo::Text)
             r[it.text] = it.rect.translated(-40, -36);
-        else if (it.kind == Report::Item::Kind::Line)
+        else if (it.kind == Report::Elemento::Tipo::Line)
             linee << it.rect.translated(-40, -36);
         else
             riquadri << it.rect.translated(-40, -36);
@@ -278,13 +278,13 @@ TEST_F(MotoreTest, AnAmountTooWideForItsBoxIsDrawnWhole)
                                "height=\"14\" size=\"10\" align=\"right\">%2</text></band>")
                     .arg(c.larghezza)
                     .arg(QString::fromLatin1(c.testo)));
-        const Report::Prepared p = motore.prepara();
-        const Report::Item &it = p.pages[0].items[0];
+        const Report::ReportPreparato p = motore.prepara();
+        const Report::Elemento &it = p.pages[0].items[0];
         EXPECT_EQ(s(it.text), c.testo);
         EXPECT_DOUBLE_EQ(it.fontSize, c.corpo) << c.testo;
         EXPECT_DOUBLE_EQ(it.rect.right(), 40 + 100 + c.larghezza) << c.testo;
         EXPECT_EQ(it.rect.width() > c.larghezza, c.cresce) << c.testo;
-        EXPECT_LE(Report::textWidth(it, it.text), it.rect.width() + 1e-9) << c.testo;
+        EXPECT_LE(Report::larghezzaRiga(it, it.text), it.rect.width() + 1e-9) << c.testo;
     }
 }
 
@@ -294,10 +294,10 @@ TEST_F(MotoreTest, AnEmptySourceStillPrintsTheOtherBands)
         "<band kind=\"columnheader\" height=\"20\"><text x=\"0\" y=\"0\" width=\"100\" height=\"10\">Colonne</text></band>"
         "<band kind=\"detail\" source=\"Righe\" height=\"14\"><text x=\"0\" y=\"0\" width=\"100\" height=\"10\">[Righe.Nome]</text></band>"
         "<band kind=\"summary\" height=\"40\"><text x=\"0\" y=\"0\" width=\"100\" height=\"10\">Totale [FORMAT(SUM(Righe.Importo), '0.00')]</text></band>"));
-    const Report::Prepared p = motore.prepara();
+    const Report::ReportPreparato p = motore.prepara();
     ASSERT_EQ(p.pages.size(), 1);
-    EXPECT_TRUE(testi(p, Report::BandKind::Detail).isEmpty());
-    EXPECT_EQ(s(testi(p, Report::BandKind::Summary).join(u',')), "Totale 0,00");
+    EXPECT_TRUE(testi(p, Report::TipoBanda::Detail).isEmpty());
+    EXPECT_EQ(s(testi(p, Report::TipoBanda::Summary).join(u',')), "Totale 0,00");
 }
 
 } // namespace

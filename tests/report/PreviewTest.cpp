@@ -10,9 +10,9 @@
 
 namespace {
 
-Report::Prepared pagine(int numero)
+Report::ReportPreparato pagine(int numero)
 {
-    Report::Prepared p = ExportFixture::fattura();
+    Report::ReportPreparato p = ExportFixture::fattura();
     while (p.pages.size() < numero)
         p.pages << p.pages.last();
     p.pages.resize(numero);
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         anteprima.resize(700, 500);
-        anteprima.setPrepared(pagine(3));
+        anteprima.impostaReport(pagine(3));
     }
     AnteprimaReport anteprima;
 };
@@ -48,7 +48,7 @@ TEST_F(PreviewTest, ZoomStepsStopAtTheirLimits)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(testing::Message() << c.inizio << (c.avanti ? " Avanti" : " Indietro"));
-        anteprima.setZoom(c.inizio);
+        anteprima.zoomFisso(c.inizio);
         QList<double> visti;
         for (qsizetype i = 0; i < c.passi.size(); ++i) {
             c.avanti ? anteprima.zoomAvanti() : anteprima.zoomIndietro();
@@ -111,15 +111,15 @@ TEST_F(PreviewTest, PagesChangeOnlyInsideTheirRange)
 
 TEST_F(PreviewTest, NewPagesResetTheViewAndNoPagesKeepIt)
 {
-    anteprima.setZoom(250);
+    anteprima.zoomFisso(250);
     anteprima.paginaSuccessiva();
-    anteprima.setPrepared(Report::Prepared());
+    anteprima.impostaReport(Report::ReportPreparato());
     EXPECT_EQ(anteprima.numeroPagine(), 3);
     EXPECT_EQ(anteprima.paginaCorrente(), 2);
     EXPECT_DOUBLE_EQ(anteprima.zoom(), 250);
 
     anteprima.larghezzaPagina();
-    anteprima.setPrepared(pagine(2));
+    anteprima.impostaReport(pagine(2));
     EXPECT_EQ(anteprima.numeroPagine(), 2);
     EXPECT_EQ(anteprima.paginaCorrente(), 1);
     EXPECT_DOUBLE_EQ(anteprima.zoom(), 100);
@@ -132,7 +132,7 @@ TEST_F(PreviewTest, ClicksPickThePageAndAskForTheMenu)
 {
     anteprima.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&anteprima));
-    anteprima.setZoom(20); // all three pages in view
+    anteprima.zoomFisso(20); // all three pages in view
     const QRect seconda = anteprima.rettangoloPagina(2);
     ASSERT_TRUE(anteprima.viewport()->rect().contains(seconda));
     QTest::mouseClick(anteprima.viewport(), Qt::LeftButton, {}, seconda.center());

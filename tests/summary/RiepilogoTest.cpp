@@ -3,7 +3,7 @@
 #include "app/ProgrammaFixture.h"
 #include "archive/IndiceAnno.h"
 #include "platform/CampoData.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "report/AnteprimaReport.h"
 #include "summary/ModuloRiepilogo.h"
 #include "summary/TFormAnteprimaRiepilogo.h"
@@ -42,8 +42,8 @@ struct Fattura
 class RiepilogoTest : public ProgrammaTest
 {
 protected:
-    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+    void SetUp() override { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
 
     // A year index file, as the commit writes it.
     void scriviIndice(int anno, const std::vector<Fattura> &fatture)
@@ -99,7 +99,7 @@ protected:
                    std::function<void(TFormAnteprimaRiepilogo *)> vista = {})
     {
         apriRiepilogo([&](TFormSceltaRiepilogo *d) {
-            d->EditAnno->setAnno(anno);
+            d->EditAnno->impostaAnno(anno);
             if (da.isValid())
                 d->EditDa->setDate(da);
             if (a.isValid())
@@ -128,9 +128,9 @@ protected:
     static QStringList testi(const TFormAnteprimaRiepilogo &p)
     {
         QStringList out;
-        for (const Report::Page &pagina : p.Anteprima->prepared().pages)
-            for (const Report::Item &it : pagina.items)
-                if (it.kind == Report::Item::Kind::Text && !it.text.isEmpty())
+        for (const Report::Pagina &pagina : p.Anteprima->preparato().pages)
+            for (const Report::Elemento &it : pagina.items)
+                if (it.kind == Report::Elemento::Tipo::Text && !it.text.isEmpty())
                     out << it.text;
         return out;
     }
@@ -161,11 +161,11 @@ TEST_F(RiepilogoTest, ChoosingAYearSetsTheWholeYearWithoutAMessage)
     scriviIndice(2021, {{1, QDate(2021, 6, 1), "Alfa"}});
     avvia();
     apriRiepilogo([&](TFormSceltaRiepilogo *d) {
-        d->EditAnno->setAnno(QStringLiteral("2021"));
+        d->EditAnno->impostaAnno(QStringLiteral("2021"));
         EXPECT_EQ(d->EditDa->date(), QDate(2021, 1, 1));
         EXPECT_EQ(d->EditA->date(), QDate(2021, 12, 31));
         EXPECT_EQ(programma->DC.TabellaFatture.rowCount(), 1);
-        d->EditAnno->setAnno(QStringLiteral("2019"));
+        d->EditAnno->impostaAnno(QStringLiteral("2019"));
         EXPECT_EQ(d->EditDa->date(), QDate(2019, 1, 1));
         EXPECT_EQ(d->EditA->date(), QDate(2019, 12, 31));
         EXPECT_EQ(programma->DC.TabellaFatture.rowCount(), 0);
@@ -190,7 +190,7 @@ TEST_F(RiepilogoTest, APeriodDateOutsideTheYearIsReportedAndSetBack)
         {"EditA", QDate(2023, 12, 31), QDate(2024, 12, 31)},
     };
     apriRiepilogo([&](TFormSceltaRiepilogo *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         for (const Caso &c : casi) {
             CampoData *campo = d->findChild<CampoData *>(QString::fromLatin1(c.campo));
             ASSERT_TRUE(campo);
@@ -225,7 +225,7 @@ TEST_F(RiepilogoTest, AnUnreadablePeriodDateStopsRiepilogoUntilMended)
     avviaConModelli();
     scriviIndice(2024, {{1, QDate(2024, 2, 10), "Alfa", 100, 22, 0}, {2, QDate(2024, 6, 1), "Beta", 50, 22, 0}});
     apriRiepilogo([&](TFormSceltaRiepilogo *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         d->EditDenominazione->setCurrentIndex(0);
         for (const QString &testo : {QStringLiteral("31/02/2024"), QStringLiteral("abc")}) {
             d->EditDa->setText(testo);
@@ -314,10 +314,10 @@ TEST_F(RiepilogoTest, TheCustomerNameMustMatchExactly)
                 out << d->EditDenominazione->itemText(i);
             return out;
         };
-        d->EditAnno->setAnno(QString::number(QDate::currentDate().year())); // no invoices
+        d->EditAnno->impostaAnno(QString::number(QDate::currentDate().year())); // no invoices
         EXPECT_EQ(voci(), QStringList({"Tutti i clienti", "Rossi SRL", "Rossi srl ", "Tutti i clienti"}));
         d->EditDenominazione->setCurrentIndex(2);
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         EXPECT_EQ(voci(), QStringList({"Tutti i clienti", "Rossi SRL", "Rossi srl ", "Tutti i clienti", "Bianchi",
                                        "Rossi srl"}));
         EXPECT_EQ(d->EditDenominazione->currentIndex(), 2); // the choice stays
@@ -330,7 +330,7 @@ TEST_F(RiepilogoTest, TheCustomerNameMustMatchExactly)
     }
     // The register's own "Tutti i clienti" is the all-customers summary.
     apriRiepilogo([&](TFormSceltaRiepilogo *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         d->EditDenominazione->setCurrentIndex(3);
         ui.attendiDialogo<TFormAnteprimaRiepilogo>([&](TFormAnteprimaRiepilogo *p) {
             QVariant v;
@@ -349,7 +349,7 @@ TEST_F(RiepilogoTest, BuildingReadsTheSelectedYearWhateverWasLoadedSince)
     scriviIndice(2024, {{1, QDate(2024, 4, 1), "Nuovo"}});
     avviaConModelli();
     apriRiepilogo([&](TFormSceltaRiepilogo *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         // What the load dialog does when the user looks at another year.
         IndiceAnno::ProssimoNumeroFattura(programma->DC, QStringLiteral("2023"));
         ui.attendiDialogo<TFormAnteprimaRiepilogo>([](TFormAnteprimaRiepilogo *p) { p->Esci->click(); });
@@ -466,9 +466,9 @@ TEST_F(RiepilogoTest, ALongSummaryRunsOverPagesWithHeadingsAndPageNumbers)
         EXPECT_TRUE(t.contains(QStringLiteral("Totale generale")));
         EXPECT_TRUE(t.contains(QStringLiteral("150 fatture")));
         // Every item stays inside its page's margins.
-        for (const Report::Page &pg : p->Anteprima->prepared().pages) {
+        for (const Report::Pagina &pg : p->Anteprima->preparato().pages) {
             const QRectF margini(39, 33, pg.size.width() - 78, pg.size.height() - 62);
-            for (const Report::Item &it : pg.items) {
+            for (const Report::Elemento &it : pg.items) {
                 const QRectF r = it.rect.normalized();
                 EXPECT_TRUE(margini.contains(r.topLeft()) && margini.contains(r.bottomRight())) << s(it.text);
             }
@@ -495,14 +495,14 @@ TEST_F(RiepilogoTest, ThePreviewZoomsWithinItsLimitsAndKeepsTheZoomForTheNextSum
                               Caso{810, p->AvantiBottone, 810}, Caso{100, p->AvantiBottone, 120},
                               Caso{20, p->IndietroBottone, 20}, Caso{30, p->IndietroBottone, 10},
                               Caso{100, p->IndietroBottone, 80}}) {
-            a->setZoom(c.da);
+            a->zoomFisso(c.da);
             c.pulsante->click();
             EXPECT_DOUBLE_EQ(a->zoom(), c.atteso) << s(c.pulsante->objectName()) << " from " << c.da;
         }
         p->Normale->click();
         EXPECT_TRUE(a->modoLarghezzaPagina());
         p->IndietroBottone->click();
-        a->setZoom(140);
+        a->zoomFisso(140);
     });
     riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [](TFormAnteprimaRiepilogo *p) {
         EXPECT_EQ(p->Anteprima->zoom(), 140);
@@ -587,7 +587,7 @@ TEST_F(RiepilogoTest, AMissingTemplateGoesToTheErrorReportAndTheDialogStaysOpen)
     scriviIndice(2024, {{1, QDate(2024, 1, 5), "Alfa"}, {2, QDate(2024, 1, 6), "Beta"}});
     avvia();
     apriRiepilogo([&](TFormSceltaRiepilogo *d) {
-        d->EditAnno->setAnno(QStringLiteral("2024"));
+        d->EditAnno->impostaAnno(QStringLiteral("2024"));
         ui.attendiMessaggio(QStringLiteral("Cannot open file %1.")
                                 .arg(QDir::toNativeSeparators(percorso("Report/RiepilogoTuttiClienti.frf"))));
         d->PulsanteRiepilogoCliente->click();

@@ -42,7 +42,7 @@ public:
     }
     FileBuilder &s(const QString &text)
     {
-        const QByteArray b = Cp1252::encode(text);
+        const QByteArray b = Cp1252::codifica(text);
         tag(0x06).raw(QByteArray(1, char(b.size())));
         return raw(b);
     }

@@ -3,7 +3,7 @@
 
 #include "app/ProgrammaFixture.h"
 #include "archive/IndiceAnno.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "wizard/TFormInserimentoArticoli.h"
 #include "wizard/TFormInserimentoCliente.h"
 #include "wizard/TFormInserimentoIVA.h"
@@ -54,14 +54,14 @@ class AmbienteWizard : public ProgrammaTest
 
     void SetUp() override
     {
-        TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy));
         avvia();
         installaModelli();
     }
     void TearDown() override
     {
         ui.verifica();
-        TextForms::overrideLocale(std::nullopt);
+        FormeTesto::impostaLocale(std::nullopt);
     }
 
     TDC &dc() { return programma->DC; }
@@ -81,7 +81,7 @@ class AmbienteWizard : public ProgrammaTest
         if (!r.iva.isEmpty())
             d->IVA->setEditText(r.iva);
         else if (iva)
-            d->IVA->setEditText(TextForms::formatFloat(*iva));
+            d->IVA->setEditText(FormeTesto::scriviNumero(*iva));
         if (!r.natura.isEmpty())
             d->Natura->setCurrentIndex(d->Natura->findData(r.natura));
     }

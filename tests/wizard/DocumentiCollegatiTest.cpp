@@ -42,9 +42,9 @@ protected:
     {
         QStringList out;
         auto *anteprima = qobject_cast<AnteprimaReport *>(finestra().ReportPreview);
-        for (const Report::Page &p : anteprima->prepared().pages)
-            for (const Report::Item &it : p.items)
-                if (it.kind == Report::Item::Kind::Text && !it.text.isEmpty())
+        for (const Report::Pagina &p : anteprima->preparato().pages)
+            for (const Report::Elemento &it : p.items)
+                if (it.kind == Report::Elemento::Tipo::Text && !it.text.isEmpty())
                     out << it.text;
         return out;
     }
@@ -127,7 +127,7 @@ TEST_P(DocumentiCollegati, IlNuovoDocumentoPrendeIlNumeroSeguenteEDovunqueGliSte
     const auto testata = leggi(QStringLiteral("Fatture/") + base + QStringLiteral(".cft"));
     EXPECT_EQ(s(campo(*testata, 0, "TipoDocumento")), c.notaDiCredito ? "TD04" : "");
     EXPECT_EQ(s(campo(*testata, 0, "NumeroCollegata")), c.notaDiCredito ? "1" : "");
-    EXPECT_EQ(s(campo(*testata, 0, "DataCollegata")), c.notaDiCredito ? s(TextForms::formatDate(oggi)) : "");
+    EXPECT_EQ(s(campo(*testata, 0, "DataCollegata")), c.notaDiCredito ? s(FormeTesto::scriviData(oggi)) : "");
     EXPECT_EQ(leggi(QStringLiteral("Fatture/") + base + QStringLiteral(".aft"))->rowCount(),
               c.primaRigaTolta ? 1 : 2);
     EXPECT_EQ(leggi(QStringLiteral("Fatture/") + IndiceAnno::nomeFileFattura(1, QStringLiteral("Alfa srl"), oggi) +
@@ -139,7 +139,7 @@ TEST_P(DocumentiCollegati, IlNuovoDocumentoPrendeIlNumeroSeguenteEDovunqueGliSte
     const QStringList pagina = testiPagina();
     EXPECT_TRUE(pagina.contains(QLatin1String(c.titolo))) << s(pagina.join(u'|'));
     EXPECT_TRUE(pagina.contains(QStringLiteral("N. 2")));
-    const QString storno = QStringLiteral("a storno della fattura N. 1 del ") + TextForms::formatDate(oggi);
+    const QString storno = QStringLiteral("a storno della fattura N. 1 del ") + FormeTesto::scriviData(oggi);
     EXPECT_EQ(pagina.contains(storno), c.notaDiCredito) << s(pagina.join(u'|'));
     EXPECT_TRUE(pagina.contains(QLatin1String(c.totaleStampato) + QStringLiteral(" €."))) << s(pagina.join(u'|'));
 
@@ -207,7 +207,7 @@ TEST_F(PercorsoDocumenti, NotaDiCreditoSuNotaDiCreditoESenzaFatturaMostrataSonoR
         d->PulsanteFatto->click();
     });
     ui.attendiMessaggio(QStringLiteral("La data della nota di credito non può precedere quella della fattura 2 del ") +
-                            TextForms::formatDate(QDate::currentDate()) + u'.',
+                            FormeTesto::scriviData(QDate::currentDate()) + u'.',
                         QMessageBox::Ok);
     finestra().NotaDiCreditoClick();
     ASSERT_TRUE(ui.vuota());

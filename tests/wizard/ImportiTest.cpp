@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/Importi.h"
 #include "archive/IndiceAnno.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ using Importi::Centesimi;
 class ImportiTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+    void SetUp() override { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
 };
 
 std::string testo(const std::optional<Centesimi> &c)

@@ -3,7 +3,7 @@
 // steps driven through the seam, then the files read back.
 #include "platform/FiltroCp1252.h"
 #include "platform/NotaCampo.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 #include "wizard/AmbienteWizard.h"
 
 #include "archive/TFormCaricaFattura.h"
@@ -341,7 +341,7 @@ TEST_F(Registrazione, ItF01QuandoLaRigaDellaFatturaMostrataNonCEPiu)
         indice(QStringLiteral("2024"), c.indice);
         const QByteArray primaIndice = byte(QStringLiteral("Data/Elenco2024.DAT"));
         const QByteArray primaRighe = byte(kFile + QStringLiteral(".aft"));
-        finestra().setCaption(QStringLiteral("Titolo"));
+        finestra().impostaTitolo(QStringLiteral("Titolo"));
 
         attendiPasso1([](TFormInserimentoCliente *d) { d->PulsanteAvanti->click(); });
         attendiPasso2([](TFormInserimentoArticoli *d) {
@@ -469,7 +469,7 @@ protected:
     void carica(int numero)
     {
         ui.attendiDialogo<TFormCaricaFattura>([numero, this](TFormCaricaFattura *d) {
-            d->EditAnno->setAnno(QStringLiteral("2024"));
+            d->EditAnno->impostaAnno(QStringLiteral("2024"));
             ASSERT_TRUE(dc().TabellaFatture.locate(QStringLiteral("Fattura"), numero));
             d->PulsanteCarica->click();
         });
@@ -479,11 +479,11 @@ protected:
     void elimina(int numero, QMessageBox::StandardButton rinumera)
     {
         ui.attendiDialogo<TFormCaricaFattura>([=, this](TFormCaricaFattura *d) {
-            d->EditAnno->setAnno(QStringLiteral("2024"));
+            d->EditAnno->impostaAnno(QStringLiteral("2024"));
             ASSERT_TRUE(dc().TabellaFatture.locate(QStringLiteral("Fattura"), numero));
             ui.attendiMessaggio(QStringLiteral("Eliminare definitivamente la fattura %1 del %2 intestata a %3?")
                                     .arg(numero)
-                                    .arg(TextForms::formatDate(dc().TabellaFatture.fieldByName(QStringLiteral("Data")).asDate()),
+                                    .arg(FormeTesto::scriviData(dc().TabellaFatture.fieldByName(QStringLiteral("Data")).asDate()),
                                          dc().TabellaFatture.fieldByName(QStringLiteral("Denominazione")).asString()),
                                 QMessageBox::Yes);
             ui.attendiMessaggio(QStringLiteral("Aggiornare i numeri di fattura successivi?\nRinumerare fatture già emesse è ammesso solo se non sono "
@@ -632,7 +632,7 @@ TEST_F(ModificaDopoEliminazione, UnNumeroSuDueRigheNonRiscriveNessunaDelleDue)
     for (int riga : {1, 2}) {
         SCOPED_TRACE(riga);
         ui.attendiDialogo<TFormCaricaFattura>([&](TFormCaricaFattura *d) {
-            d->EditAnno->setAnno(QStringLiteral("2024"));
+            d->EditAnno->impostaAnno(QStringLiteral("2024"));
             dc().TabellaFatture.moveTo(riga);
             d->PulsanteCarica->click();
         });

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <QRegularExpression>
 
@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
-namespace TextForms {
+namespace FormeTesto {
 
 namespace {
 
-QLocale systemOrItalian()
+QLocale sistemaOItaliano()
 {
     const QLocale sys = QLocale::system();
     if (sys.language() == QLocale::C)
@@ -19,7 +19,7 @@ QLocale systemOrItalian()
     return sys;
 }
 
-std::optional<QLocale> &overridden()
+std::optional<QLocale> &sostituito()
 {
     static std::optional<QLocale> value;
     return value;
@@ -27,7 +27,7 @@ std::optional<QLocale> &overridden()
 
 const QDate kEpoch(1899, 12, 30);
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool spazio(QChar c) { return c == u' ' || c == u'\t'; }
 
 // The 15 significant digits a double holds reliably, and the power of ten of the first:
 // 2.675 (a hair below in binary) gives "267500000000000" and 0.
@@ -36,7 +36,7 @@ constexpr long double kPotenze[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e
                                     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
                                     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-// The common case of significantDigits, without the exact decimal conversion: |value| scaled
+// The common case of cifreSignificative, without the exact decimal conversion: |value| scaled
 // to 15 integer digits by one exactly rounded multiplication or division, so its error is
 // below 1e-4 of the last digit. False when that is not sure to round as the exact digits
 // do (a fraction near one half), or where long double is no wider than double.
@@ -79,7 +79,7 @@ bool cifreVeloci(double a, QByteArray &cifre, int *exp10)
     }
 }
 
-QByteArray significantDigits(double value, int *exp10)
+QByteArray cifreSignificative(double value, int *exp10)
 {
     QByteArray cifre;
     if (cifreVeloci(std::fabs(value), cifre, exp10))
@@ -94,21 +94,21 @@ QByteArray significantDigits(double value, int *exp10)
 
 const QLocale &locale()
 {
-    static const QLocale value = systemOrItalian();
-    if (overridden())
-        return *overridden();
+    static const QLocale value = sistemaOItaliano();
+    if (sostituito())
+        return *sostituito();
     return value;
 }
 
-void overrideLocale(std::optional<QLocale> l) { overridden() = std::move(l); }
+void impostaLocale(std::optional<QLocale> l) { sostituito() = std::move(l); }
 
-QChar decimalSeparator()
+QChar separatoreDecimale()
 {
     const QString dp = locale().decimalPoint();
     return dp.isEmpty() ? QChar(u',') : dp.at(0);
 }
 
-QString shortDateFormat()
+QString formatoDataBreve()
 {
     QString f = locale().dateFormat(QLocale::ShortFormat);
     if (!f.contains(QLatin1String("yyyy")))
@@ -116,7 +116,7 @@ QString shortDateFormat()
     return f;
 }
 
-QString formatFloat(double value)
+QString scriviNumero(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -127,10 +127,10 @@ QString formatFloat(double value)
     // 15 significant digits, then the general layout: fixed while the point falls within
     // those digits and the value is at least 0.00001, scientific otherwise.
     int exp10 = 0;
-    QByteArray digits = significantDigits(value, &exp10);
+    QByteArray digits = cifreSignificative(value, &exp10);
     while (digits.size() > 1 && digits.endsWith('0'))
         digits.chop(1);
-    const QString sep = decimalSeparator();
+    const QString sep = separatoreDecimale();
     QString out = value < 0 ? QStringLiteral("-") : QString();
     if (exp10 >= 15 || exp10 < -5) {
         out += QChar(digits[0]);
@@ -152,18 +152,18 @@ QString formatFloat(double value)
     return out;
 }
 
-QString formatInteger(qint64 value) { return QString::number(value); }
+QString scriviIntero(qint64 value) { return QString::number(value); }
 
-QString formatDate(const QDate &date) { return locale().toString(date, shortDateFormat()); }
+QString scriviData(const QDate &date) { return locale().toString(date, formatoDataBreve()); }
 
 namespace {
 
 // The value as a decimal of 15 significant digits, the precision a double holds
 // reliably: 2.675 (a hair below in binary) reads 2.67500000000000.
-void decimalOf(double value, QByteArray &intPart, QByteArray &frac)
+void decimaleDi(double value, QByteArray &intPart, QByteArray &frac)
 {
     int exp10 = 0;
-    const QByteArray digits = significantDigits(value, &exp10);
+    const QByteArray digits = cifreSignificative(value, &exp10);
     if (exp10 < 0) {
         intPart = "0";
         frac = QByteArray(-exp10 - 1, '0') + digits;
@@ -177,10 +177,10 @@ void decimalOf(double value, QByteArray &intPart, QByteArray &frac)
 }
 
 // Rounds half away from zero at the given decimals; gives plain digits with '.'.
-QByteArray roundedDecimal(double value, int decimals, bool *isZero)
+QByteArray decimaleArrotondato(double value, int decimals, bool *isZero)
 {
     QByteArray intPart, frac;
-    decimalOf(value, intPart, frac);
+    decimaleDi(value, intPart, frac);
     if (frac.size() > decimals) {
         const bool roundUp = frac[decimals] >= '5';
         frac.truncate(decimals);
@@ -206,23 +206,23 @@ QByteArray roundedDecimal(double value, int decimals, bool *isZero)
 
 } // namespace
 
-QString formatFixed(double value, int decimals)
+QString scriviFisso(double value, int decimals)
 {
     if (!std::isfinite(value))
-        return formatFloat(value);
+        return scriviNumero(value);
     bool zero = false;
-    QString out = QString::fromLatin1(roundedDecimal(value, decimals, &zero));
+    QString out = QString::fromLatin1(decimaleArrotondato(value, decimals, &zero));
     if (decimals > 0)
-        out.replace(u'.', decimalSeparator());
+        out.replace(u'.', separatoreDecimale());
     if (value < 0 && !zero)
         out.prepend(u'-');
     return out;
 }
 
-QString formatFixedGrouped(double value, int decimals)
+QString scriviFissoRaggruppato(double value, int decimals)
 {
-    QString s = formatFixed(value, decimals);
-    qsizetype fine = decimals > 0 ? s.indexOf(decimalSeparator()) : s.size();
+    QString s = scriviFisso(value, decimals);
+    qsizetype fine = decimals > 0 ? s.indexOf(separatoreDecimale()) : s.size();
     if (fine < 0)
         fine = s.size();
     const qsizetype inizio = s.startsWith(u'-') ? 1 : 0;
@@ -232,23 +232,23 @@ QString formatFixedGrouped(double value, int decimals)
     return s;
 }
 
-double roundDecimal(double value, int decimals)
+double arrotonda(double value, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0 || decimals > 15)
         return value;
     bool zero = false;
-    const double r = roundedDecimal(value, decimals, &zero).toDouble();
+    const double r = decimaleArrotondato(value, decimals, &zero).toDouble();
     return zero ? 0.0 : (value < 0 ? -r : r);
 }
 
-std::optional<QString> parseDecimalText(QStringView text)
+std::optional<QString> leggiTestoDecimale(QStringView text)
 {
     qsizetype b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
+    while (b < e && spazio(text[b]))
         ++b;
-    while (e > b && isBlank(text[e - 1]))
+    while (e > b && spazio(text[e - 1]))
         --e;
-    const QChar sep = decimalSeparator();
+    const QChar sep = separatoreDecimale();
     QString out;
     qsizetype i = b;
     if (i < e && (text[i] == u'+' || text[i] == u'-'))
@@ -286,9 +286,9 @@ std::optional<QString> parseDecimalText(QStringView text)
     return out;
 }
 
-std::optional<double> parseFloat(QStringView text)
+std::optional<double> leggiNumero(QStringView text)
 {
-    const auto dec = parseDecimalText(text);
+    const auto dec = leggiTestoDecimale(text);
     if (!dec)
         return std::nullopt;
     bool ok = false;
@@ -300,13 +300,13 @@ std::optional<double> parseFloat(QStringView text)
 
 namespace {
 
-bool isGroupBlank(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
+bool spazioDiGruppo(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
 
 } // namespace
 
-std::optional<QString> parseTypedAmount(QStringView text)
+std::optional<QString> leggiImportoDigitato(QStringView text)
 {
-    if (const auto plain = parseDecimalText(text))
+    if (const auto plain = leggiTestoDecimale(text))
         return plain;
     QString t = text.toString().trimmed();
     // The euro sign, before or after the number, and a sign before either.
@@ -324,9 +324,9 @@ std::optional<QString> parseTypedAmount(QStringView text)
         sign = t.left(1);
         t = t.mid(1);
     }
-    if (t.isEmpty() || isBlank(t.front()))
+    if (t.isEmpty() || spazio(t.front()))
         return std::nullopt;
-    const QChar sep = decimalSeparator();
+    const QChar sep = separatoreDecimale();
     const qsizetype virgola = t.indexOf(sep);
     const QString intero = virgola < 0 ? t : t.left(virgola);
     const QString decimali = virgola < 0 ? QString() : t.mid(virgola);
@@ -341,7 +341,7 @@ std::optional<QString> parseTypedAmount(QStringView text)
             ++nelGruppo;
             continue;
         }
-        const bool separatore = c == locale().groupSeparator() || isGroupBlank(c);
+        const bool separatore = c == locale().groupSeparator() || spazioDiGruppo(c);
         if (!separatore || (!gruppo.isNull() && c != gruppo))
             return std::nullopt;
         if (nelGruppo == 0 || nelGruppo > 3 || (gruppi > 0 && nelGruppo != 3))
@@ -351,33 +351,33 @@ std::optional<QString> parseTypedAmount(QStringView text)
         nelGruppo = 0;
     }
     if (gruppi == 0)
-        return parseDecimalText(QString(sign + t));
+        return leggiTestoDecimale(QString(sign + t));
     if (nelGruppo != 3)
         return std::nullopt;
     // "1.234" alone is a thousand here and one point something elsewhere.
-    if (gruppi == 1 && decimali.isEmpty() && !isGroupBlank(gruppo))
+    if (gruppi == 1 && decimali.isEmpty() && !spazioDiGruppo(gruppo))
         return std::nullopt;
-    return parseDecimalText(QString(sign + cifre + decimali));
+    return leggiTestoDecimale(QString(sign + cifre + decimali));
 }
 
-std::optional<QString> plainAmountText(QStringView text)
+std::optional<QString> testoImportoSemplice(QStringView text)
 {
-    if (parseDecimalText(text))
+    if (leggiTestoDecimale(text))
         return text.toString().trimmed();
-    const auto plain = parseTypedAmount(text);
+    const auto plain = leggiImportoDigitato(text);
     if (!plain)
         return std::nullopt;
     QString out = *plain;
-    out.replace(u'.', decimalSeparator());
+    out.replace(u'.', separatoreDecimale());
     return out;
 }
 
-std::optional<qint32> parseInteger(QStringView text)
+std::optional<qint32> leggiIntero(QStringView text)
 {
     qsizetype b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
+    while (b < e && spazio(text[b]))
         ++b;
-    while (e > b && isBlank(text[e - 1]))
+    while (e > b && spazio(text[e - 1]))
         --e;
     qsizetype i = b;
     bool negative = false;
@@ -404,10 +404,10 @@ std::optional<qint32> parseInteger(QStringView text)
 namespace {
 
 // The order of day, month and year in the locale's short format ('d', 'm', 'y').
-QList<QChar> dateOrder()
+QList<QChar> ordineData()
 {
     QList<QChar> order;
-    for (QChar c : shortDateFormat()) {
+    for (QChar c : formatoDataBreve()) {
         const QChar l = c.toLower();
         if ((l == u'd' || l == u'm' || l == u'y') && !order.contains(l))
             order.append(l);
@@ -418,7 +418,7 @@ QList<QChar> dateOrder()
 }
 
 // A year typed with one or two digits: the one of that ending nearest to this year.
-int widenYear(int y)
+int allargaAnno(int y)
 {
     const int now = QDate::currentDate().year();
     int full = (now / 100) * 100 + y;
@@ -431,12 +431,12 @@ int widenYear(int y)
 
 } // namespace
 
-std::optional<QDate> parseDate(QStringView text)
+std::optional<QDate> leggiData(QStringView text)
 {
     const QString t = text.toString().trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const QString fmt = shortDateFormat();
+    const QString fmt = formatoDataBreve();
     // The separator and the order of day, month and year come from the locale's format.
     QChar sepChar = u'/';
     for (QChar c : fmt)
@@ -444,7 +444,7 @@ std::optional<QDate> parseDate(QStringView text)
             sepChar = c;
             break;
         }
-    const QList<QChar> order = dateOrder();
+    const QList<QChar> order = ordineData();
     const QStringList parts = t.split(sepChar);
     if (parts.size() != 3 && parts.size() != 2)
         return std::nullopt;
@@ -473,14 +473,14 @@ std::optional<QDate> parseDate(QStringView text)
         }
     }
     if (yearGiven)
-        y = widenYear(y);
+        y = allargaAnno(y);
     const QDate date(y, m, d);
     if (!date.isValid())
         return std::nullopt;
     return date;
 }
 
-std::optional<QDate> parseTypedDate(QStringView text)
+std::optional<QDate> leggiDataDigitata(QStringView text)
 {
     const QString t = text.toString().trimmed();
     if (t.isEmpty())
@@ -493,7 +493,7 @@ std::optional<QDate> parseTypedDate(QStringView text)
         // Digits only: two for each of day and month, then the year's two or four.
         if (t.size() != 4 && t.size() != 6 && t.size() != 8)
             return std::nullopt;
-        const QList<QChar> order = dateOrder();
+        const QList<QChar> order = ordineData();
         qsizetype at = 0;
         for (QChar which : order) {
             const qsizetype n = which == u'y' ? t.size() - 4 : 2;
@@ -515,7 +515,7 @@ std::optional<QDate> parseTypedDate(QStringView text)
         return std::nullopt;
     int d = 0, m = 0, y = QDate::currentDate().year();
     int idx = 0;
-    for (QChar which : dateOrder()) {
+    for (QChar which : ordineData()) {
         if (which == u'y' && parts.size() == 2)
             continue;
         if (idx >= parts.size())
@@ -529,7 +529,7 @@ std::optional<QDate> parseTypedDate(QStringView text)
         else if (which == u'm')
             m = v;
         else
-            y = p.size() <= 2 ? widenYear(v) : v;
+            y = p.size() <= 2 ? allargaAnno(v) : v;
     }
     const QDate date(y, m, d);
     if (!date.isValid())
@@ -537,9 +537,9 @@ std::optional<QDate> parseTypedDate(QStringView text)
     return date;
 }
 
-double dateToDays(const QDate &date) { return double(kEpoch.daysTo(date)); }
+double dataInGiorni(const QDate &date) { return double(kEpoch.daysTo(date)); }
 
-QDate daysToDate(double days)
+QDate giorniInData(double days)
 {
     // A day count from a damaged file can be anything: beyond the years a date can hold
     // it is no date at all.
@@ -548,4 +548,4 @@ QDate daysToDate(double days)
     return kEpoch.addDays(qint64(std::floor(days)));
 }
 
-} // namespace TextForms
+} // namespace FormeTesto

@@ -3,18 +3,10 @@
 
 #include "data/DataSource.h"
 #include "data/Table.h"
+#include "data/TableStreamFormat.h"
 
 #include <QObject>
 #include <QSet>
-
-// The stream format every table file is written and read with.
-class TableStreamFormat
-{
-public:
-    QString version() const { return QStringLiteral("3.00"); }
-    void save(const Table &table, const QString &path) const { table.saveToFile(path); }
-    void load(Table &table, const QString &path) const { table.loadFromFile(path); }
-};
 
 // The data module: owns the seven tables and their data sources for the whole run.
 class TDC : public QObject

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 #include "report/ExportFixture.h"
 #include "report/Stampa.h"
 #include "support/InterazioneScriptata.h"
@@ -19,9 +19,9 @@ using namespace Report;
 
 namespace {
 
-Item corpo(const QString &testo, double size = 10)
+Elemento corpo(const QString &testo, double size = 10)
 {
-    Item i;
+    Elemento i;
     i.text = testo;
     i.fontSize = size;
     return i;
@@ -31,24 +31,24 @@ TEST(PainterText, MeasuresTheSameAtEverySize)
 {
     // Unhinted design metrics: no rounding to device pixels, so twice the size is twice the width.
     const QString testo = QStringLiteral("Consulenza tecnica € 1.200,00 – àèìòù");
-    const double w10 = textWidth(corpo(testo), testo);
-    const double w20 = textWidth(corpo(testo, 20), testo);
-    const double w7 = textWidth(corpo(testo, 7.5), testo);
+    const double w10 = larghezzaRiga(corpo(testo), testo);
+    const double w20 = larghezzaRiga(corpo(testo, 20), testo);
+    const double w7 = larghezzaRiga(corpo(testo, 7.5), testo);
     ASSERT_GT(w10, 50);
     EXPECT_NEAR(w20, 2 * w10, w10 * 1e-3);
     EXPECT_NEAR(w7, 0.75 * w10, w10 * 1e-3);
 
-    const Item due = corpo(QStringLiteral("Alfa beta"));
-    const double riga = wrappedTextHeight(due, 1000);
+    const Elemento due = corpo(QStringLiteral("Alfa beta"));
+    const double riga = altezzaTestoACapo(due, 1000);
     ASSERT_GT(riga, 10);
     EXPECT_LT(riga, 13);
-    const double intera = textWidth(due, due.text);
-    EXPECT_DOUBLE_EQ(wrappedTextHeight(due, intera), riga);
-    EXPECT_DOUBLE_EQ(wrappedTextHeight(due, intera - 0.5), 2 * riga);
-    EXPECT_DOUBLE_EQ(wrappedTextHeight(corpo(QStringLiteral("Alfa\nbeta")), 1000), 2 * riga);
-    EXPECT_EQ(wrappedTextHeight(corpo(QString()), 100), 0);
+    const double intera = larghezzaRiga(due, due.text);
+    EXPECT_DOUBLE_EQ(altezzaTestoACapo(due, intera), riga);
+    EXPECT_DOUBLE_EQ(altezzaTestoACapo(due, intera - 0.5), 2 * riga);
+    EXPECT_DOUBLE_EQ(altezzaTestoACapo(corpo(QStringLiteral("Alfa\nbeta")), 1000), 2 * riga);
+    EXPECT_EQ(altezzaTestoACapo(corpo(QString()), 100), 0);
     // Painting breaks where measuring does.
-    Item box = due;
+    Elemento box = due;
     box.wrap = true;
     box.rect = QRectF(0, 0, intera - 0.5, 100);
     const QList<RigaTesto> righe = righeTesto(box);
@@ -69,13 +69,13 @@ int inchiostro(const QImage &img, const QRect &zona)
 
 TEST(PainterPage, ScalesPointsIntoTheTargetAndClipsText)
 {
-    Page page;
+    Pagina page;
     page.size = QSizeF(100, 100);
-    Item rosso;
-    rosso.kind = Item::Kind::Rect;
+    Elemento rosso;
+    rosso.kind = Elemento::Tipo::Rect;
     rosso.rect = QRectF(10, 10, 20, 20);
     rosso.fill = Qt::red;
-    Item lungo = corpo(QStringLiteral("Testo troppo lungo per la sua casella"));
+    Elemento lungo = corpo(QStringLiteral("Testo troppo lungo per la sua casella"));
     lungo.rect = QRectF(10, 50, 30, 14);
     page.items << rosso << lungo;
 
@@ -83,7 +83,7 @@ TEST(PainterPage, ScalesPointsIntoTheTargetAndClipsText)
     img.fill(Qt::white);
     {
         QPainter p(&img);
-        paintPage(page, p, QRectF(100, 100, 200, 200)); // 2 pixels per point
+        dipingiPagina(page, p, QRectF(100, 100, 200, 200)); // 2 pixels per point
     }
     EXPECT_EQ(img.pixel(140, 140), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(121, 121), qRgb(255, 0, 0));
@@ -109,7 +109,7 @@ TEST(PainterStampa, NoPrinterMeansNoDialogAndNoFailure)
     InterazioneScriptata ui; // expects no question at all
     QPrinter printer;
     EXPECT_TRUE(stampa(ExportFixture::fattura(), ui, nullptr, printer, 1));
-    EXPECT_TRUE(stampa(Prepared(), ui, nullptr, printer, 1));
+    EXPECT_TRUE(stampa(ReportPreparato(), ui, nullptr, printer, 1));
 }
 
 TEST(PainterStampa, ChoosesThePagesOfTheDialog)

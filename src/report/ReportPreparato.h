@@ -12,7 +12,7 @@
 // exporters all read it; none of them needs the template or the tables.
 namespace Report {
 
-enum class BandKind {
+enum class TipoBanda {
     PageHeader,   // top of every page
     Title,        // once, at the start of the first page
     ColumnHeader, // on every page that holds detail rows, above them
@@ -25,10 +25,10 @@ enum class BandKind {
 
 enum Frame { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
-struct Item
+struct Elemento
 {
-    enum class Kind { Text, Line, Rect };
-    Kind kind = Kind::Text;
+    enum class Tipo { Text, Line, Rect };
+    Tipo kind = Tipo::Text;
     QRectF rect;               // Line: from topLeft to bottomRight
     QString text;              // Text only, already evaluated
     QString fontFamily = QStringLiteral("DejaVu Sans");
@@ -42,20 +42,20 @@ struct Item
     int frames = FrameNone;    // borders drawn around a text or rect
     double penWidth = 0.5;     // points, for lines and frames
     // Where the item came from, for exporters that rebuild rows (CSV) or reading order.
-    BandKind band = BandKind::Detail;
+    TipoBanda band = TipoBanda::Detail;
     int bandInstance = 0;      // running number of the printed band, across the whole report
 };
 
-struct Page
+struct Pagina
 {
     QSizeF size{595.2756, 841.8898}; // A4 in points
-    QList<Item> items;
+    QList<Elemento> items;
 };
 
-struct Prepared
+struct ReportPreparato
 {
     QString title;
-    QList<Page> pages;
+    QList<Pagina> pages;
     bool isEmpty() const { return pages.isEmpty(); }
 };
 

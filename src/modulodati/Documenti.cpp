@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/Documenti.h"
+#include "modulodati/Documenti.h"
 
 #include "data/Table.h"
 

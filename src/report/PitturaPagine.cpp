@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/Painter.h"
+#include "report/PitturaPagine.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -28,7 +28,7 @@ QString testoPerLayout(const QString &testo)
 
 // Lays the item's text out in units, each line placed by the horizontal alignment inside
 // `larghezza`. Gives back the height of all lines.
-double componi(QTextLayout &layout, const Item &item, const QString &testo, double larghezza, bool aCapo)
+double componi(QTextLayout &layout, const Elemento &item, const QString &testo, double larghezza, bool aCapo)
 {
     const Qt::Alignment align = Qt::Alignment(item.align);
     const bool giustificato = (align & Qt::AlignJustify) == Qt::AlignJustify;
@@ -61,7 +61,7 @@ double componi(QTextLayout &layout, const Item &item, const QString &testo, doub
     return y;
 }
 
-double scostamentoVerticale(const Item &item, double altezzaRect, double altezzaTesto)
+double scostamentoVerticale(const Elemento &item, double altezzaRect, double altezzaTesto)
 {
     const Qt::Alignment align = Qt::Alignment(item.align);
     if (align & Qt::AlignBottom)
@@ -102,7 +102,7 @@ void disegnaBordi(QPainter &painter, const QRectF &r, int bordi, const QColor &c
 
 } // namespace
 
-QFont fontDi(const Item &item)
+QFont fontDi(const Elemento &item)
 {
     QFont font(item.fontFamily);
     font.setPixelSize(qMax(1, qRound(item.fontSize * U)));
@@ -114,20 +114,20 @@ QFont fontDi(const Item &item)
     return font;
 }
 
-void paintItem(const Item &item, QPainter &painter)
+void dipingiElemento(const Elemento &item, QPainter &painter)
 {
     const QRectF r = inUnita(item.rect);
     switch (item.kind) {
-    case Item::Kind::Line:
+    case Elemento::Tipo::Line:
         painter.setPen(QPen(item.color, item.penWidth * U, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(r.topLeft(), r.bottomRight());
         break;
-    case Item::Kind::Rect:
+    case Elemento::Tipo::Rect:
         if (item.fill.isValid())
             painter.fillRect(r.normalized(), item.fill);
         disegnaBordi(painter, r, item.frames, item.color, item.penWidth);
         break;
-    case Item::Kind::Text:
+    case Elemento::Tipo::Text:
         if (item.fill.isValid())
             painter.fillRect(r.normalized(), item.fill);
         if (!item.text.isEmpty() && r.width() > 0 && r.height() > 0) {
@@ -146,7 +146,7 @@ void paintItem(const Item &item, QPainter &painter)
     }
 }
 
-void paintPage(const Page &page, QPainter &painter, const QRectF &target)
+void dipingiPagina(const Pagina &page, QPainter &painter, const QRectF &target)
 {
     if (page.size.isEmpty() || target.isEmpty())
         return;
@@ -156,12 +156,12 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target)
     painter.translate(target.topLeft());
     painter.scale(target.width() / (page.size.width() * U), target.height() / (page.size.height() * U));
     painter.setClipRect(QRectF(0, 0, page.size.width() * U, page.size.height() * U), Qt::IntersectClip);
-    for (const Item &item : page.items)
-        paintItem(item, painter);
+    for (const Elemento &item : page.items)
+        dipingiElemento(item, painter);
     painter.restore();
 }
 
-double wrappedTextHeight(const Item &itemWithFontAndText, double widthPt)
+double altezzaTestoACapo(const Elemento &itemWithFontAndText, double widthPt)
 {
     if (itemWithFontAndText.text.isEmpty())
         return 0;
@@ -169,7 +169,7 @@ double wrappedTextHeight(const Item &itemWithFontAndText, double widthPt)
     return componi(layout, itemWithFontAndText, itemWithFontAndText.text, widthPt * U, true) / U;
 }
 
-double textWidth(const Item &itemWithFont, const QString &text)
+double larghezzaRiga(const Elemento &itemWithFont, const QString &text)
 {
     if (text.isEmpty())
         return 0;
@@ -181,10 +181,10 @@ double textWidth(const Item &itemWithFont, const QString &text)
     return larghezza / U;
 }
 
-QList<RigaTesto> righeTesto(const Item &item)
+QList<RigaTesto> righeTesto(const Elemento &item)
 {
     QList<RigaTesto> righe;
-    if (item.kind != Item::Kind::Text || item.text.isEmpty())
+    if (item.kind != Elemento::Tipo::Text || item.text.isEmpty())
         return righe;
     const QRectF r = inUnita(item.rect);
     QTextLayout layout;
@@ -203,7 +203,7 @@ QList<RigaTesto> righeTesto(const Item &item)
     return righe;
 }
 
-TestoDiviso dividiTesto(const Item &item, double altezzaMassima)
+TestoDiviso dividiTesto(const Elemento &item, double altezzaMassima)
 {
     TestoDiviso d;
     if (item.text.isEmpty())

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Cp1252.h"
-#include "platform/TextForms.h"
+#include "platform/FormeTesto.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -15,14 +15,14 @@ std::string s(const QString &q) { return q.toStdString(); }
 
 TEST(Cp1252, EncodesTheCodePageAndReplacesTheRest)
 {
-    EXPECT_EQ(Cp1252::encode(QStringLiteral("Città")), QByteArray("\x43\x69\x74\x74\xE0"));
-    EXPECT_EQ(Cp1252::encode(QStringLiteral("€.")), QByteArray("\x80\x2E"));
-    EXPECT_EQ(Cp1252::encode(QStringLiteral("ŒŸ’")), QByteArray("\x8C\x9F\x92"));
+    EXPECT_EQ(Cp1252::codifica(QStringLiteral("Città")), QByteArray("\x43\x69\x74\x74\xE0"));
+    EXPECT_EQ(Cp1252::codifica(QStringLiteral("€.")), QByteArray("\x80\x2E"));
+    EXPECT_EQ(Cp1252::codifica(QStringLiteral("ŒŸ’")), QByteArray("\x8C\x9F\x92"));
     // Outside the code page: one '?' per character, also for a surrogate pair.
-    EXPECT_EQ(Cp1252::encode(QStringLiteral("a日b")), QByteArray("a?b"));
-    EXPECT_EQ(Cp1252::encode(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y"));
-    EXPECT_FALSE(Cp1252::canEncode(QStringLiteral("日")));
-    EXPECT_TRUE(Cp1252::canEncode(QStringLiteral("Perché €")));
+    EXPECT_EQ(Cp1252::codifica(QStringLiteral("a日b")), QByteArray("a?b"));
+    EXPECT_EQ(Cp1252::codifica(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y"));
+    EXPECT_FALSE(Cp1252::codificabile(QStringLiteral("日")));
+    EXPECT_TRUE(Cp1252::codificabile(QStringLiteral("Perché €")));
 }
 
 TEST(Cp1252, DecodesEveryByte)
@@ -30,21 +30,21 @@ TEST(Cp1252, DecodesEveryByte)
     QByteArray all;
     for (int i = 0; i < 256; ++i)
         all.append(char(i));
-    const QString text = Cp1252::decode(all);
+    const QString text = Cp1252::decodifica(all);
     ASSERT_EQ(text.size(), 256);
     EXPECT_EQ(text[0x80], QChar(0x20AC));
     EXPECT_EQ(text[0xE0], QChar(0xE0));
-    EXPECT_EQ(Cp1252::encode(text), all);
+    EXPECT_EQ(Cp1252::codifica(text), all);
 }
 
-class TextFormsTest : public ::testing::Test
+class FormeTestoTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { TextForms::overrideLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
-    void TearDown() override { TextForms::overrideLocale(std::nullopt); }
+    void SetUp() override { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
 };
 
-TEST_F(TextFormsTest, FormatsFloatsInTheGeneralForm)
+TEST_F(FormeTestoTest, FormatsFloatsInTheGeneralForm)
 {
     const struct
     {
@@ -57,24 +57,24 @@ TEST_F(TextFormsTest, FormatsFloatsInTheGeneralForm)
         {2.0 / 3.0, "0,666666666666667"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(s(TextForms::formatFloat(c.value)), c.text) << c.value;
+        EXPECT_EQ(s(FormeTesto::scriviNumero(c.value)), c.text) << c.value;
 }
 
-TEST_F(TextFormsTest, FormatsDatesWithAFourDigitYear)
+TEST_F(FormeTestoTest, FormatsDatesWithAFourDigitYear)
 {
-    EXPECT_EQ(s(TextForms::formatDate(QDate(2024, 3, 5))), "05/03/2024");
-    EXPECT_EQ(TextForms::dateToDays(QDate(2024, 3, 5)), 45356);
-    EXPECT_EQ(TextForms::daysToDate(45356), QDate(2024, 3, 5));
-    EXPECT_EQ(TextForms::parseDate(u"05/03/2024"), QDate(2024, 3, 5));
-    EXPECT_EQ(TextForms::parseDate(u"5/3/2024"), QDate(2024, 3, 5));
-    EXPECT_FALSE(TextForms::parseDate(u"31/02/2024"));
-    EXPECT_FALSE(TextForms::parseDate(u"2024-03-05"));
+    EXPECT_EQ(s(FormeTesto::scriviData(QDate(2024, 3, 5))), "05/03/2024");
+    EXPECT_EQ(FormeTesto::dataInGiorni(QDate(2024, 3, 5)), 45356);
+    EXPECT_EQ(FormeTesto::giorniInData(45356), QDate(2024, 3, 5));
+    EXPECT_EQ(FormeTesto::leggiData(u"05/03/2024"), QDate(2024, 3, 5));
+    EXPECT_EQ(FormeTesto::leggiData(u"5/3/2024"), QDate(2024, 3, 5));
+    EXPECT_FALSE(FormeTesto::leggiData(u"31/02/2024"));
+    EXPECT_FALSE(FormeTesto::leggiData(u"2024-03-05"));
     // Day counts from a damaged file are no dates, not undefined behaviour.
     for (double d : {1e300, -1e300, std::nan(""), HUGE_VAL})
-        EXPECT_FALSE(TextForms::daysToDate(d).isValid()) << d;
+        EXPECT_FALSE(FormeTesto::giorniInData(d).isValid()) << d;
 }
 
-TEST_F(TextFormsTest, ReadsNumbersAsTyped)
+TEST_F(FormeTestoTest, ReadsNumbersAsTyped)
 {
     const struct
     {
@@ -87,18 +87,18 @@ TEST_F(TextFormsTest, ReadsNumbersAsTyped)
         {u"1,2,3", {}},    {u"abc", {}},    {u"1e999", {}},
     };
     for (const auto &c : cases) {
-        const auto got = TextForms::parseFloat(c.text);
+        const auto got = FormeTesto::leggiNumero(c.text);
         EXPECT_EQ(got.has_value(), c.value.has_value()) << QString::fromUtf16(c.text).toStdString();
         if (got && c.value)
             EXPECT_DOUBLE_EQ(*got, *c.value);
     }
-    EXPECT_EQ(TextForms::parseInteger(u" -42 "), -42);
-    EXPECT_FALSE(TextForms::parseInteger(u"4,2"));
-    EXPECT_FALSE(TextForms::parseInteger(u"2147483648"));
-    EXPECT_EQ(TextForms::parseInteger(u"-2147483648"), INT32_MIN);
+    EXPECT_EQ(FormeTesto::leggiIntero(u" -42 "), -42);
+    EXPECT_FALSE(FormeTesto::leggiIntero(u"4,2"));
+    EXPECT_FALSE(FormeTesto::leggiIntero(u"2147483648"));
+    EXPECT_EQ(FormeTesto::leggiIntero(u"-2147483648"), INT32_MIN);
 }
 
-TEST_F(TextFormsTest, ReadsAmountsAsTheProgramPrintsThem)
+TEST_F(FormeTestoTest, ReadsAmountsAsTheProgramPrintsThem)
 {
     const struct
     {
@@ -118,17 +118,17 @@ TEST_F(TextFormsTest, ReadsAmountsAsTheProgramPrintsThem)
         {u"1 2", nullptr},            {u"abc", nullptr},              {u"1..234", nullptr},
     };
     for (const auto &c : cases) {
-        const auto got = TextForms::plainAmountText(c.text);
+        const auto got = FormeTesto::testoImportoSemplice(c.text);
         const std::string t = QString::fromUtf16(c.text).toStdString();
         EXPECT_EQ(got.has_value(), c.plain != nullptr) << t;
         if (got && c.plain)
             EXPECT_EQ(s(*got), c.plain) << t;
-        EXPECT_EQ(TextForms::parseTypedAmount(c.text).has_value(), c.plain != nullptr) << t;
+        EXPECT_EQ(FormeTesto::leggiImportoDigitato(c.text).has_value(), c.plain != nullptr) << t;
     }
-    EXPECT_EQ(s(*TextForms::parseTypedAmount(u"€ 1.234,56")), "1234.56");
+    EXPECT_EQ(s(*FormeTesto::leggiImportoDigitato(u"€ 1.234,56")), "1234.56");
 }
 
-TEST_F(TextFormsTest, FixedNotationRoundsTheDecimalHalfAwayFromZero)
+TEST_F(FormeTestoTest, FixedNotationRoundsTheDecimalHalfAwayFromZero)
 {
     const struct
     {
@@ -139,14 +139,14 @@ TEST_F(TextFormsTest, FixedNotationRoundsTheDecimalHalfAwayFromZero)
         {9.995, "10,00"}, {-0.001, "0,00"}, {25, "25,00"}, {0.125, "0,13"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(s(TextForms::formatFixed(c.value, 2)), c.text) << c.value;
+        EXPECT_EQ(s(FormeTesto::scriviFisso(c.value, 2)), c.text) << c.value;
     // Grouped as amounts are printed, and read back by the amount fields.
     for (const auto &[v, t] : {std::pair{1219999.99, "1.219.999,99"}, {-1234.5, "-1.234,50"}, {999.0, "999,00"},
                                {-100000.0, "-100.000,00"}, {0.0, "0,00"}}) {
-        EXPECT_EQ(s(TextForms::formatFixedGrouped(v, 2)), t) << v;
-        EXPECT_DOUBLE_EQ(TextForms::parseFloat(*TextForms::plainAmountText(TextForms::formatFixedGrouped(v, 2))).value(), v);
+        EXPECT_EQ(s(FormeTesto::scriviFissoRaggruppato(v, 2)), t) << v;
+        EXPECT_DOUBLE_EQ(FormeTesto::leggiNumero(*FormeTesto::testoImportoSemplice(FormeTesto::scriviFissoRaggruppato(v, 2))).value(), v);
     }
-    EXPECT_EQ(s(TextForms::formatFixedGrouped(1234567, 0)), "1.234.567");
+    EXPECT_EQ(s(FormeTesto::scriviFissoRaggruppato(1234567, 0)), "1.234.567");
 }
 
 // The rounding of the text forms, done the slow and sure way: the exact decimal of 15
@@ -189,7 +189,7 @@ std::string arrotondatoEsatto(double v, int decimali)
 
 // Amounts, rates and products of them, as the templates compute them, and doubles of every
 // size: the fixed notation is the exact decimal's, whichever way it is worked out.
-TEST_F(TextFormsTest, FixedNotationMatchesTheExactDecimalOverManyValues)
+TEST_F(FormeTestoTest, FixedNotationMatchesTheExactDecimalOverManyValues)
 {
     std::mt19937_64 rng(28);
     std::vector<double> valori = {0.5, 1.5, 2.5, 0.125, 0.005, 1e-12, 9.99999999999999e14, 1e15, 123456789012345.5,
@@ -204,9 +204,9 @@ TEST_F(TextFormsTest, FixedNotationMatchesTheExactDecimalOverManyValues)
     }
     for (const double v : valori)
         for (int decimali : {0, 2, 3}) {
-            ASSERT_EQ(s(TextForms::formatFixed(v, decimali)), arrotondatoEsatto(v, decimali)) << v;
-            const double r = TextForms::roundDecimal(v, decimali);
-            ASSERT_EQ(s(TextForms::formatFixed(r, decimali)), arrotondatoEsatto(v, decimali)) << v;
+            ASSERT_EQ(s(FormeTesto::scriviFisso(v, decimali)), arrotondatoEsatto(v, decimali)) << v;
+            const double r = FormeTesto::arrotonda(v, decimali);
+            ASSERT_EQ(s(FormeTesto::scriviFisso(r, decimali)), arrotondatoEsatto(v, decimali)) << v;
         }
 }
 
@@ -214,8 +214,8 @@ TEST(TextFormsLocale, ItalianWhenTheSystemSaysC)
 {
     if (QLocale::system().language() != QLocale::C)
         GTEST_SKIP() << "system locale is " << QLocale::system().name().toStdString();
-    EXPECT_EQ(TextForms::locale().language(), QLocale::Italian);
-    EXPECT_EQ(TextForms::decimalSeparator(), QChar(u','));
+    EXPECT_EQ(FormeTesto::locale().language(), QLocale::Italian);
+    EXPECT_EQ(FormeTesto::separatoreDecimale(), QChar(u','));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "report/PreparedReport.h"
+#include "report/ReportPreparato.h"
 
 #include <QFont>
 #include <QList>
@@ -21,22 +21,22 @@ namespace Report {
 inline constexpr double kUnitaPerPunto = 10.0;
 
 // The font of a text item in painting units (pixel size = points x 10, no hinting).
-QFont fontDi(const Item &item);
+QFont fontDi(const Elemento &item);
 
 // Draws one page into `target` (device coordinates of the painter), scaling the page's
 // points to it. Leaves the painter as it found it; paints no page background.
-void paintPage(const Page &page, QPainter &painter, const QRectF &target);
+void dipingiPagina(const Pagina &page, QPainter &painter, const QRectF &target);
 
 // Draws one item on a painter whose coordinates are already decipoints of the page.
-void paintItem(const Item &item, QPainter &painter);
+void dipingiElemento(const Elemento &item, QPainter &painter);
 
 // Height in points of the item's text laid out in `widthPt`, always wrapping at word
 // boundaries (anywhere inside a word longer than the width); explicit line breaks count.
 // Empty text measures 0. Uses the item's font fields only.
-double wrappedTextHeight(const Item &itemWithFontAndText, double widthPt);
+double altezzaTestoACapo(const Elemento &itemWithFontAndText, double widthPt);
 // Width in points of `text` on one line in the item's font (the widest line when the
 // text holds line breaks).
-double textWidth(const Item &itemWithFont, const QString &text);
+double larghezzaRiga(const Elemento &itemWithFont, const QString &text);
 
 // A line of a text item as painting places it, for exporters that rebuild text.
 struct RigaTesto
@@ -46,7 +46,7 @@ struct RigaTesto
 };
 // The lines of a text item in painting order (wrapping and alignment as painted). Lines
 // outside the item's rect are kept: exporters decide what to drop.
-QList<RigaTesto> righeTesto(const Item &item);
+QList<RigaTesto> righeTesto(const Elemento &item);
 
 // A text item cut by a page break between its lines: the lines whose bottom lies within
 // `altezzaMassima` below the item's top, the lines after them, and where the first of those
@@ -57,6 +57,6 @@ struct TestoDiviso
     QString sopra, sotto;
     double alto = 0;
 };
-TestoDiviso dividiTesto(const Item &item, double altezzaMassima);
+TestoDiviso dividiTesto(const Elemento &item, double altezzaMassima);
 
 } // namespace Report

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/TDC.h"
+#include "modulodati/TDC.h"
 
 #include "platform/Errore.h"
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-FieldDef str(const char *name, int size) { return FieldDef::string(QString::fromUtf8(name), size); }
-FieldDef typed(const char *name, FieldType type, const QString &label = {})
+FieldDef campoTesto(const char *name, int size) { return FieldDef::string(QString::fromUtf8(name), size); }
+FieldDef campoTipizzato(const char *name, FieldType type, const QString &label = {})
 {
     return FieldDef::ofType(QString::fromUtf8(name), type, label);
 }
@@ -145,32 +145,32 @@ QList<Table *> TDC::tabelle()
 
 QList<FieldDef> TDC::campiDitta()
 {
-    return {str("Denominazione", 192), str("CodiceFiscale", 16), str("PartitaIVA", 16), str("Indirizzo", 128),
-            str("Città", 32),          str("CAP", 5),            str("Provincia", 2),   str("NumeroTelefono", 16),
-            str("NumeroFax", 16),      str("IndirizzoMail", 64),
+    return {campoTesto("Denominazione", 192), campoTesto("CodiceFiscale", 16), campoTesto("PartitaIVA", 16), campoTesto("Indirizzo", 128),
+            campoTesto("Città", 32),          campoTesto("CAP", 5),            campoTesto("Provincia", 2),   campoTesto("NumeroTelefono", 16),
+            campoTesto("NumeroFax", 16),      campoTesto("IndirizzoMail", 64),
             // For the electronic invoice.
-            str("RegimeFiscale", 4), str("Nazione", 2), str("TipoRitenuta", 4), str("CausalePagamento", 2),
-            str("IBAN", 34), str("ModalitaPagamento", 4), typed("GiorniPagamento", FieldType::Integer),
+            campoTesto("RegimeFiscale", 4), campoTesto("Nazione", 2), campoTesto("TipoRitenuta", 4), campoTesto("CausalePagamento", 2),
+            campoTesto("IBAN", 34), campoTesto("ModalitaPagamento", 4), campoTipizzato("GiorniPagamento", FieldType::Integer),
             // The professional fund whose contribution new invoices add: its type (empty: none),
             // its rate, and 1 when the contribution is subject to the withholding.
-            str("CassaPrevidenziale", 4), typed("AliquotaCassa", FieldType::Float),
-            typed("CassaRitenuta", FieldType::Integer),
+            campoTesto("CassaPrevidenziale", 4), campoTipizzato("AliquotaCassa", FieldType::Float),
+            campoTipizzato("CassaRitenuta", FieldType::Integer),
             // The legends a flat-rate company prints on its invoices; empty: the standard texts.
-            str("LegendaForfettario", 512), str("LegendaRitenutaForfettario", 512)};
+            campoTesto("LegendaForfettario", 512), campoTesto("LegendaRitenutaForfettario", 512)};
 }
 
 namespace {
 
 QList<FieldDef> anagraficaCliente()
 {
-    return {str("Denominazione", 128), str("CodiceFiscale", 16), str("PartitaIVA", 16), str("Indirizzo", 128),
-            str("Città", 32),          str("CAP", 5),            str("Provincia", 2),   str("IndirizzoMail", 64)};
+    return {campoTesto("Denominazione", 128), campoTesto("CodiceFiscale", 16), campoTesto("PartitaIVA", 16), campoTesto("Indirizzo", 128),
+            campoTesto("Città", 32),          campoTesto("CAP", 5),            campoTesto("Provincia", 2),   campoTesto("IndirizzoMail", 64)};
 }
 
 // Where the electronic invoice reaches the customer.
 QList<FieldDef> recapitoCliente()
 {
-    return {str("CodiceDestinatario", 7), str("PEC", 128), str("Nazione", 2)};
+    return {campoTesto("CodiceDestinatario", 7), campoTesto("PEC", 128), campoTesto("Nazione", 2)};
 }
 
 } // namespace
@@ -183,50 +183,50 @@ QList<FieldDef> TDC::campiClienti()
 QList<FieldDef> TDC::campiArticoli()
 {
     // IVA: the article's own rate; empty, the line proposes its own.
-    return {str("Nome", 32), str("Descrizione", 256), str("Misura", 4), typed("Prezzo", FieldType::Float),
-            typed("IVA", FieldType::Float)};
+    return {campoTesto("Nome", 32), campoTesto("Descrizione", 256), campoTesto("Misura", 4), campoTipizzato("Prezzo", FieldType::Float),
+            campoTipizzato("IVA", FieldType::Float)};
 }
 
 QList<FieldDef> TDC::campiClienteInFattura()
 {
     QList<FieldDef> f = anagraficaCliente();
-    f << typed("IVA", FieldType::Float) << typed("Ritenuta", FieldType::Float) << typed("Acconto", FieldType::Float)
-      << typed("Numero", FieldType::Integer) << typed("Data", FieldType::Date) << str("Commenti", 512);
+    f << campoTipizzato("IVA", FieldType::Float) << campoTipizzato("Ritenuta", FieldType::Float) << campoTipizzato("Acconto", FieldType::Float)
+      << campoTipizzato("Numero", FieldType::Integer) << campoTipizzato("Data", FieldType::Date) << campoTesto("Commenti", 512);
     // The customer's delivery data as issued, then the nature of a 0 % operation and the
     // stamp duty.
-    f << recapitoCliente() << str("Natura", 4) << typed("Bollo", FieldType::Float);
+    f << recapitoCliente() << campoTesto("Natura", 4) << campoTipizzato("Bollo", FieldType::Float);
     // The kind of document ("TD01" or empty: an invoice; "TD04": a credit note) and, for a
     // credit note, the invoice it corrects.
-    f << str("TipoDocumento", 4) << typed("NumeroCollegata", FieldType::Integer)
-      << typed("DataCollegata", FieldType::Date);
+    f << campoTesto("TipoDocumento", 4) << campoTipizzato("NumeroCollegata", FieldType::Integer)
+      << campoTipizzato("DataCollegata", FieldType::Date);
     // The professional fund's contribution on this invoice (rate 0: none).
-    f << str("CassaPrevidenziale", 4) << typed("AliquotaCassa", FieldType::Float)
-      << typed("CassaRitenuta", FieldType::Integer);
+    f << campoTesto("CassaPrevidenziale", 4) << campoTipizzato("AliquotaCassa", FieldType::Float)
+      << campoTipizzato("CassaRitenuta", FieldType::Integer);
     return f;
 }
 
 QList<FieldDef> TDC::campiArticoliInFattura()
 {
-    return {str("Nome", 30),
-            str("Descrizione", 254),
-            typed("Quantita", FieldType::Float, QStringLiteral("QUANTc")),
-            str("Misura", 5),
-            typed("Prezzo", FieldType::Float),
-            str("Valuta", 4),
-            typed("Importo", FieldType::Float),
+    return {campoTesto("Nome", 30),
+            campoTesto("Descrizione", 254),
+            campoTipizzato("Quantita", FieldType::Float, QStringLiteral("QUANTc")),
+            campoTesto("Misura", 5),
+            campoTipizzato("Prezzo", FieldType::Float),
+            campoTesto("Valuta", 4),
+            campoTipizzato("Importo", FieldType::Float),
             // The line's VAT rate, and the nature of the operation at 0 %.
-            typed("IVA", FieldType::Float),
-            str("Natura", 4)};
+            campoTipizzato("IVA", FieldType::Float),
+            campoTesto("Natura", 4)};
 }
 
 QList<FieldDef> TDC::campiFatture()
 {
-    return {typed("Fattura", FieldType::Integer), typed("Data", FieldType::Date),
-            str("Denominazione", 128),            typed("ImportoTotale", FieldType::Float),
-            typed("IVA", FieldType::Float),       typed("Ritenuta", FieldType::Float),
-            typed("Acconto", FieldType::Float),   str("TipoDocumento", 4),
+    return {campoTipizzato("Fattura", FieldType::Integer), campoTipizzato("Data", FieldType::Date),
+            campoTesto("Denominazione", 128),            campoTipizzato("ImportoTotale", FieldType::Float),
+            campoTipizzato("IVA", FieldType::Float),       campoTipizzato("Ritenuta", FieldType::Float),
+            campoTipizzato("Acconto", FieldType::Float),   campoTesto("TipoDocumento", 4),
             // The invoice's VAT, the sum of its rates', and its breakdown by rate.
-            typed("ImportoIVA", FieldType::Float), str("RiepilogoIVA", 254),
+            campoTipizzato("ImportoIVA", FieldType::Float), campoTesto("RiepilogoIVA", 254),
             // The withholding, whose base may leave the fund's contribution out.
-            typed("ImportoRitenuta", FieldType::Float)};
+            campoTipizzato("ImportoRitenuta", FieldType::Float)};
 }

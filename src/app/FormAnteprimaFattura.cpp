@@ -353,7 +353,8 @@ void TFormAnteprimaFattura::MailMessageClick()
 bool TFormAnteprimaFattura::confermaUscita()
 {
     // Quitting ends a send half-way: the question says so, and No is the default.
-    const bool invio = m_programma.Mail && m_programma.Mail->invioInCorso();
+    const bool invio = (m_programma.Mail && m_programma.Mail->invioInCorso()) ||
+                       (m_programma.Pec && m_programma.Pec->invioInCorso());
     const auto risposta = m_programma.interazione.messaggio(
         this, QStringLiteral("Conferma"),
         invio ? QStringLiteral("È in corso l'invio di una mail: uscire comunque?")

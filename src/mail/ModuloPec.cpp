@@ -37,6 +37,8 @@ QString dataTesto(const QDate &d)
 
 } // namespace
 
+bool ModuloPec::invioInCorso() const { return (PecClient && PecClient->connesso()) || !m_fileInvio.isEmpty(); }
+
 ModuloPec::ModuloPec(TDC &dc, Registro &registro, Interazione &ui, const QString &cartellaDati,
                      FatturaMostrata &fattura, QWidget *finestra)
     : m_dc(dc), m_registro(registro), m_ui(ui), m_cartellaDati(cartellaDati), m_fattura(fattura), m_finestra(finestra)

@@ -38,6 +38,8 @@ public:
     void importaRicevuta();  // ImportaRicevutaSdi1
 
     void PecClientRequestDone(ClientSmtp::Richiesta richiesta, int errore);
+    // A message to the exchange system is on its way (quitting would cut it off).
+    bool invioInCorso() const;
 
     ContoPec Conto;
     std::unique_ptr<TFormServerPec> FormServerPec;

@@ -7,6 +7,7 @@
 #include "fatturaelettronica/AmbienteFatturaElettronica.h"
 #include "fatturaelettronica/InviiSdi.h"
 #include "mail/MailFixture.h"
+#include "mail/ServerScriptato.h"
 #include "mail/ModuloPec.h"
 #include "mail/TFormServerPec.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -227,6 +229,29 @@ TEST_F(InvioSdi, UnInvioRifiutatoRestaNonInviato)
     EXPECT_EQ(str(invio->stato), "Non inviata");
     indice();
     EXPECT_EQ(str(colonnaSdi()), "Non inviata");
+}
+
+// Quitting while the message to the exchange system goes out asks first, as for a mail.
+TEST_F(InvioSdi, UscireDuranteLInvioChiedePrima)
+{
+    ServerScriptato muto({ServerScriptato::Silenzio});
+    avviaConPortachiavi();
+    fattura();
+    datiFatturaElettronica();
+    conto(muto.porta());
+    pec().PecClient->limiteSilenzio = 1500;
+    pec().PecClient->attesaSaluto = 60000; // no TLS question to this peer
+    ui.attendiMessaggio(conferma(), QMessageBox::Yes);
+    inviaSdi();
+    ui.verifica();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return muto.connessioni == 1; }, 5000));
+    EXPECT_TRUE(pec().invioInCorso());
+    ui.attendiMessaggio(QStringLiteral("È in corso l'invio di una mail: uscire comunque?"), QMessageBox::No);
+    finestra().Esci->click();
+    ui.verifica();
+    EXPECT_TRUE(finestra().isVisible());
+    ASSERT_TRUE(attendiEsito());
+    EXPECT_FALSE(pec().invioInCorso());
 }
 
 // A wrong password kept in the keychain: the failure names the fix.

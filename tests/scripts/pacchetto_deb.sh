@@ -13,6 +13,8 @@ set -euo pipefail
 BUILD_DIR=$(cd "${1:?build folder}" && pwd)
 SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
+# A command that stops the script on its own says which one it was.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND (status $?)"' ERR
 for tool in cpack dpkg-deb dpkg-shlibdeps readelf desktop-file-validate Xvfb xauth mcookie openbox wmctrl xdotool xclip python3; do
   command -v "$tool" >/dev/null || fail "$tool not installed (scripts/install-deps.sh installs it)"
 done
@@ -175,8 +177,9 @@ esci() {
   tasti Conferma Return
   gone() { ! kill -0 "$app" 2>/dev/null; }
   wait_for 15 gone || fail "the program did not end after the confirmation"
-  wait "$app"; local rc=$?
-  [ $rc -eq 0 ] || fail "exit code $rc"
+  local rc=0
+  wait "$app" || rc=$?
+  [ $rc -eq 0 ] || { cat "$CASA/velbora.log"; fail "exit code $rc"; }
 }
 
 # First start: the company's name typed into the first field and saved.

@@ -2,6 +2,7 @@
 #include "mail/TFormServerPec.h"
 
 #include "mail/MessaggioMime.h"
+#include "mail/TFormServerSmtp.h"
 #include "masterdata/Comuni.h"
 #include "platform/Impostazioni.h"
 #include "platform/Interazione.h"
@@ -103,14 +104,7 @@ TFormServerPec::TFormServerPec(ContoPec &conto, Registro &registro, Interazione 
     campi->addRow(QStringLiteral("Mittente PEC"), EditMittente);
     campi->addRow(QStringLiteral("Indirizzo PEC dello SdI"), EditIndirizzoSdi);
 
-    PulsanteAnnulla = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
-    PulsanteAnnulla->setToolTip(QStringLiteral("Chiude la finestra senza effettuare modifiche."));
-    PulsanteConferma = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
-    PulsanteConferma->setToolTip(QStringLiteral("Conferma le modifiche ai campi sopra riportati."));
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(PulsanteAnnulla);
-    pulsanti->addWidget(PulsanteConferma);
+    QHBoxLayout *pulsanti = pulsantiServer(this, &PulsanteAnnulla, &PulsanteConferma);
 
     auto *v = new QVBoxLayout(this);
     v->addWidget(Aiuto, 1);

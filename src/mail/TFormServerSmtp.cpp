@@ -39,6 +39,19 @@ QString portaUsuale(ClientSmtp::Sicurezza sicurezza)
 
 } // namespace
 
+QHBoxLayout *pulsantiServer(QDialog *dialogo, QPushButton **annulla, QPushButton **conferma)
+{
+    *annulla = Anagrafiche::creaPulsante(dialogo, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
+    (*annulla)->setToolTip(QStringLiteral("Chiude la finestra senza effettuare modifiche."));
+    *conferma = Anagrafiche::creaPulsante(dialogo, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
+    (*conferma)->setToolTip(QStringLiteral("Conferma le modifiche ai campi sopra riportati."));
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(*annulla);
+    pulsanti->addWidget(*conferma);
+    return pulsanti;
+}
+
 TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSmtp &accesso, Registro &registro,
                                  Interazione &interazione, QWidget *parent)
     : QDialog(parent), m_smtpHost(smtpHost), m_smtpPort(smtpPort), m_registro(registro), m_interazione(interazione),
@@ -89,14 +102,7 @@ TFormServerSmtp::TFormServerSmtp(QString &smtpHost, QString &smtpPort, AccessoSm
     campi->addRow(QStringLiteral("Password"), EditPassword);
     campi->addRow(QString(), CheckMemorizzaPassword);
 
-    PulsanteAnnulla = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteAnnulla"), QStringLiteral("&Annulla"));
-    PulsanteAnnulla->setToolTip(QStringLiteral("Chiude la finestra senza effettuare modifiche."));
-    PulsanteConferma = Anagrafiche::creaPulsante(this, QStringLiteral("PulsanteConferma"), QStringLiteral("&Conferma"));
-    PulsanteConferma->setToolTip(QStringLiteral("Conferma le modifiche ai campi sopra riportati."));
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(PulsanteAnnulla);
-    pulsanti->addWidget(PulsanteConferma);
+    QHBoxLayout *pulsanti = pulsantiServer(this, &PulsanteAnnulla, &PulsanteConferma);
 
     auto *v = new QVBoxLayout(this);
     v->addWidget(Aiuto, 1);

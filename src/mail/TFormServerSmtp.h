@@ -9,6 +9,7 @@
 class Interazione;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,6 +19,9 @@ class Registro;
 // window's copies, with security and login beside them, updated together by Conferma.
 // The password is handed over to `PasswordConfermata` and never stored here. Lives for
 // the whole run.
+// Annulla and Conferma at the right, as the mail server dialogs (SMTP and PEC) show them.
+QHBoxLayout *pulsantiServer(QDialog *dialogo, QPushButton **annulla, QPushButton **conferma);
+
 class TFormServerSmtp : public QDialog
 {
     Q_OBJECT

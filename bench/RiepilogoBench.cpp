@@ -77,14 +77,21 @@ struct Anno
         t.saveToFile(IndiceAnno::percorsoIndice(dc.cartellaProgramma(), QStringLiteral("2024")));
 
         motore.impostaSorgenti(Riepilogo::sorgenti(dc));
-        const Riepilogo::Valori valori{QStringLiteral("2024"), Riepilogo::kTuttiIClienti, QStringLiteral("€."),
-                                       QDate(2024, 1, 1), QDate(2024, 12, 31)};
         motore.impostaRichiestaValore(
-            [valori](const QString &nome, QVariant &valore) { Riepilogo::ReportGetValue(valori, nome, valore); });
+            [this](const QString &nome, QVariant &valore) { Riepilogo::ReportGetValue(valori, nome, valore); });
+    }
+    // What the button does before the preview: the rows, in order, and the sums of each VAT rate.
+    void riempi()
+    {
+        IndiceAnno::ProssimoNumeroFattura(dc, QStringLiteral("2024"));
+        Riepilogo::RiepilogoPeriodo(dc, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        Riepilogo::impostaAliquote(dc, valori);
     }
     QTemporaryDir dir;
     TDC dc;
     Report::Motore motore;
+    Riepilogo::Valori valori{QStringLiteral("2024"), Riepilogo::kTuttiIClienti, QStringLiteral("€."),
+                             QDate(2024, 1, 1), QDate(2024, 12, 31)};
 };
 
 // "Riepilogo" pressed with all customers and the whole year: the steps of the button,
@@ -95,8 +102,7 @@ void BM_RiepilogoTuttiIClienti(benchmark::State &state)
     const QString modello = percorsoModello();
     int pagine = 0;
     for (auto _ : state) {
-        IndiceAnno::ProssimoNumeroFattura(anno.dc, QStringLiteral("2024"));
-        Riepilogo::RiepilogoPeriodo(anno.dc, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        anno.riempi();
         QString errore;
         if (!anno.motore.caricaModello(modello, &errore)) {
             state.SkipWithError(errore.toStdString().c_str());
@@ -117,8 +123,7 @@ void BM_RiepilogoPrimaPagina(benchmark::State &state)
     Anno anno(int(state.range(0)));
     const QString modello = percorsoModello();
     for (auto _ : state) {
-        IndiceAnno::ProssimoNumeroFattura(anno.dc, QStringLiteral("2024"));
-        Riepilogo::RiepilogoPeriodo(anno.dc, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        anno.riempi();
         QString errore;
         if (!anno.motore.caricaModello(modello, &errore)) {
             state.SkipWithError(errore.toStdString().c_str());

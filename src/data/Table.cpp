@@ -243,20 +243,28 @@ void Table::deleteRow()
 
 void Table::appendRows(std::vector<Value> &&values)
 {
-    checkBrowseMode();
     const size_t width = size_t(m_fields.size());
     if (width == 0 || values.empty())
         return;
-    const size_t count = values.size() / width;
-    m_rows.reserve(m_rows.size() + count);
-    for (size_t r = 0; r < count; ++r) {
-        const int slot = newSlot();
-        std::move(values.begin() + qsizetype(r * width), values.begin() + qsizetype((r + 1) * width),
-                  slotValues(slot));
-        clearKeys(slot);
-        m_rows.push_back(slot);
-    }
+    for (size_t r = 0; r + width <= values.size(); r += width)
+        std::move(values.begin() + qsizetype(r), values.begin() + qsizetype(r + width), appendBlankRow());
     values.clear();
+    rowsAppended();
+}
+
+Value *Table::appendBlankRow()
+{
+    checkBrowseMode();
+    const int slot = newSlot();
+    clearKeys(slot);
+    m_rows.push_back(slot);
+    return slotValues(slot);
+}
+
+void Table::rowsAppended()
+{
+    if (m_rows.empty())
+        return;
     if (m_sortColumns.empty())
         m_sortedCount = qsizetype(m_rows.size());
     m_current = int(m_rows.size()) - 1;
@@ -268,7 +276,9 @@ void Table::appendRows(std::vector<Value> &&values)
 void Table::emptyTable()
 {
     cancel();
-    dropRows();
+    // The blocks wait for the rows that come next, as a table refilled at once would
+    // otherwise give its memory back only to ask for it again.
+    dropRows(true);
     m_current = -1;
     m_eof = m_bof = true;
     emit contentChanged();
@@ -437,15 +447,38 @@ void Table::sortAllByRank() const
             keys[(i * keyCount + k) * 2 + 1] = key;
         }
     }
-    std::vector<int> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = int(i);
     const size_t width = keyCount * 2;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const auto less = [&](int a, int b) {
         const qint64 *ka = keys.data() + size_t(a) * width;
         const qint64 *kb = keys.data() + size_t(b) * width;
         return std::lexicographical_compare(ka, ka + width, kb, kb + width);
-    });
+    };
+    std::vector<int> order(n);
+    if (storageOf(m_fields[m_sortColumns[0]].type) == Storage::Text) {
+        // The first key is a rank: the rows go to its buckets in their order (the missing
+        // ones first), and each bucket is sorted by the keys that follow.
+        qint64 ranks = 0;
+        for (size_t i = 0; i < n; ++i)
+            ranks = std::max(ranks, keys[i * width + 1] + 1);
+        std::vector<size_t> start(size_t(ranks) + 2, 0);
+        const auto bucket = [&](size_t i) { return keys[i * width] ? size_t(keys[i * width + 1]) + 1 : 0; };
+        for (size_t i = 0; i < n; ++i)
+            ++start[bucket(i) + 1];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            order[next[bucket(i)]++] = int(i);
+        if (keyCount > 1)
+            for (size_t b = 0; b + 1 < start.size(); ++b)
+                if (start[b + 1] - start[b] > 1)
+                    std::stable_sort(order.begin() + qsizetype(start[b]), order.begin() + qsizetype(start[b + 1]),
+                                     less);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), less);
+    }
     std::vector<int> rows(n);
     for (size_t i = 0; i < n; ++i)
         rows[i] = m_rows[size_t(order[i])];

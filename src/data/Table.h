@@ -60,6 +60,10 @@ public:
     // Appends rows at once, as append() and post() would one by one: `values` holds
     // fieldCount() values per row, in field order. The last one becomes current.
     void appendRows(std::vector<Value> &&values);
+    // The same, a row at a time and without a copy: a new row, all null, whose values are
+    // written in place; rowsAppended() ends the appending, telling the viewers once.
+    Value *appendBlankRow();
+    void rowsAppended();
 
     // Ordering: field names separated by ';'. Stays in force for rows posted later.
     void sort(const QString &fieldNames);

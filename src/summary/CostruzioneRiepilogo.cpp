@@ -142,10 +142,7 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
         riempiPerCampi(dc, ammessa);
         return;
     }
-    const size_t larghezza = size_t(report.fieldCount());
-    std::vector<Value> righe;
     const int n = indice.rowCount();
-    righe.reserve(size_t(n) * larghezza);
     for (int i = 0; i < n; ++i) {
         const Row r = indice.rowAt(i);
         const Value &data = r[size_t(da.data)];
@@ -154,9 +151,7 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
             continue;
         const bool nota = Documenti::notaDiCredito(r[size_t(da.tipo)]);
         const double segno = nota ? -1 : 1;
-        const size_t inizio = righe.size();
-        righe.resize(inizio + larghezza);
-        Value *riga = righe.data() + inizio;
+        Value *riga = report.appendBlankRow();
         riga[a.fattura] = r[size_t(da.fattura)];
         riga[a.data] = numeroValore(FormeTesto::dataInGiorni(FormeTesto::giorniInData(data.number)));
         riga[a.denominazione] = testoValore(r[size_t(da.denominazione)]);
@@ -181,7 +176,7 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
         tipo.null = false;
         riga[a.tipo] = std::move(tipo);
     }
-    report.appendRows(std::move(righe));
+    report.rowsAppended();
 }
 
 bool nelPeriodo(const QDate &d, const QDate &da, const QDate &a)
@@ -210,25 +205,36 @@ void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QD
     });
 }
 
-QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)
+namespace {
+
+// The columns aliquoteRiga() reads, found once for all the rows of a table.
+struct ColonneAliquote
 {
-    const auto campo = [&](const QString &nome) -> const Value * {
-        const int c = t.fieldIndex(nome);
-        if (c < 0)
-            return nullptr;
-        const Row r = t.rowAt(riga);
-        return r[size_t(c)].null ? nullptr : &r[size_t(c)];
+    int ritenuta, riepilogo, totale, iva, importoIVA, importoRitenuta, tipo;
+    explicit ColonneAliquote(const Table &t)
+        : ritenuta(t.fieldIndex(QStringLiteral("Ritenuta"))), riepilogo(t.fieldIndex(QStringLiteral("RiepilogoIVA"))),
+          totale(t.fieldIndex(QStringLiteral("ImportoTotale"))), iva(t.fieldIndex(QStringLiteral("IVA"))),
+          importoIVA(t.fieldIndex(QStringLiteral("ImportoIVA"))),
+          importoRitenuta(t.fieldIndex(QStringLiteral("ImportoRitenuta"))), tipo(t.fieldIndex(kTipoDocumento))
+    {
+    }
+};
+
+QList<AliquotaRiga> aliquoteRiga(const Row &r, const ColonneAliquote &c)
+{
+    const auto campo = [&](int colonna) -> const Value * {
+        return colonna < 0 || r[size_t(colonna)].null ? nullptr : &r[size_t(colonna)];
     };
-    const Value *ritenuta = campo(QStringLiteral("Ritenuta"));
+    const Value *ritenuta = campo(c.ritenuta);
     const double percentualeRitenuta = ritenuta ? ritenuta->number : 0;
     QList<AliquotaRiga> out;
-    if (const Value *r = campo(QStringLiteral("RiepilogoIVA"))) {
+    if (const Value *riepilogo = campo(c.riepilogo); riepilogo && !riepilogo->text.isEmpty()) {
         // A credit note's breakdown is stored as issued, and taken off here.
-        const bool nota = Documenti::notaDiCredito(t, riga);
-        const auto segno = [nota](const Importi::Centesimi &c) {
-            return nota ? Importi::Centesimi::daValore(-c.valore()) : c;
+        const bool nota = c.tipo >= 0 && Documenti::notaDiCredito(r[size_t(c.tipo)]);
+        const auto segno = [nota](const Importi::Centesimi &x) {
+            return nota ? Importi::Centesimi::daValore(-x.valore()) : x;
         };
-        for (AliquoteIVA::Voce v : AliquoteIVA::daCompatto(r->text).voci) {
+        for (AliquoteIVA::Voce v : AliquoteIVA::daCompatto(riepilogo->text).voci) {
             v.imponibile = segno(v.imponibile);
             v.imposta = segno(v.imposta);
             // Natures of one rate are one rate here.
@@ -241,15 +247,15 @@ QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)
         }
     }
     if (out.isEmpty()) {
-        const Value *totale = campo(QStringLiteral("ImportoTotale"));
-        const Value *iva = campo(QStringLiteral("IVA"));
-        const Value *importoIVA = campo(QStringLiteral("ImportoIVA"));
+        const Value *totale = campo(c.totale);
+        const Value *iva = campo(c.iva);
+        const Value *importoIVA = campo(c.importoIVA);
         AliquotaRiga a;
         a.aliquota = iva ? FormeTesto::arrotonda(iva->number, 2) : 0;
         a.imponibile = Importi::Centesimi::daValore(totale ? totale->number : 0);
         a.imposta = importoIVA ? Importi::Centesimi::daValore(importoIVA->number)
                                : AliquoteIVA::imposta(a.imponibile, a.aliquota);
-        const Value *importoRitenuta = campo(QStringLiteral("ImportoRitenuta"));
+        const Value *importoRitenuta = campo(c.importoRitenuta);
         a.ritenuta = importoRitenuta ? Importi::Centesimi::daValore(importoRitenuta->number)
                                      : AliquoteIVA::imposta(a.imponibile, percentualeRitenuta);
         out << a;
@@ -261,12 +267,14 @@ QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)
     return out;
 }
 
-QList<Valori::Somme> sommeAliquote(const TDC &dc)
+// The sums of every rate of the summary's rows, highest rate first.
+std::map<double, Valori::Somme, std::greater<>> sommePerAliquota(const TDC &dc)
 {
     const Table &report = dc.TabellaFattureReport;
+    const ColonneAliquote colonne(report);
     std::map<double, Valori::Somme, std::greater<>> somme;
     for (int i = 0; i < report.rowCount(); ++i) {
-        for (const AliquotaRiga &a : aliquoteRiga(report, i)) {
+        for (const AliquotaRiga &a : aliquoteRiga(report.rowAt(i), colonne)) {
             Valori::Somme &s = somme[a.aliquota];
             ++s.fatture;
             s.imponibile += a.imponibile;
@@ -274,22 +282,40 @@ QList<Valori::Somme> sommeAliquote(const TDC &dc)
             s.ritenuta += a.ritenuta;
         }
     }
+    return somme;
+}
+
+} // namespace
+
+QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)
+{
+    return aliquoteRiga(t.rowAt(riga), ColonneAliquote(t));
+}
+
+QList<Valori::Somme> sommeAliquote(const TDC &dc)
+{
     QList<Valori::Somme> out;
-    for (const auto &[aliquota, s] : somme)
+    for (const auto &[aliquota, s] : sommePerAliquota(dc))
         out << s;
     return out;
 }
 
 QList<double> aliquoteIVA(const TDC &dc)
 {
-    const Table &report = dc.TabellaFattureReport;
     QList<double> aliquote;
-    for (int i = 0; i < report.rowCount(); ++i)
-        for (const AliquotaRiga &a : aliquoteRiga(report, i))
-            if (!aliquote.contains(a.aliquota))
-                aliquote << a.aliquota;
-    std::sort(aliquote.begin(), aliquote.end(), std::greater<>());
+    for (const auto &[aliquota, s] : sommePerAliquota(dc))
+        aliquote << aliquota;
     return aliquote;
+}
+
+void impostaAliquote(const TDC &dc, Valori &valori)
+{
+    valori.aliquote.clear();
+    valori.somme.clear();
+    for (const auto &[aliquota, s] : sommePerAliquota(dc)) {
+        valori.aliquote << aliquota;
+        valori.somme << s;
+    }
 }
 
 namespace {

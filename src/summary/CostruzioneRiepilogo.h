@@ -57,6 +57,8 @@ inline constexpr int kSlotAliquote = 8;
 QList<double> aliquoteIVA(const TDC &dc);
 // The same rates with their sums, in the same order.
 QList<Valori::Somme> sommeAliquote(const TDC &dc);
+// Both of them into `valori`, in one pass over the rows.
+void impostaAliquote(const TDC &dc, Valori &valori);
 // The VAT breakdown of row `riga` of a table with the year index's fields: the stored one,
 // or for a row of one rate (an index written before rows had it), its rate with its total
 // and VAT.

@@ -132,8 +132,7 @@ void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
     if (!Report.caricaModello(percorsoModello, &errore))
         throw Errore(errore);
     m_valori = valori ? valori() : Riepilogo::Valori();
-    m_valori.aliquote = Riepilogo::aliquoteIVA(m_dc);
-    m_valori.somme = Riepilogo::sommeAliquote(m_dc);
+    Riepilogo::impostaAliquote(m_dc, m_valori);
     // The first page is shown as soon as it is made; the others follow while it is looked at.
     std::shared_ptr<Report::PreparazioneGraduale> pagine = Report.preparaGradualmente();
     if (!pagine || pagine->numeroPagine() == 0)

@@ -4,6 +4,8 @@
 #include "platform/FormeTesto.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace Importi {
@@ -198,7 +200,41 @@ Centesimi Centesimi::daValore(double valore)
 {
     if (!std::isfinite(valore))
         return {};
+    if constexpr (std::numeric_limits<long double>::digits >= 64) {
+        // An amount below a billion has its 15 significant digits to within 1e-4 of a cent:
+        // a fraction of a cent at least 1e-3 away from one half rounds as theirs does.
+        const long double x = (long double)std::fabs(valore) * 100;
+        if (x < 1e11L) {
+            const long double intera = std::floor(x);
+            const long double resto = x - intera;
+            if (std::fabs(resto - 0.5L) >= 1e-3L) {
+                const qint64 c = qint64(intera) + (resto > 0.5L ? 1 : 0);
+                return daIntero(valore < 0 ? -c : c);
+            }
+        }
+    }
     return daDecimale(QString::fromLatin1(QByteArray::number(valore, 'e', 14))).value_or(Centesimi());
+}
+
+Centesimi Centesimi::daIntero(qint64 centesimi)
+{
+    Centesimi c;
+    if (centesimi == 0)
+        return c;
+    c.m_negativo = centesimi < 0;
+    // The magnitude, also of the smallest qint64.
+    c.m_cifre = QByteArray::number(centesimi < 0 ? 0 - quint64(centesimi) : quint64(centesimi));
+    return c;
+}
+
+std::optional<qint64> Centesimi::intero() const
+{
+    if (m_cifre.size() > 17)
+        return std::nullopt;
+    qint64 n = 0;
+    for (const char c : m_cifre)
+        n = n * 10 + (c - '0');
+    return m_negativo ? -n : n;
 }
 
 Centesimi &Centesimi::operator+=(const Centesimi &altro)
@@ -207,6 +243,11 @@ Centesimi &Centesimi::operator+=(const Centesimi &altro)
         return *this;
     if (zero()) {
         *this = altro;
+        return *this;
+    }
+    // Amounts of up to 17 digits add as whole numbers.
+    if (const auto a = intero(), b = altro.intero(); a && b) {
+        *this = daIntero(*a + *b);
         return *this;
     }
     if (m_negativo == altro.m_negativo) {
@@ -239,6 +280,10 @@ QString Centesimi::testo() const
 
 double Centesimi::valore() const
 {
+    // Cents below 2^53 are exact doubles, and their quotient by 100 is the double nearest
+    // the decimal, as reading it gives.
+    if (const auto n = intero(); n && std::abs(*n) < (qint64(1) << 53))
+        return double(*n) / 100.0;
     QByteArray cifre = m_cifre;
     if (cifre.size() < 3)
         cifre.prepend(QByteArray(3 - cifre.size(), '0'));

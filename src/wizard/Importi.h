@@ -23,6 +23,10 @@ class Centesimi
     static std::optional<Centesimi> prodotto(QStringView a, QStringView b);
     // A stored amount, through its 15-digit decimal form: the digits a double holds.
     static Centesimi daValore(double valore);
+    // A whole number of cents.
+    static Centesimi daIntero(qint64 centesimi);
+    // The number of cents, when it has at most 17 digits.
+    std::optional<qint64> intero() const;
 
     Centesimi &operator+=(const Centesimi &altro);
     bool operator==(const Centesimi &altro) const = default;

@@ -2,6 +2,9 @@
 #include "wizard/Importi.h"
 #include "archive/IndiceAnno.h"
 #include "platform/FormeTesto.h"
+#include "wizard/AliquoteIVA.h"
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,46 @@ TEST_F(ImportiTest, SommaInCentesimiDaiValoriMemorizzati)
     EXPECT_EQ(totale.testo().toStdString(), "0,00");
     EXPECT_EQ(Centesimi::daValore(1234567.89).testo().toStdString(), "1234567,89");
     EXPECT_EQ(Centesimi::daValore(2.675).testo().toStdString(), "2,68");
+}
+
+// Stored amounts, sums and VAT on them give, however they are worked out, the cents their
+// decimal digits give: small and large amounts, halves of a cent, negative ones.
+TEST_F(ImportiTest, LeScorciatoieDanoICentesimiDelleCifre)
+{
+    std::mt19937_64 rng(2612);
+    std::vector<double> valori = {0.005, 0.015, 2.675, 1.005, -1.005, 999999999.995, 1e9, 1e12 + 0.5, -0.0, 1e-9};
+    for (int i = 0; i < 20000; ++i) {
+        valori.push_back(double(qint64(rng() % 2000000000) - 1000000000) / 100.0);
+        valori.push_back((double(rng() % 100000000) + 0.5) / 100.0);
+        valori.push_back(double(rng() % 1000000) / 1000.0 * (i % 2 ? 1.22 : -0.04));
+    }
+    const QList<double> aliquote = {22, 10, 5, 4, 0.5, 12.34, 100, -4, 999.99};
+    Centesimi somma;
+    for (const double v : valori) {
+        const Centesimi c = Centesimi::daValore(v);
+        const std::optional<Centesimi> cifre = Centesimi::daDecimale(QString::fromLatin1(QByteArray::number(v, 'e', 14)));
+        ASSERT_TRUE(cifre);
+        ASSERT_EQ(c.testo().toStdString(), cifre->testo().toStdString()) << v;
+        ASSERT_EQ(c.valore(), QString(c.testo()).replace(u',', u'.').toDouble()) << v;
+        somma += c;
+        for (const double a : {aliquote[int(rng() % aliquote.size())]}) {
+            const QString base = QString(c.testo()).replace(u',', u'.');
+            const auto atteso = Centesimi::prodotto(base, QString::number(a, 'f', 2) + QStringLiteral("e-2"));
+            ASSERT_EQ(AliquoteIVA::imposta(c, a).testo().toStdString(), testo(atteso)) << v << " " << a;
+        }
+    }
+    // The sum of the same amounts, as whole numbers of cents.
+    qint64 attesa = 0;
+    for (const double v : valori)
+        attesa += *Centesimi::daValore(v).intero();
+    EXPECT_EQ(somma.intero().value_or(-1), attesa);
+    // Beyond 17 digits the sum goes on in digits.
+    Centesimi grande = *Centesimi::daDecimale(QStringLiteral("999999999999999999.99"));
+    grande += *Centesimi::daDecimale(QStringLiteral("0.01"));
+    EXPECT_EQ(grande.testo().toStdString(), "1000000000000000000,00");
+    EXPECT_FALSE(grande.intero());
+    grande += *Centesimi::daDecimale(QStringLiteral("-1000000000000000000.01"));
+    EXPECT_EQ(grande.testo().toStdString(), "-0,01");
 }
 
 TEST_F(ImportiTest, ImportoDiUnaRigaDaiTestiDigitati)

@@ -6,6 +6,7 @@
 #include <QCollatorSortKey>
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,6 +72,15 @@ public:
 
     // Rows in the current order, for writers and viewers.
     Row rowAt(int index) const;
+    // Every row, in the order they lie in memory (which is no order to rely on): for a pass
+    // whose result does not hang on the order, such as a sum, it reads memory straight through.
+    template <class F> void forEachRow(F &&f) const
+    {
+        std::vector<int> stored(m_rows);
+        std::sort(stored.begin(), stored.end());
+        for (const int slot : stored)
+            f(Row(slotValues(slot), m_fields.size()));
+    }
 
     // A field more after the existing ones; stored rows get it null.
     void addField(const FieldDef &def);

@@ -273,15 +273,16 @@ std::map<double, Valori::Somme, std::greater<>> sommePerAliquota(const TDC &dc)
     const Table &report = dc.TabellaFattureReport;
     const ColonneAliquote colonne(report);
     std::map<double, Valori::Somme, std::greater<>> somme;
-    for (int i = 0; i < report.rowCount(); ++i) {
-        for (const AliquotaRiga &a : aliquoteRiga(report.rowAt(i), colonne)) {
+    // Sums of cents come out the same in any order.
+    report.forEachRow([&](const Row &riga) {
+        for (const AliquotaRiga &a : aliquoteRiga(riga, colonne)) {
             Valori::Somme &s = somme[a.aliquota];
             ++s.fatture;
             s.imponibile += a.imponibile;
             s.imposta += a.imposta;
             s.ritenuta += a.ritenuta;
         }
-    }
+    });
     return somme;
 }
 

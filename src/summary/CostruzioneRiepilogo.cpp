@@ -267,14 +267,73 @@ QList<AliquotaRiga> aliquoteRiga(const Row &r, const ColonneAliquote &c)
     return out;
 }
 
+// The one rate of a row without a stored breakdown, in whole cents, as aliquoteRiga() gives
+// it; nothing for a row with a breakdown, or whose cents need their decimal digits.
+struct RigaIntera
+{
+    double aliquota;
+    qint64 imponibile, imposta, ritenuta;
+};
+std::optional<RigaIntera> rigaIntera(const Row &r, const ColonneAliquote &c)
+{
+    const auto campo = [&](int colonna) -> const Value * {
+        return colonna < 0 || r[size_t(colonna)].null ? nullptr : &r[size_t(colonna)];
+    };
+    if (const Value *riepilogo = campo(c.riepilogo); riepilogo && !riepilogo->text.isEmpty())
+        return std::nullopt;
+    const Value *totale = campo(c.totale), *iva = campo(c.iva), *importoIVA = campo(c.importoIVA);
+    const Value *ritenuta = campo(c.ritenuta), *importoRitenuta = campo(c.importoRitenuta);
+    RigaIntera out;
+    out.aliquota = iva ? FormeTesto::arrotonda(iva->number, 2) : 0;
+    const auto imponibile = Importi::Centesimi::centesimiDiValore(totale ? totale->number : 0);
+    if (!imponibile)
+        return std::nullopt;
+    const auto imposta = importoIVA ? Importi::Centesimi::centesimiDiValore(importoIVA->number)
+                                    : AliquoteIVA::impostaIntera(*imponibile, out.aliquota);
+    const auto trattenuta = importoRitenuta ? Importi::Centesimi::centesimiDiValore(importoRitenuta->number)
+                                            : AliquoteIVA::impostaIntera(*imponibile, ritenuta ? ritenuta->number : 0);
+    if (!imposta || !trattenuta)
+        return std::nullopt;
+    out.imponibile = *imponibile;
+    out.imposta = *imposta;
+    out.ritenuta = *trattenuta;
+    return out;
+}
+
 // The sums of every rate of the summary's rows, highest rate first.
 std::map<double, Valori::Somme, std::greater<>> sommePerAliquota(const TDC &dc)
 {
     const Table &report = dc.TabellaFattureReport;
     const ColonneAliquote colonne(report);
     std::map<double, Valori::Somme, std::greater<>> somme;
+    // Rows of one rate add up in whole cents (each below 1e13, so a year of them cannot
+    // overflow before it is carried over); the others in digits.
+    struct Intere
+    {
+        int fatture = 0;
+        qint64 imponibile = 0, imposta = 0, ritenuta = 0;
+    };
+    std::map<double, Intere, std::greater<>> intere;
+    const auto riporta = [&](double aliquota, Intere &i) {
+        Valori::Somme &s = somme[aliquota];
+        s.fatture += i.fatture;
+        s.imponibile += Importi::Centesimi::daIntero(i.imponibile);
+        s.imposta += Importi::Centesimi::daIntero(i.imposta);
+        s.ritenuta += Importi::Centesimi::daIntero(i.ritenuta);
+        i = Intere();
+    };
     // Sums of cents come out the same in any order.
     report.forEachRow([&](const Row &riga) {
+        if (const std::optional<RigaIntera> r = rigaIntera(riga, colonne)) {
+            Intere &i = intere[r->aliquota];
+            ++i.fatture;
+            i.imponibile += r->imponibile;
+            i.imposta += r->imposta;
+            i.ritenuta += r->ritenuta;
+            if (i.fatture % 100000 == 0)
+                riporta(r->aliquota, i);
+            return;
+        }
         for (const AliquotaRiga &a : aliquoteRiga(riga, colonne)) {
             Valori::Somme &s = somme[a.aliquota];
             ++s.fatture;
@@ -283,6 +342,8 @@ std::map<double, Valori::Somme, std::greater<>> sommePerAliquota(const TDC &dc)
             s.ritenuta += a.ritenuta;
         }
     });
+    for (auto &[aliquota, i] : intere)
+        riporta(aliquota, i);
     return somme;
 }
 

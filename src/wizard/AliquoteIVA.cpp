@@ -84,19 +84,27 @@ void Riepilogo::chiudi(const Cassa &conCassa)
         aliquotaMassima = voci.first().aliquota;
 }
 
+std::optional<qint64> impostaIntera(qint64 base, double aliquota)
+{
+    if (base == 0 || !std::isfinite(aliquota) || aliquota == 0)
+        return 0;
+    // An amount below 1e13 cents at a rate below 1,000 %, in hundredths of a point: their
+    // product is whole, and rounds half away from zero to cents as the digits do.
+    const double r = normalizzata(aliquota);
+    if (std::abs(base) >= qint64(10000000000000) || std::fabs(r) >= 1000)
+        return std::nullopt;
+    const qint64 p = base * std::llround(r * 100); // below 1e13 x 1e5: no overflow
+    const qint64 c = (std::abs(p) + 5000) / 10000;
+    return p < 0 ? -c : c;
+}
+
 Centesimi imposta(const Centesimi &base, double aliquota)
 {
     if (base.zero() || !std::isfinite(aliquota) || aliquota == 0)
         return {};
-    // An amount below 1e13 cents at a rate below 1,000 %, in hundredths of a point: their
-    // product is whole, and rounds half away from zero to cents as the digits do.
-    const double r = normalizzata(aliquota);
-    if (const auto b = base.intero(); b && std::abs(*b) < qint64(10000000000000) && std::fabs(r) < 1000) {
-        const qint64 centesimiDiPunto = std::llround(r * 100);
-        const qint64 p = *b * centesimiDiPunto; // below 1e13 x 1e5: no overflow
-        const qint64 c = (std::abs(p) + 5000) / 10000;
-        return Centesimi::daIntero(p < 0 ? -c : c);
-    }
+    if (const auto b = base.intero())
+        if (const auto c = impostaIntera(*b, aliquota))
+            return Centesimi::daIntero(*c);
     return Centesimi::prodotto(conPunto(base), QString::number(normalizzata(aliquota), 'f', 2) + QStringLiteral("e-2"))
         .value_or(Centesimi());
 }

@@ -62,6 +62,8 @@ struct Riepilogo
 
 // The VAT of `base` at `aliquota` percent, rounded half away from zero to the cent.
 Importi::Centesimi imposta(const Importi::Centesimi &base, double aliquota);
+// The same on whole cents, when it needs no decimal digits; else nothing.
+std::optional<qint64> impostaIntera(qint64 base, double aliquota);
 
 // The rate and nature of line `riga` of `righe`, its own or else the header's.
 double aliquotaRiga(const Table &righe, int riga, double ivaTestata);

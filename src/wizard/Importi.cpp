@@ -196,23 +196,30 @@ std::optional<Centesimi> Centesimi::prodotto(QStringView a, QStringView b)
     return c;
 }
 
-Centesimi Centesimi::daValore(double valore)
+std::optional<qint64> Centesimi::centesimiDiValore(double valore)
 {
-    if (!std::isfinite(valore))
-        return {};
     if constexpr (std::numeric_limits<long double>::digits >= 64) {
         // An amount below a billion has its 15 significant digits to within 1e-4 of a cent:
         // a fraction of a cent at least 1e-3 away from one half rounds as theirs does.
         const long double x = (long double)std::fabs(valore) * 100;
-        if (x < 1e11L) {
+        if (x < 1e11L) { // false for NaN
             const long double intera = std::floor(x);
             const long double resto = x - intera;
             if (std::fabs(resto - 0.5L) >= 1e-3L) {
                 const qint64 c = qint64(intera) + (resto > 0.5L ? 1 : 0);
-                return daIntero(valore < 0 ? -c : c);
+                return valore < 0 ? -c : c;
             }
         }
     }
+    return std::nullopt;
+}
+
+Centesimi Centesimi::daValore(double valore)
+{
+    if (!std::isfinite(valore))
+        return {};
+    if (const auto c = centesimiDiValore(valore))
+        return daIntero(*c);
     return daDecimale(QString::fromLatin1(QByteArray::number(valore, 'e', 14))).value_or(Centesimi());
 }
 

@@ -23,6 +23,9 @@ class Centesimi
     static std::optional<Centesimi> prodotto(QStringView a, QStringView b);
     // A stored amount, through its 15-digit decimal form: the digits a double holds.
     static Centesimi daValore(double valore);
+    // The cents of daValore() as a whole number, when they come without the decimal
+    // digits (an amount below a billion, not within 1e-5 of half a cent); else nothing.
+    static std::optional<qint64> centesimiDiValore(double valore);
     // A whole number of cents.
     static Centesimi daIntero(qint64 centesimi);
     // The number of cents, when it has at most 17 digits.

@@ -11,6 +11,8 @@
 #include "summary/TFormSceltaRiepilogo.h"
 
 #include <QComboBox>
+#include <map>
+#include <random>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -817,6 +819,55 @@ TEST(RiepilogoRiempimento, ValueByValueMakesTheRowsTheFieldsMake)
     EXPECT_EQ(attesi.size(), 4); // the rows of 2023 and without a date are left out
     EXPECT_EQ(riempi(propri, false), attesi);
     FormeTesto::impostaLocale(std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// The sums of each rate, whole cents where they fit and digits where they do not, are the
+// sums of every row's own breakdown.
+TEST(RiepilogoRiempimento, TheSumsOfEachRateAreThoseOfTheRows)
+{
+    TDC dc(QStringLiteral("/nonexistent/"));
+    Table &t = dc.TabellaFattureReport;
+    std::mt19937 rng(12);
+    for (int i = 0; i < 3000; ++i) {
+        t.append();
+        t.fieldByName(QStringLiteral("Fattura")).setAsInteger(i);
+        const double grande = i % 500 == 0 ? 1e12 : 1;
+        t.fieldByName(QStringLiteral("ImportoTotale")).setAsFloat(double(int(rng() % 2000000) - 100000) / 100 * grande);
+        t.fieldByName(QStringLiteral("IVA")).setAsFloat(QList<double>{22, 10, 4, 0, 5.5}[int(rng() % 5)]);
+        t.fieldByName(QStringLiteral("Ritenuta")).setAsFloat(i % 3 ? 0 : 20);
+        if (i % 7 == 0)
+            t.fieldByName(QStringLiteral("ImportoIVA")).setAsFloat(double(rng() % 100000) / 100 + 0.005);
+        if (i % 11 == 0)
+            t.fieldByName(QStringLiteral("RiepilogoIVA")).setAsString(QStringLiteral("22|100.00|22.00;0N4|80.50|0.00"));
+        if (i % 13 == 0)
+            t.fieldByName(QStringLiteral("TipoDocumento")).setAsString(QStringLiteral("TD04"));
+        t.post();
+    }
+    std::map<double, Riepilogo::Valori::Somme, std::greater<>> attese;
+    for (int r = 0; r < t.rowCount(); ++r)
+        for (const Riepilogo::AliquotaRiga &a : Riepilogo::aliquoteRiga(t, r)) {
+            auto &s = attese[a.aliquota];
+            ++s.fatture;
+            s.imponibile += a.imponibile;
+            s.imposta += a.imposta;
+            s.ritenuta += a.ritenuta;
+        }
+    Riepilogo::Valori v;
+    Riepilogo::impostaAliquote(dc, v);
+    ASSERT_EQ(v.aliquote.size(), qsizetype(attese.size()));
+    int k = 0;
+    for (const auto &[aliquota, s] : attese) {
+        EXPECT_EQ(v.aliquote[k], aliquota);
+        EXPECT_EQ(v.somme[k].fatture, s.fatture) << aliquota;
+        EXPECT_EQ(v.somme[k].imponibile.testo().toStdString(), s.imponibile.testo().toStdString()) << aliquota;
+        EXPECT_EQ(v.somme[k].imposta.testo().toStdString(), s.imposta.testo().toStdString()) << aliquota;
+        EXPECT_EQ(v.somme[k].ritenuta.testo().toStdString(), s.ritenuta.testo().toStdString()) << aliquota;
+        ++k;
+    }
 }
 
 } // namespace

@@ -35,7 +35,7 @@ versione=$(dpkg-deb -f "$DEB" Version)
 [ "$(basename "$DEB")" = "velbora_${versione}_$(dpkg --print-architecture).deb" ] ||
   fail "package name $(basename "$DEB")"
 dipende=$(dpkg-deb -f "$DEB" Depends)
-for lib in libqt6widgets6 libqt6printsupport6 libqt6network6 'libzip[0-9]'; do
+for lib in libqt6widgets6 libqt6printsupport6 libqt6network6 'libzip[0-9]' libxml2; do
   grep -Eq "(^|, )$lib( |,|$)" <<<"$dipende" || fail "Depends lacks $lib: $dipende"
 done
 
@@ -83,6 +83,8 @@ done
 for programma in velbora velbora-tabella; do
   readelf -lW "$ROOT/usr/bin/$programma" | grep -q GNU_RELRO || fail "$programma: no RELRO"
   readelf -dW "$ROOT/usr/bin/$programma" | grep -q "BIND_NOW" || fail "$programma: no BIND_NOW"
+  # libzip and libxml2 are opened when first used, not loaded at every start.
+  ! readelf -dW "$ROOT/usr/bin/$programma" | grep -E "NEEDED.*(libzip|libxml2)" || fail "$programma links libzip or libxml2"
 done
 # lintian, when installed: no error and no warning.
 if command -v lintian >/dev/null; then

@@ -64,7 +64,7 @@ if [ -e "$SOURCE_DIR/.git" ] && command -v git >/dev/null; then
   atteso="$(cat "$SOURCE_DIR/VERSIONE").$(git -C "$SOURCE_DIR" rev-list --count "$base..HEAD")"
   [ "$versione" = "$atteso" ] || fail "version $versione, git says $atteso (is the build older than the last commit?)"
 fi
-riassunto=$(dpkg-deb -f "$DEB" Description | head -n 1)
+riassunto=$(dpkg-deb -f "$DEB" Description | sed -n 1p)
 [ -n "$riassunto" ] && [ ${#riassunto} -le 80 ] || fail "summary \"$riassunto\""
 dpkg-deb -f "$DEB" Description | awk 'NR > 1 && length($0) > 80 { exit 1 }' || fail "description lines over 80 columns"
 

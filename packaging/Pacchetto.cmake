@@ -67,6 +67,8 @@ if(UNIX AND NOT APPLE)
   endforeach()
   install(FILES packaging/copyright "${VELBORA_DOC}/changelog.gz"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/velbora")
+  install(FILES packaging/velbora.lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+    RENAME velbora)
   install(FILES "${VELBORA_DOC}/velbora.1.gz" "${VELBORA_DOC}/velbora-tabella.1.gz"
     DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()

@@ -37,6 +37,10 @@ qt_add_resources(velbora "velbora_icone"
 
 # The support tool travels with the program: reading a user's table files needs no build.
 install(TARGETS velbora velbora-tabella RUNTIME DESTINATION "${VELBORA_INSTALL_BINDIR}")
+if(TARGET velbora-rete)
+  # A folder of its own below lib/velbora: no other program's loader looks there.
+  install(TARGETS velbora-rete LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/velbora/moduli")
+endif()
 install(FILES ${VELBORA_TEMPLATES} DESTINATION "${VELBORA_INSTALL_MODELLI}/Report")
 
 if(UNIX AND NOT APPLE)

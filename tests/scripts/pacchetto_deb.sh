@@ -53,6 +53,8 @@ attesi=(/usr/bin/velbora
 for lato in 16 22 24 32 48 64 128 256; do
   attesi+=("/usr/share/icons/hicolor/${lato}x${lato}/apps/velbora.png")
 done
+# The network module, where the build makes one.
+[ ! -e "$BUILD_DIR/libvelbora-rete.so" ] || attesi+=(/usr/lib/velbora/moduli/libvelbora-rete.so)
 for f in "${attesi[@]}"; do
   grep -Fxq "$f" "$WORK/contenuto" || { cat "$WORK/contenuto"; fail "$f not in the package"; }
 done
@@ -159,6 +161,11 @@ avvia() {
   app=$!
   pids+=($app)
   wait_for 30 has_title Velbora || fail "no window titled Velbora"
+  # The network module is opened from its installed folder once the start is complete.
+  if [ -e "$ROOT/usr/lib/velbora/moduli/libvelbora-rete.so" ]; then
+    modulo() { grep -q "/usr/lib/velbora/moduli/libvelbora-rete.so" "/proc/$app/maps" 2>/dev/null; }
+    wait_for 10 modulo || fail "the network module was not opened"
+  fi
 }
 # Impostazioni -> Dati azienda... from the keyboard.
 apri_ditta() {

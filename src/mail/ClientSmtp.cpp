@@ -9,7 +9,7 @@
 namespace {
 
 // Stands in for the network module when it cannot be opened: every Open fails, later,
-// through the event loop, with the reason in ultimoErrore.
+// through the event loop, with the reason in ultimoErrore and rispostaServer.
 class ClientSenzaRete : public ClientSmtp
 {
   public:
@@ -25,8 +25,9 @@ class ClientSenzaRete : public ClientSmtp
     {
         Password.fill(u'\0');
         Password.clear();
+        // Shown as the detail of the failure, where a server's reply would be.
         m_ultimoErrore = m_motivo;
-        m_risposta.clear();
+        m_risposta = m_motivo;
         QTimer::singleShot(0, this, [this, richiesta, errore] { emit RequestDone(richiesta, errore); });
     }
     QString m_motivo;

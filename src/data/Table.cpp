@@ -8,8 +8,11 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -238,6 +241,30 @@ void Table::deleteRow()
     emit currentChanged(m_current);
 }
 
+void Table::appendRows(std::vector<Value> &&values)
+{
+    checkBrowseMode();
+    const size_t width = size_t(m_fields.size());
+    if (width == 0 || values.empty())
+        return;
+    const size_t count = values.size() / width;
+    m_rows.reserve(m_rows.size() + count);
+    for (size_t r = 0; r < count; ++r) {
+        const int slot = newSlot();
+        std::move(values.begin() + qsizetype(r * width), values.begin() + qsizetype((r + 1) * width),
+                  slotValues(slot));
+        clearKeys(slot);
+        m_rows.push_back(slot);
+    }
+    values.clear();
+    if (m_sortColumns.empty())
+        m_sortedCount = qsizetype(m_rows.size());
+    m_current = int(m_rows.size()) - 1;
+    m_eof = m_bof = false;
+    emit contentChanged();
+    emit currentChanged(m_current);
+}
+
 void Table::emptyTable()
 {
     cancel();
@@ -304,6 +331,12 @@ void Table::ensureOrder() const
         m_sortedCount = qsizetype(m_rows.size());
         return;
     }
+    // Many new rows (a table filled at once) are cheaper to order by ranks than by keys.
+    const size_t tail = m_rows.size() - size_t(m_sortedCount);
+    if (tail >= 256 && tail * 4 >= m_rows.size()) {
+        sortAllByRank();
+        return;
+    }
     // Rows posted since the last look form an unsorted tail: sort it and merge it in,
     // stably, so equal rows keep the order in which they were posted.
     const int current = m_current >= 0 ? m_rows[m_current] : -1;
@@ -328,6 +361,98 @@ void Table::ensureOrder() const
     m_sortedCount = qsizetype(m_rows.size());
     if (current >= 0) {
         for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i] == current) {
+                m_current = int(i);
+                break;
+            }
+    }
+}
+
+// Orders every row at once, as the keys would: each text is collated once per distinct
+// value and stands as its rank among them, so the rows compare by whole numbers. The sort
+// is stable over the rows as they stand, which puts equal rows in the order they came.
+void Table::sortAllByRank() const
+{
+    const int current = m_current >= 0 ? m_rows[m_current] : -1;
+    const size_t n = m_rows.size();
+    const size_t keyCount = m_sortColumns.size();
+    // Per row and key: whether the value is there (a missing one comes first), then the value.
+    std::vector<qint64> keys(n * keyCount * 2);
+    for (size_t k = 0; k < keyCount; ++k) {
+        const int col = m_sortColumns[k];
+        const Storage storage = storageOf(m_fields[col].type);
+        if (storage == Storage::Text) {
+            QHash<QString, int> distinct;
+            std::vector<int> which(n, -1);
+            for (size_t i = 0; i < n; ++i) {
+                const Value &v = slotValues(m_rows[i])[col];
+                if (v.null)
+                    continue;
+                auto d = distinct.find(v.text);
+                if (d == distinct.end())
+                    d = distinct.insert(v.text, int(distinct.size()));
+                which[i] = d.value();
+            }
+            std::vector<QString> texts(size_t(distinct.size()));
+            for (auto it = distinct.cbegin(); it != distinct.cend(); ++it)
+                texts[size_t(it.value())] = it.key();
+            QCollator collator = makeCollator();
+            std::vector<QCollatorSortKey> sortKeys;
+            sortKeys.reserve(texts.size());
+            for (const QString &t : texts)
+                sortKeys.push_back(collator.sortKey(t));
+            std::vector<int> byKey(texts.size());
+            for (size_t i = 0; i < byKey.size(); ++i)
+                byKey[i] = int(i);
+            std::sort(byKey.begin(), byKey.end(),
+                      [&](int a, int b) { return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0; });
+            std::vector<qint64> rank(texts.size());
+            qint64 r = 0;
+            for (size_t i = 0; i < byKey.size(); ++i) {
+                if (i > 0 && sortKeys[size_t(byKey[i - 1])].compare(sortKeys[size_t(byKey[i])]) != 0)
+                    ++r;
+                rank[size_t(byKey[i])] = r;
+            }
+            for (size_t i = 0; i < n; ++i)
+                if (which[i] >= 0) {
+                    keys[(i * keyCount + k) * 2] = 1;
+                    keys[(i * keyCount + k) * 2 + 1] = rank[size_t(which[i])];
+                }
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const Value &v = slotValues(m_rows[i])[col];
+            if (v.null)
+                continue;
+            qint64 key = 0;
+            if (storage == Storage::Integer) {
+                key = v.integer;
+            } else if (v.number != 0) { // -0 and 0 are equal
+                // The bits of a double, turned so that whole numbers order as the doubles do.
+                std::memcpy(&key, &v.number, sizeof key);
+                if (key < 0)
+                    key ^= std::numeric_limits<qint64>::max();
+            }
+            keys[(i * keyCount + k) * 2] = 1;
+            keys[(i * keyCount + k) * 2 + 1] = key;
+        }
+    }
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = int(i);
+    const size_t width = keyCount * 2;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const qint64 *ka = keys.data() + size_t(a) * width;
+        const qint64 *kb = keys.data() + size_t(b) * width;
+        return std::lexicographical_compare(ka, ka + width, kb, kb + width);
+    });
+    std::vector<int> rows(n);
+    for (size_t i = 0; i < n; ++i)
+        rows[i] = m_rows[size_t(order[i])];
+    m_rows.swap(rows);
+    m_sortedCount = qsizetype(n);
+    if (current >= 0) {
+        for (size_t i = 0; i < n; ++i)
             if (m_rows[i] == current) {
                 m_current = int(i);
                 break;

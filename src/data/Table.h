@@ -57,6 +57,9 @@ public:
     void cancel();
     void deleteRow();
     void emptyTable();
+    // Appends rows at once, as append() and post() would one by one: `values` holds
+    // fieldCount() values per row, in field order. The last one becomes current.
+    void appendRows(std::vector<Value> &&values);
 
     // Ordering: field names separated by ';'. Stays in force for rows posted later.
     void sort(const QString &fieldNames);
@@ -89,6 +92,7 @@ private:
     void finishLoad(); // first row current, viewers told
     void checkBrowseMode();
     void ensureOrder() const;
+    void sortAllByRank() const;
     bool lessThan(int slotA, int slotB) const;
     void placeRow(std::vector<Value> &&values);
     void setCurrent(int index);

@@ -21,8 +21,12 @@ bool notaDiCredito(const Table &tabella, int riga)
     const int c = tabella.fieldIndex(kCampo);
     if (c < 0 || riga < 0 || riga >= tabella.rowCount())
         return false;
-    const Value v = tabella.rowAt(riga)[size_t(c)];
-    return !v.null && v.text.trimmed().compare(kNotaDiCredito, Qt::CaseInsensitive) == 0;
+    return notaDiCredito(tabella.rowAt(riga)[size_t(c)]);
+}
+
+bool notaDiCredito(const Value &v)
+{
+    return !v.null && QStringView(v.text).trimmed().compare(kNotaDiCredito, Qt::CaseInsensitive) == 0;
 }
 
 QString codice(const Table &testata)

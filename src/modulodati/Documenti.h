@@ -5,6 +5,7 @@
 #include <QString>
 
 class Table;
+struct Value;
 
 // The kinds of document the program issues under one numbering per year: the invoice and
 // the credit note that corrects one. The kind is stored in the header (TipoDocumento, with
@@ -19,6 +20,8 @@ inline const QString kNotaDiCredito = QStringLiteral("TD04");
 bool notaDiCredito(const Table &tabella);
 // The same for a row of the table, without moving it.
 bool notaDiCredito(const Table &tabella, int riga);
+// The same for the stored value of a TipoDocumento field.
+bool notaDiCredito(const Value &tipoDocumento);
 // The code for the electronic invoice: TD04 for a credit note, TD01 otherwise.
 QString codice(const Table &testata);
 

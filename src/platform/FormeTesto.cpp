@@ -232,10 +232,39 @@ QString scriviFissoRaggruppato(double value, int decimals)
     return s;
 }
 
+namespace {
+
+// The common case of arrotonda, without the decimal digits: a value that scaled by 10^decimals
+// stays below 1e11 has its 15 significant digits to within 1e-4 of the last decimal kept, so
+// a fraction at least 1e-3 away from one half rounds as theirs does. The quotient of two
+// exact doubles is the nearest double to the decimal, as reading the digits gives it.
+bool arrotondaVeloce(double value, int decimals, double *out)
+{
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        return false;
+    } else {
+        const long double scala = kPotenze[decimals];
+        const long double x = (long double)std::fabs(value) * scala;
+        if (!(x < 1e11L))
+            return false;
+        const long double intera = std::floor(x);
+        const long double resto = x - intera;
+        if (std::fabs(resto - 0.5L) < 1e-3L)
+            return false;
+        const double n = double(intera) + (resto > 0.5L ? 1.0 : 0.0);
+        *out = n == 0 ? 0.0 : (value < 0 ? -n : n) / double(scala);
+        return true;
+    }
+}
+
+} // namespace
+
 double arrotonda(double value, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0 || decimals > 15)
         return value;
+    if (double r = 0; arrotondaVeloce(value, decimals, &r))
+        return r;
     bool zero = false;
     const double r = decimaleArrotondato(value, decimals, &zero).toDouble();
     return zero ? 0.0 : (value < 0 ? -r : r);

@@ -10,6 +10,7 @@ namespace Report {
 
 namespace {
 
+// In the order of Nodo::Funzione.
 const QStringList kFunzioni = {QStringLiteral("SUM"),   QStringLiteral("COUNT"),  QStringLiteral("MIN"),
                                QStringLiteral("MAX"),   QStringLiteral("AVG"),    QStringLiteral("ROUND"),
                                QStringLiteral("IF"),    QStringLiteral("FORMAT"), QStringLiteral("FORMATDATE"),
@@ -215,10 +216,12 @@ private:
                 ++m_i;
                 n->tipo = Nodo::Tipo::Funzione;
                 n->nome = primo.toUpper();
-                if (!kFunzioni.contains(n->nome)) {
+                const qsizetype quale = kFunzioni.indexOf(n->nome);
+                if (quale < 0) {
                     sbaglia(QStringLiteral("funzione sconosciuta \"%1\"").arg(primo));
                     return n;
                 }
+                n->funzione = Nodo::Funzione(quale);
                 if (!simbolo(")")) {
                     do
                         n->figli.push_back(o());

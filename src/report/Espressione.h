@@ -14,6 +14,9 @@ struct Nodo
 {
     enum class Tipo { Costante, Nome, Unario, Binario, Funzione };
     enum class Op { Piu, Meno, Per, Diviso, Uguale, Diverso, Minore, Maggiore, MinoreUguale, MaggioreUguale, E, O, Non };
+    // The functions, known when the expression is read, so that evaluating one compares no names.
+    enum class Funzione { Sum, Count, Min, Max, Avg, Round, If, Format, FormatDate, Trim, Upper, Lower, Len, Abs,
+                          IsEmpty, Str, Year };
 
     Tipo tipo = Tipo::Costante;
     QVariant costante;
@@ -21,6 +24,7 @@ struct Nodo
     QString sorgente; // Nome: the part before the dot, if any
     QString campo;    // Nome: the part after the dot, or the whole name
     Op op = Op::Piu;
+    Funzione funzione = Funzione::Sum; // Funzione: which one
     std::vector<std::unique_ptr<Nodo>> figli;
 };
 

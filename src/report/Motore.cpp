@@ -205,6 +205,12 @@ void Preparatore::iniziaDettagli()
         if (!calcola)
             continue;
         m_memoria.chiavi[g].resize(size_t(m_righe));
+        // A key that is a text field of the row is that field's text.
+        if (const int colonna = colonnaDiTesto(*m_m.gruppi[g].chiave); colonna >= 0) {
+            for (int r = 0; r < m_righe; ++r)
+                m_memoria.chiavi[g][size_t(r)] = m_dettaglio->rowAt(r)[size_t(colonna)].text;
+            continue;
+        }
         for (int r = 0; r < m_righe; ++r) {
             m_riga = r;
             m_memoria.chiavi[g][size_t(r)] = comeTesto(valuta(*m_m.gruppi[g].chiave));

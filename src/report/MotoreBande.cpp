@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/MotorePreparazione.h"
 
+#include "data/Table.h"
 #include "report/PitturaPagine.h"
 
 #include <algorithm>
@@ -128,7 +129,79 @@ void Preparatore::adatta(Elemento &it)
 // gives back its height and the gap above it; the objects below move by as much as
 // the bottoms right above them moved. The band keeps the space under its lowest
 // object, and objects that follow its height stretch with it.
+// Counting pages, the objects whose visibility may change the band's height: an object
+// that follows the band's height and has nothing below it changes no height, shown or hidden.
+const std::vector<bool> &Preparatore::contate(const Banda &b)
+{
+    auto c = m_memoria.contaVisibilita.find(&b);
+    if (c == m_memoria.contaVisibilita.end()) {
+        const size_t n = b.oggetti.size();
+        std::vector<bool> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = !b.oggetti[i].fullHeight;
+        for (size_t j = 0; j < n; ++j)
+            for (const int k : b.sopra[j])
+                v[size_t(k)] = true;
+        c = m_memoria.contaVisibilita.insert(&b, std::move(v));
+    }
+    return c.value();
+}
+
+namespace {
+
+bool stessoValore(const Value &a, const Value &b)
+{
+    return a.null == b.null && (a.null || (a.integer == b.integer && a.text == b.text));
+}
+
+} // namespace
+
+// Counting pages, a band whose height hangs on fields of the detail row alone is laid out
+// again only when they change.
 Preparatore::Istanza Preparatore::componi(const Banda &b)
+{
+    if (!m_soloPagine || !m_dettaglio || m_aggTabella || m_riga < 0 || m_riga >= m_righe)
+        return componiTutta(b);
+    Memoria::AltezzaPerValori &a = m_memoria.altezze[&b];
+    if (a.stato < 0) {
+        a.stato = 1;
+        const std::vector<bool> &conta = contate(b);
+        for (size_t i = 0; i < b.oggetti.size() && a.stato == 1; ++i) {
+            const Oggetto &o = b.oggetti[i];
+            if (!conta[i])
+                continue;
+            if (o.visibile && !soloCampiDellaRiga(*o.visibile, a.colonne))
+                a.stato = 0;
+            if (o.tipo == Elemento::Tipo::Text && o.stretch)
+                for (const Segmento &s : o.testo)
+                    if (s.espressione && !soloCampiDellaRiga(*s.espressione, a.colonne))
+                        a.stato = 0;
+        }
+        std::sort(a.colonne.begin(), a.colonne.end());
+        a.colonne.erase(std::unique(a.colonne.begin(), a.colonne.end()), a.colonne.end());
+    }
+    if (a.stato == 0)
+        return componiTutta(b);
+    const Row riga = m_dettaglio->rowAt(m_riga);
+    if (a.altezza >= 0) {
+        bool uguali = true;
+        for (size_t k = 0; uguali && k < a.colonne.size(); ++k)
+            uguali = stessoValore(a.valori[k], riga[size_t(a.colonne[k])]);
+        if (uguali) {
+            Istanza ist;
+            ist.altezza = a.altezza;
+            return ist;
+        }
+    }
+    Istanza ist = componiTutta(b);
+    a.valori.resize(a.colonne.size());
+    for (size_t k = 0; k < a.colonne.size(); ++k)
+        a.valori[k] = riga[size_t(a.colonne[k])];
+    a.altezza = ist.altezza;
+    return ist;
+}
+
+Preparatore::Istanza Preparatore::componiTutta(const Banda &b)
 {
     Istanza ist;
     const int istanza = m_istanza;
@@ -142,22 +215,8 @@ Preparatore::Istanza Preparatore::componi(const Banda &b)
     };
     std::vector<Posto> posti(n);
     double bassoModello = -1, bassoNuovo = -1;
-    // Counting pages, an object that follows the band's height and has nothing below it
-    // changes no height, shown or hidden: it is not looked at.
-    const std::vector<bool> *conta = nullptr;
-    if (m_soloPagine) {
-        auto c = m_memoria.contaVisibilita.find(&b);
-        if (c == m_memoria.contaVisibilita.end()) {
-            std::vector<bool> v(n);
-            for (size_t i = 0; i < n; ++i)
-                v[i] = !b.oggetti[i].fullHeight;
-            for (size_t j = 0; j < n; ++j)
-                for (const int k : b.sopra[j])
-                    v[size_t(k)] = true;
-            c = m_memoria.contaVisibilita.insert(&b, std::move(v));
-        }
-        conta = &c.value();
-    }
+    // Counting pages, objects that change no height are not looked at.
+    const std::vector<bool> *conta = m_soloPagine ? &contate(b) : nullptr;
     for (const int i : b.ordine) {
         const Oggetto &o = b.oggetti[size_t(i)];
         Posto &p = posti[size_t(i)];

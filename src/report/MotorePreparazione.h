@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/Field.h"
 #include "report/Motore.h"
 
 #include <QFont>
@@ -63,6 +64,17 @@ struct Memoria
     // By band: which objects may change its height by being hidden (the others are looked
     // at only when the band is laid out in full).
     QHash<const Banda *, std::vector<bool>> contaVisibilita;
+    // By band, counting pages: whether its height depends on nothing but some fields of the
+    // detail row, which ones, and the last values of them with the height they gave. Rows of
+    // one customer follow one another, and give one height.
+    struct AltezzaPerValori
+    {
+        int stato = -1; // -1 not known yet, 0 no, 1 yes
+        std::vector<int> colonne;
+        std::vector<Value> valori;
+        double altezza = -1;
+    };
+    QHash<const Banda *, AltezzaPerValori> altezze;
 };
 
 // One preparation of a template over its record sources: the engine's working state.
@@ -105,6 +117,9 @@ private:
     QVariant variabile(size_t i);
     bool soloRiga(size_t i);
     bool dipendeSoloDallaRiga(const Nodo &radice);
+    bool rispostoDalProgramma(const Nodo &n);
+    bool soloCampiDellaRiga(const Nodo &radice, std::vector<int> &colonne, int profondita = 0);
+    int colonnaDiTesto(const Nodo &n);
     Risolto risolvi(const Nodo &n) const;
     template <class F> void perOgniRiga(const Nodo &arg, F &&f);
     QVariant funzione(const Nodo &n);
@@ -129,6 +144,8 @@ private:
 
     bool visibile(const std::unique_ptr<Nodo> &cond) { return !cond || comeVero(valuta(*cond)); }
     Istanza componi(const Banda &b);
+    Istanza componiTutta(const Banda &b);
+    const std::vector<bool> &contate(const Banda &b);
     std::pair<Istanza, Istanza> dividi(const Istanza &ist, double taglio);
 
     // ----- bands and pages ------------------------------------------------------------

@@ -34,6 +34,14 @@ QVariant valoreDi(const FieldDef &def, const Value &v)
 }
 
 bool testuale(const QVariant &v) { return v.typeId() == QMetaType::QString; }
+
+// A function over the rows of a range, not of one row.
+bool aggregato(const Nodo &n)
+{
+    using F = Nodo::Funzione;
+    return n.funzione == F::Sum || n.funzione == F::Avg || n.funzione == F::Count ||
+           ((n.funzione == F::Min || n.funzione == F::Max) && n.figli.size() < 2);
+}
 } // namespace
 
 Table *Preparatore::tabella(const QString &nome) const
@@ -144,9 +152,7 @@ bool Preparatore::dipendeSoloDallaRiga(const Nodo &radice)
         if (!si)
             return;
         if (n.tipo == Nodo::Tipo::Funzione) {
-            const QString &f = n.nome;
-            if (f == u"SUM" || f == u"AVG" || f == u"COUNT" ||
-                ((f == u"MIN" || f == u"MAX") && n.figli.size() < 2))
+            if (aggregato(n))
                 si = false;
         } else if (n.tipo == Nodo::Tipo::Nome) {
             auto cache = m_nomi.find(&n);
@@ -160,6 +166,76 @@ bool Preparatore::dipendeSoloDallaRiga(const Nodo &radice)
         }
     });
     return si;
+}
+
+// Whether the value handler answers the name: then it is the same for every row. A name it
+// leaves is left to the engine from then on, as nome() does.
+bool Preparatore::rispostoDalProgramma(const Nodo &n)
+{
+    if (!m_richiesta || m_memoria.nonRisposti.contains(&n))
+        return false;
+    QVariant v;
+    m_richiesta(n.nome, v);
+    if (v.isValid())
+        return true;
+    m_memoria.nonRisposti.insert(&n);
+    return false;
+}
+
+// True when the expression reads nothing that changes from row to row but fields of the
+// detail row, whose columns go into `colonne`: no total, no page or line number.
+bool Preparatore::soloCampiDellaRiga(const Nodo &radice, std::vector<int> &colonne, int profondita)
+{
+    bool si = true;
+    visita(radice, [&](const Nodo &n) {
+        if (!si)
+            return;
+        if (n.tipo == Nodo::Tipo::Funzione) {
+            si = !aggregato(n);
+            return;
+        }
+        if (n.tipo != Nodo::Tipo::Nome || rispostoDalProgramma(n))
+            return;
+        auto cache = m_nomi.find(&n);
+        if (cache == m_nomi.end())
+            cache = m_nomi.insert(&n, risolvi(n));
+        const Risolto &r = cache.value();
+        switch (r.tipo) {
+        case Risolto::Campo:
+            // Another source stays on its row while the report is prepared.
+            if (r.tabella == m_dettaglio)
+                colonne.push_back(r.indice);
+            break;
+        case Risolto::Variabile:
+            si = profondita < 64 &&
+                 soloCampiDellaRiga(*m_m.variabili[size_t(r.indice)].espressione, colonne, profondita + 1);
+            break;
+        case Risolto::Pagina:
+        case Risolto::Pagine:
+        case Risolto::Riga:
+            si = false;
+            break;
+        case Risolto::Oggi:
+        case Risolto::Nulla:
+            break;
+        }
+    });
+    return si;
+}
+
+// The column of the detail row a name reads as it is, when it is a text field; else -1.
+int Preparatore::colonnaDiTesto(const Nodo &n)
+{
+    if (n.tipo != Nodo::Tipo::Nome || !m_dettaglio || rispostoDalProgramma(n))
+        return -1;
+    auto cache = m_nomi.find(&n);
+    if (cache == m_nomi.end())
+        cache = m_nomi.insert(&n, risolvi(n));
+    const Risolto &r = cache.value();
+    if (r.tipo != Risolto::Campo || r.tabella != m_dettaglio ||
+        storageOf(m_dettaglio->fields()[r.indice].type) != Storage::Text)
+        return -1;
+    return r.indice;
 }
 
 Preparatore::Risolto Preparatore::risolvi(const Nodo &n) const
@@ -232,11 +308,14 @@ template <class F> void Preparatore::perOgniRiga(const Nodo &arg, F &&f)
 
 QVariant Preparatore::funzione(const Nodo &n)
 {
-    const QString &f = n.nome;
+    using F = Nodo::Funzione;
+    const F f = n.funzione;
     const auto arg = [&](size_t i) { return i < n.figli.size() ? valuta(*n.figli[i]) : QVariant(); };
-    if (f == u"IF")
+    switch (f) {
+    case F::If:
         return comeVero(arg(0)) ? arg(1) : arg(2);
-    if (f == u"SUM" || f == u"AVG") {
+    case F::Sum:
+    case F::Avg: {
         // Compensated summation keeps a long column of cents exact to the last digit.
         double somma = 0, correzione = 0;
         int conta = 0;
@@ -248,11 +327,11 @@ QVariant Preparatore::funzione(const Nodo &n)
             ++conta;
         });
         somma += correzione;
-        if (f == u"AVG")
+        if (f == F::Avg)
             return conta ? somma / conta : 0.0;
         return somma;
     }
-    if (f == u"COUNT") {
+    case F::Count: {
         if (n.figli.empty())
             return double(m_aggFine - m_aggInizio);
         int conta = 0;
@@ -263,35 +342,36 @@ QVariant Preparatore::funzione(const Nodo &n)
         });
         return double(conta);
     }
-    if (f == u"MIN" || f == u"MAX") {
+    case F::Min:
+    case F::Max: {
         if (n.figli.size() >= 2) { // two values
             const double a = comeNumero(arg(0)), b = comeNumero(arg(1));
-            return f == u"MIN" ? std::min(a, b) : std::max(a, b);
+            return f == F::Min ? std::min(a, b) : std::max(a, b);
         }
         QVariant migliore;
         perOgniRiga(*n.figli[0], [&] {
             const QVariant v = arg(0);
             if (!v.isValid() || v.isNull())
                 return;
-            if (!migliore.isValid() || (f == u"MIN" ? comeNumero(v) < comeNumero(migliore)
+            if (!migliore.isValid() || (f == F::Min ? comeNumero(v) < comeNumero(migliore)
                                                     : comeNumero(v) > comeNumero(migliore)))
                 migliore = v;
         });
         return migliore;
     }
-    if (f == u"ROUND") {
+    case F::Round: {
         const QVariant v = arg(0);
         if (!v.isValid() || v.isNull())
             return QVariant();
         return FormeTesto::arrotonda(comeNumero(v), n.figli.size() > 1 ? int(comeNumero(arg(1))) : 0);
     }
-    if (f == u"FORMAT") {
+    case F::Format: {
         const QVariant v = arg(0);
         if (!v.isValid() || v.isNull())
             return QString();
         return formattaNumero(comeNumero(v), comeTesto(arg(1)));
     }
-    if (f == u"FORMATDATE") {
+    case F::FormatDate: {
         const QVariant v = arg(0);
         if (!v.isValid() || v.isNull())
             return QString();
@@ -299,27 +379,28 @@ QVariant Preparatore::funzione(const Nodo &n)
         const QString formato = n.figli.size() > 1 ? comeTesto(arg(1)) : FormeTesto::formatoDataBreve();
         return FormeTesto::locale().toString(d, formato);
     }
-    if (f == u"YEAR") {
+    case F::Year: {
         const QVariant v = arg(0);
         if (!v.isValid() || v.isNull())
             return QVariant();
         return v.typeId() == QMetaType::QDate ? v.toDate().year()
                                               : FormeTesto::giorniInData(comeNumero(v)).year();
     }
-    if (f == u"TRIM")
+    case F::Trim:
         return comeTesto(arg(0)).trimmed();
-    if (f == u"UPPER")
+    case F::Upper:
         return comeTesto(arg(0)).toUpper();
-    if (f == u"LOWER")
+    case F::Lower:
         return comeTesto(arg(0)).toLower();
-    if (f == u"LEN")
+    case F::Len:
         return double(comeTesto(arg(0)).size());
-    if (f == u"ABS")
+    case F::Abs:
         return std::fabs(comeNumero(arg(0)));
-    if (f == u"ISEMPTY")
+    case F::IsEmpty:
         return comeTesto(arg(0)).isEmpty();
-    if (f == u"STR")
+    case F::Str:
         return comeTesto(arg(0));
+    }
     return QVariant();
 }
 

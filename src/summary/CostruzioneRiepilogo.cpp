@@ -33,8 +33,10 @@ struct Campi
 
 const QString kTipoDocumento = QStringLiteral("TipoDocumento");
 
-// Appends to TabellaFattureReport every row of the year index that `ammessa` accepts.
-template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
+// Appends to TabellaFattureReport every row of the year index that `ammessa` accepts, one at
+// a time through the fields: the way for an index whose fields have other types than the
+// program's own (each value then goes through its text).
+template <class Filtro> void riempiPerCampi(TDC &dc, Filtro &&ammessa)
 {
     Table &indice = dc.TabellaFatture;
     Table &report = dc.TabellaFattureReport;
@@ -45,7 +47,7 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
     const int corrente = indice.currentIndex();
     const int tipo = report.fieldIndex(kTipoDocumento);
     for (indice.first(); !indice.eof(); indice.next()) {
-        if (!ammessa(da))
+        if (!ammessa(da.data.asDate(), da.denominazione.asString()))
             continue;
         // A credit note takes its amounts off the totals: its rows carry them negative.
         const bool nota = Documenti::notaDiCredito(indice);
@@ -77,10 +79,114 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
         indice.moveTo(corrente);
 }
 
-bool nelPeriodo(const Field &data, const QDate &da, const QDate &a)
+// Where each field the summary takes is, in a table of the year index's fields.
+struct Posti
+{
+    int fattura, data, denominazione, importoTotale, iva, ritenuta, acconto, importoIVA, riepilogoIVA,
+        importoRitenuta, tipo;
+    explicit Posti(const Table &t)
+        : fattura(t.fieldIndex(QStringLiteral("Fattura"))), data(t.fieldIndex(QStringLiteral("Data"))),
+          denominazione(t.fieldIndex(QStringLiteral("Denominazione"))),
+          importoTotale(t.fieldIndex(QStringLiteral("ImportoTotale"))), iva(t.fieldIndex(QStringLiteral("IVA"))),
+          ritenuta(t.fieldIndex(QStringLiteral("Ritenuta"))), acconto(t.fieldIndex(QStringLiteral("Acconto"))),
+          importoIVA(t.fieldIndex(QStringLiteral("ImportoIVA"))),
+          riepilogoIVA(t.fieldIndex(QStringLiteral("RiepilogoIVA"))),
+          importoRitenuta(t.fieldIndex(QStringLiteral("ImportoRitenuta"))), tipo(t.fieldIndex(kTipoDocumento))
+    {
+    }
+    // True when every field is there with the type the program gives it.
+    bool comeIlProgramma(const Table &t) const
+    {
+        const QList<FieldDef> campi = TDC::campiFatture();
+        for (const int c : {fattura, data, denominazione, importoTotale, iva, ritenuta, acconto, importoIVA,
+                            riepilogoIVA, importoRitenuta, tipo}) {
+            if (c < 0)
+                return false;
+            const FieldDef &d = t.fields()[c];
+            const auto proprio = std::find_if(campi.cbegin(), campi.cend(),
+                                              [&](const FieldDef &p) { return p.name == d.name; });
+            if (proprio == campi.cend() || proprio->type != d.type || proprio->size != d.size)
+                return false;
+        }
+        return true;
+    }
+};
+
+double numero(const Value &v) { return v.null ? 0 : v.number; }
+
+Value numeroValore(double x)
+{
+    Value v;
+    v.number = x;
+    v.null = false;
+    return v;
+}
+
+Value testoValore(const Value &v)
+{
+    // A missing text is read as an empty one, and written so.
+    Value t;
+    t.text = v.text;
+    t.null = false;
+    return t;
+}
+
+// The same rows as riempiPerCampi() makes, value by value: an index of the program's own
+// fields holds every value as the summary table takes it, with nothing to convert.
+template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
+{
+    Table &indice = dc.TabellaFatture;
+    Table &report = dc.TabellaFattureReport;
+    const Posti da(indice), a(report);
+    if (!da.comeIlProgramma(indice) || !a.comeIlProgramma(report)) {
+        riempiPerCampi(dc, ammessa);
+        return;
+    }
+    const size_t larghezza = size_t(report.fieldCount());
+    std::vector<Value> righe;
+    const int n = indice.rowCount();
+    righe.reserve(size_t(n) * larghezza);
+    for (int i = 0; i < n; ++i) {
+        const Row r = indice.rowAt(i);
+        const Value &data = r[size_t(da.data)];
+        // A row without a date is in no period.
+        if (data.null || !ammessa(FormeTesto::giorniInData(data.number), r[size_t(da.denominazione)].text))
+            continue;
+        const bool nota = Documenti::notaDiCredito(r[size_t(da.tipo)]);
+        const double segno = nota ? -1 : 1;
+        const size_t inizio = righe.size();
+        righe.resize(inizio + larghezza);
+        Value *riga = righe.data() + inizio;
+        riga[a.fattura] = r[size_t(da.fattura)];
+        riga[a.data] = numeroValore(FormeTesto::dataInGiorni(FormeTesto::giorniInData(data.number)));
+        riga[a.denominazione] = testoValore(r[size_t(da.denominazione)]);
+        const double totale = numero(r[size_t(da.importoTotale)]);
+        const double aliquota = numero(r[size_t(da.iva)]);
+        const double ritenuta = numero(r[size_t(da.ritenuta)]);
+        riga[a.importoTotale] = numeroValore(segno * totale);
+        riga[a.iva] = numeroValore(aliquota);
+        riga[a.ritenuta] = numeroValore(ritenuta);
+        riga[a.acconto] = numeroValore(segno * numero(r[size_t(da.acconto)]));
+        const double imponibile = FormeTesto::arrotonda(totale, 2);
+        const Value &importoIVA = r[size_t(da.importoIVA)];
+        riga[a.importoIVA] = numeroValore(
+            segno * (importoIVA.null ? FormeTesto::arrotonda(imponibile * aliquota / 100, 2) : importoIVA.number));
+        riga[a.riepilogoIVA] = testoValore(r[size_t(da.riepilogoIVA)]);
+        const Value &importoRitenuta = r[size_t(da.importoRitenuta)];
+        riga[a.importoRitenuta] = numeroValore(
+            segno * (importoRitenuta.null ? FormeTesto::arrotonda(imponibile * ritenuta / 100, 2)
+                                          : importoRitenuta.number));
+        Value tipo;
+        tipo.text = nota ? Documenti::kNotaDiCredito : QString();
+        tipo.null = false;
+        riga[a.tipo] = std::move(tipo);
+    }
+    report.appendRows(std::move(righe));
+}
+
+bool nelPeriodo(const QDate &d, const QDate &da, const QDate &a)
 {
     // A row without a date is in no period.
-    const QDate d = data.asDate();
     return d.isValid() && d >= da && d <= a;
 }
 
@@ -93,13 +199,15 @@ void RiepilogoPeriodo(TDC &dc, const QDate &da, const QDate &a)
     report.emptyTable();
     if (report.sortFields() != kOrdine)
         report.sort(kOrdine);
-    riempi(dc, [&](const Campi &c) { return nelPeriodo(c.data, da, a); });
+    riempi(dc, [&](const QDate &data, const QString &) { return nelPeriodo(data, da, a); });
 }
 
 void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QDate &a)
 {
     dc.TabellaFattureReport.emptyTable();
-    riempi(dc, [&](const Campi &c) { return c.denominazione.asString() == cliente && nelPeriodo(c.data, da, a); });
+    riempi(dc, [&](const QDate &data, const QString &denominazione) {
+        return denominazione == cliente && nelPeriodo(data, da, a);
+    });
 }
 
 QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)

@@ -5,6 +5,7 @@
 #include "platform/FormeTesto.h"
 
 #include <QSignalSpy>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,6 +172,69 @@ TEST_F(TableTest, SortOrdersRowsPostedLaterAndSurvivesEmptying)
     addFattura(t, QStringLiteral("alfa"), 5);
     addFattura(t, QStringLiteral("Àlfa"), 4);
     EXPECT_EQ(traverse(t), (V{{"alfa", 5}, {"Àlfa", 4}, {"Beta", 3}, {"Zeta", 1}}));
+}
+
+// A table filled at once is ordered by ranks, one posted row at a time by keys: both give
+// the same order, with missing values first, equal texts in posting order, accents and
+// case as the collation has them, and negative amounts and -0 in their places.
+TEST_F(TableTest, ManyRowsAtOnceSortAsRowsPostedOneByOne)
+{
+    const QStringList nomi = {QStringLiteral("Beta"), QStringLiteral("alfa"), QStringLiteral("Àlfa"),
+                              QStringLiteral("Alfa"), QStringLiteral("Zeta s.r.l."), QStringLiteral("zeta"),
+                              QString(), QStringLiteral("Éclair"), QStringLiteral("Beta ")};
+    const double importi[] = {-12.5, 0.0, -0.0, 3.25, 1e9, -1e9, 3.25};
+    Table &unoAllaVolta = dc.TabellaFattureReport;
+    Table tuttiInsieme(QStringLiteral("Insieme"));
+    tuttiInsieme.setFields(TDC::campiFatture());
+    const QString ordine = QStringLiteral("Denominazione;ImportoTotale;Fattura");
+    unoAllaVolta.sort(ordine);
+    tuttiInsieme.sort(ordine);
+    const int larghezza = tuttiInsieme.fieldCount();
+    const int cDenominazione = tuttiInsieme.fieldIndex(QStringLiteral("Denominazione"));
+    const int cImporto = tuttiInsieme.fieldIndex(QStringLiteral("ImportoTotale"));
+    const int cFattura = tuttiInsieme.fieldIndex(QStringLiteral("Fattura"));
+    std::vector<Value> valori;
+    for (int i = 0; i < 2000; ++i) {
+        const QString nome = nomi[(i * 7) % nomi.size()];
+        const double importo = importi[(i * 5) % 7];
+        const bool senzaNumero = i % 97 == 0;
+        unoAllaVolta.append();
+        if (!nome.isNull())
+            unoAllaVolta.fieldByName(QStringLiteral("Denominazione")).setAsString(nome);
+        unoAllaVolta.fieldByName(QStringLiteral("ImportoTotale")).setAsFloat(importo);
+        if (!senzaNumero)
+            unoAllaVolta.fieldByName(QStringLiteral("Fattura")).setAsInteger(i % 50);
+        unoAllaVolta.post();
+        unoAllaVolta.rowAt(0); // each row placed before the next comes
+        std::vector<Value> riga(static_cast<size_t>(larghezza));
+        if (!nome.isNull()) {
+            riga[size_t(cDenominazione)].text = nome;
+            riga[size_t(cDenominazione)].null = false;
+        }
+        riga[size_t(cImporto)].number = importo;
+        riga[size_t(cImporto)].null = false;
+        if (!senzaNumero) {
+            riga[size_t(cFattura)].integer = i % 50;
+            riga[size_t(cFattura)].null = false;
+        }
+        valori.insert(valori.end(), riga.begin(), riga.end());
+    }
+    tuttiInsieme.appendRows(std::move(valori));
+    ASSERT_EQ(tuttiInsieme.rowCount(), unoAllaVolta.rowCount());
+    for (int r = 0; r < unoAllaVolta.rowCount(); ++r) {
+        const Row a = unoAllaVolta.rowAt(r), b = tuttiInsieme.rowAt(r);
+        ASSERT_EQ(a[size_t(cDenominazione)].null, b[size_t(cDenominazione)].null) << r;
+        ASSERT_EQ(s(a[size_t(cDenominazione)].text), s(b[size_t(cDenominazione)].text)) << r;
+        ASSERT_EQ(a[size_t(cImporto)].number, b[size_t(cImporto)].number) << r;
+        ASSERT_EQ(std::signbit(a[size_t(cImporto)].number), std::signbit(b[size_t(cImporto)].number)) << r;
+        ASSERT_EQ(a[size_t(cFattura)].null, b[size_t(cFattura)].null) << r;
+        ASSERT_EQ(a[size_t(cFattura)].integer, b[size_t(cFattura)].integer) << r;
+    }
+    // A few rows posted later go into their places among the ranked ones.
+    addFattura(tuttiInsieme, QStringLiteral("Alfa"), -1);
+    addFattura(unoAllaVolta, QStringLiteral("Alfa"), -1);
+    for (int r = 0; r < unoAllaVolta.rowCount(); ++r)
+        ASSERT_EQ(unoAllaVolta.rowAt(r)[size_t(cFattura)].integer, tuttiInsieme.rowAt(r)[size_t(cFattura)].integer) << r;
 }
 
 TEST_F(TableTest, NavigationAndDeletion)

@@ -201,12 +201,18 @@ TEST_F(FormeTestoTest, FixedNotationMatchesTheExactDecimalOverManyValues)
         valori.push_back(centesimi * aliquota / 100.0);
         valori.push_back(-centesimi * 1.22);
         valori.push_back(std::ldexp(double(rng() >> 11), int(rng() % 120) - 100));
+        // Halves and near halves of the last decimal, where the two ways could part.
+        valori.push_back((double(rng() % 100000000) + 0.5) / 100.0);
+        valori.push_back((double(rng() % 100000000) + 0.5) / 1000.0 + double(int(rng() % 3) - 1) * 1e-12);
     }
     for (const double v : valori)
         for (int decimali : {0, 2, 3}) {
             ASSERT_EQ(s(FormeTesto::scriviFisso(v, decimali)), arrotondatoEsatto(v, decimali)) << v;
             const double r = FormeTesto::arrotonda(v, decimali);
             ASSERT_EQ(s(FormeTesto::scriviFisso(r, decimali)), arrotondatoEsatto(v, decimali)) << v;
+            // The very double the rounded digits read as, however it was worked out.
+            const QString esatto = QString::fromStdString(arrotondatoEsatto(v, decimali)).replace(u',', u'.');
+            ASSERT_EQ(r, esatto.toDouble()) << v << " " << decimali;
         }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/CampoData.h"
 #include "platform/FormeTesto.h"
 #include "report/AnteprimaReport.h"
+#include "summary/CostruzioneRiepilogo.h"
 #include "summary/ModuloRiepilogo.h"
 #include "summary/TFormAnteprimaRiepilogo.h"
 #include "summary/TFormSceltaRiepilogo.h"
@@ -743,6 +744,79 @@ TEST_F(RiepilogoTest, ANewSummaryOpensAtTheTopOfItsFirstPage)
         EXPECT_EQ(p->Anteprima->verticalScrollBar()->value(), 0);
         EXPECT_EQ(p->Anteprima->horizontalScrollBar()->value(), 0);
     });
+}
+
+} // namespace
+
+namespace {
+
+// The summary table made from an index of the program's own fields, value by value, is the
+// one made through the fields' texts, as for an index whose fields have other types.
+TEST(RiepilogoRiempimento, ValueByValueMakesTheRowsTheFieldsMake)
+{
+    FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    const auto riempi = [](TDC &dc, bool altriTipi) {
+        QList<FieldDef> campi = TDC::campiFatture();
+        if (altriTipi)
+            campi[0] = FieldDef::string(QStringLiteral("Fattura"), 10);
+        Table &t = dc.TabellaFatture;
+        t.setFields(campi);
+        struct R
+        {
+            int numero;
+            QDate data;
+            const char *nome;
+            double totale, iva, ritenuta, acconto;
+            std::optional<double> importoIVA, importoRitenuta;
+            const char *tipo, *riepilogo;
+        };
+        const R righe[] = {
+            {1, QDate(2024, 1, 5), "Beta", 100.005, 22, 20, 0, {}, {}, "", nullptr},
+            {2, QDate(2024, 2, 6), "Alfa", 1234.5, 10, 0, 50, 123.45, 0, "TD04", "10|1234.50|123.45"},
+            {3, QDate(2023, 12, 31), "Alfa", 10, 22, 0, 0, {}, {}, nullptr, nullptr},
+            {4, QDate(), "Gamma", 10, 22, 0, 0, {}, {}, nullptr, nullptr},
+            {5, QDate(2024, 12, 31), nullptr, 80, 0, 0, 0, 0, {}, "", "0N4|80.00|0.00"},
+            {6, QDate(2024, 3, 1), "Àlfa", -5, 22, 20, 0, {}, 1, "TD01", nullptr},
+        };
+        for (const R &r : righe) {
+            t.append();
+            t.fieldByName(QStringLiteral("Fattura")).setAsInteger(r.numero);
+            if (r.data.isValid())
+                t.fieldByName(QStringLiteral("Data")).setAsDate(r.data);
+            if (r.nome)
+                t.fieldByName(QStringLiteral("Denominazione")).setAsString(QString::fromUtf8(r.nome));
+            t.fieldByName(QStringLiteral("ImportoTotale")).setAsFloat(r.totale);
+            t.fieldByName(QStringLiteral("IVA")).setAsFloat(r.iva);
+            t.fieldByName(QStringLiteral("Ritenuta")).setAsFloat(r.ritenuta);
+            t.fieldByName(QStringLiteral("Acconto")).setAsFloat(r.acconto);
+            if (r.importoIVA)
+                t.fieldByName(QStringLiteral("ImportoIVA")).setAsFloat(*r.importoIVA);
+            if (r.importoRitenuta)
+                t.fieldByName(QStringLiteral("ImportoRitenuta")).setAsFloat(*r.importoRitenuta);
+            if (r.tipo)
+                t.fieldByName(QStringLiteral("TipoDocumento")).setAsString(QString::fromLatin1(r.tipo));
+            if (r.riepilogo)
+                t.fieldByName(QStringLiteral("RiepilogoIVA")).setAsString(QString::fromLatin1(r.riepilogo));
+            t.post();
+        }
+        Riepilogo::RiepilogoPeriodo(dc, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        QStringList out;
+        const Table &report = dc.TabellaFattureReport;
+        for (int i = 0; i < report.rowCount(); ++i) {
+            QStringList campiRiga;
+            const Row riga = report.rowAt(i);
+            for (int c = 0; c < report.fieldCount(); ++c)
+                campiRiga << (riga[size_t(c)].null ? QStringLiteral("<null>")
+                                                   : valueText(report.fields()[c], riga[size_t(c)]));
+            out << campiRiga.join(u'|');
+        }
+        return out;
+    };
+    TDC propri(QStringLiteral("/nonexistent/")), altri(QStringLiteral("/nonexistent/"));
+    const QStringList attesi = riempi(altri, true);
+    EXPECT_EQ(attesi.size(), 4); // the rows of 2023 and without a date are left out
+    EXPECT_EQ(riempi(propri, false), attesi);
+    FormeTesto::impostaLocale(std::nullopt);
 }
 
 } // namespace

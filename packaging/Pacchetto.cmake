@@ -37,6 +37,10 @@ qt_add_resources(velbora "velbora_icone"
 
 # The support tool travels with the program: reading a user's table files needs no build.
 install(TARGETS velbora velbora-tabella RUNTIME DESTINATION "${VELBORA_INSTALL_BINDIR}")
+if(TARGET velbora-rete)
+  # A folder of its own below lib/velbora: no other program's loader looks there.
+  install(TARGETS velbora-rete LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/velbora/moduli")
+endif()
 install(FILES ${VELBORA_TEMPLATES} DESTINATION "${VELBORA_INSTALL_MODELLI}/Report")
 
 if(UNIX AND NOT APPLE)
@@ -67,6 +71,8 @@ if(UNIX AND NOT APPLE)
   endforeach()
   install(FILES packaging/copyright "${VELBORA_DOC}/changelog.gz"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/velbora")
+  install(FILES packaging/velbora.lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+    RENAME velbora)
   install(FILES "${VELBORA_DOC}/velbora.1.gz" "${VELBORA_DOC}/velbora-tabella.1.gz"
     DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
@@ -91,8 +97,38 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.velbora.example/")
-# The libraries the executable links (Qt, libzip, ...) become the package's dependencies.
+# The libraries the executable links (Qt, ...) become the package's dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Those it opens when first used (libzip, libxml2) are not among them: they are named here,
+# as their packages declare them for programs linked with them.
+if(VELBORA_LIBRERIE_AL_PRIMO_USO)
+  find_program(VELBORA_DPKG_QUERY dpkg-query)
+  set(VELBORA_DIPENDENZE "")
+  foreach(libreria "${VELBORA_LIBZIP_FILE}" "${LIBXML2_LIBRARY}")
+    get_filename_component(reale "${libreria}" REALPATH)
+    set(dipendenza "")
+    if(VELBORA_DPKG_QUERY)
+      execute_process(COMMAND "${VELBORA_DPKG_QUERY}" -S "${reale}" OUTPUT_VARIABLE proprietario
+        RESULT_VARIABLE esito ERROR_QUIET)
+      if(esito EQUAL 0 AND proprietario MATCHES "^([^:, ]+)")
+        set(pacchetto "${CMAKE_MATCH_1}")
+        set(dipendenza "${pacchetto}")
+        execute_process(COMMAND "${VELBORA_DPKG_QUERY}" --control-show "${pacchetto}" shlibs
+          OUTPUT_VARIABLE shlibs RESULT_VARIABLE esito ERROR_QUIET)
+        # "libzip 4 libzip4 (>= 1.7.3)": the library, its version, the dependency.
+        if(esito EQUAL 0 AND shlibs MATCHES "^[^ \n]+ [^ \n]+ ([^\n]+)")
+          set(dipendenza "${CMAKE_MATCH_1}")
+        endif()
+      endif()
+    endif()
+    if(dipendenza)
+      list(APPEND VELBORA_DIPENDENZE "${dipendenza}")
+    else()
+      message(WARNING "No Debian package found for ${reale}: the package will not name it")
+    endif()
+  endforeach()
+  list(JOIN VELBORA_DIPENDENZE ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The folders as Debian lays them out, whatever the umask of the build.

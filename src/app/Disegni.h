@@ -10,8 +10,12 @@
 namespace Disegni {
 
 // The picture of a toolbar button, by the button's objectName; a plain sheet for any
-// other name. Qt draws the disabled (grey) form from it.
+// other name. Qt draws the disabled (grey) form from it. Each scale (1 or 2) is drawn
+// when a screen first asks for it.
 QIcon pulsante(const QString &nome);
+
+// The same picture with both scales drawn at once.
+QIcon pulsanteDisegnato(const QString &nome);
 
 // A round indicator light, 14 by 14 pixels.
 QPixmap led(const QColor &colore);

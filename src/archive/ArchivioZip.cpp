@@ -4,6 +4,7 @@
 #include "platform/BloccoCartella.h"
 #include "platform/Errore.h"
 #include "platform/FileAtomico.h"
+#include "platform/LibreriaAlPrimoUso.h"
 #include "platform/Riservatezza.h"
 
 #include <QDateTime>
@@ -17,6 +18,64 @@
 namespace ArchivioZip {
 
 namespace {
+
+#ifndef VELBORA_LIBZIP
+#define VELBORA_LIBZIP ""
+#endif
+
+// The functions of libzip the backup uses, opened at the first backup (LibreriaAlPrimoUso).
+#define VELBORA_FUNZIONI_ZIP_COMUNI(X) \
+    X(zip_close) \
+    X(zip_discard) \
+    X(zip_error_code_zip) \
+    X(zip_error_fini) \
+    X(zip_error_init) \
+    X(zip_error_init_with_code) \
+    X(zip_error_set) \
+    X(zip_error_strerror) \
+    X(zip_error_to_data) \
+    X(zip_fclose) \
+    X(zip_file_add) \
+    X(zip_file_get_external_attributes) \
+    X(zip_fopen_index) \
+    X(zip_fread) \
+    X(zip_get_name) \
+    X(zip_get_num_entries) \
+    X(zip_open_from_source) \
+    X(zip_set_file_compression) \
+    X(zip_source_free) \
+    X(zip_source_function_create) \
+    X(zip_source_make_command_bitmap) \
+    X(zip_stat_index) \
+    X(zip_stat_init) \
+    X(zip_strerror)
+#ifdef Q_OS_WIN
+#define VELBORA_FUNZIONI_ZIP(X) VELBORA_FUNZIONI_ZIP_COMUNI(X) X(zip_source_win32w_create)
+#else
+#define VELBORA_FUNZIONI_ZIP(X) VELBORA_FUNZIONI_ZIP_COMUNI(X) X(zip_source_file_create)
+#endif
+
+struct FunzioniZip
+{
+#define VELBORA_MEMBRO(nome) decltype(&::nome) nome = nullptr;
+    VELBORA_FUNZIONI_ZIP(VELBORA_MEMBRO)
+#undef VELBORA_MEMBRO
+};
+
+// Throws Errore when the library cannot be opened; the next call tries again.
+const FunzioniZip &lz()
+{
+    static const FunzioniZip funzioni = [] {
+        FunzioniZip f;
+        LibreriaAlPrimoUso(QStringLiteral(VELBORA_LIBZIP)).carica([&f](const std::function<void *(const char *)> &cerca) {
+#define VELBORA_CERCA(nome) VELBORA_RISOLVI(f, cerca, nome);
+            VELBORA_FUNZIONI_ZIP(VELBORA_CERCA)
+#undef VELBORA_CERCA
+        });
+        return f;
+    }();
+    return funzioni;
+}
 
 const QStringList kCartelle = {QStringLiteral("Data"), QStringLiteral("Fatture"),
                                QStringLiteral("FattureElettroniche")};
@@ -38,44 +97,44 @@ QString nativo(const QString &percorso) { return QDir::toNativeSeparators(percor
 
 struct ChiudiZip
 {
-    void operator()(zip_t *za) const { zip_discard(za); }
+    void operator()(zip_t *za) const { lz().zip_discard(za); }
 };
 using Zip = std::unique_ptr<zip_t, ChiudiZip>;
 
 struct ChiudiVoce
 {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
+    void operator()(zip_file_t *f) const { lz().zip_fclose(f); }
 };
 
 // Opens the archive through a source of the right kind for the platform's file names.
 Zip apri(const QString &percorso, int flags, int *codice)
 {
     zip_error_t errore;
-    zip_error_init(&errore);
+    lz().zip_error_init(&errore);
 #ifdef Q_OS_WIN
     const std::wstring nome = percorso.toStdWString();
-    zip_source_t *sorgente = zip_source_win32w_create(nome.c_str(), 0, -1, &errore);
+    zip_source_t *sorgente = lz().zip_source_win32w_create(nome.c_str(), 0, -1, &errore);
 #else
     const QByteArray nome = QFile::encodeName(percorso);
-    zip_source_t *sorgente = zip_source_file_create(nome.constData(), 0, -1, &errore);
+    zip_source_t *sorgente = lz().zip_source_file_create(nome.constData(), 0, -1, &errore);
 #endif
     zip_t *za = nullptr;
     if (sorgente) {
-        za = zip_open_from_source(sorgente, flags, &errore);
+        za = lz().zip_open_from_source(sorgente, flags, &errore);
         if (!za)
-            zip_source_free(sorgente);
+            lz().zip_source_free(sorgente);
     }
-    *codice = zip_error_code_zip(&errore);
-    zip_error_fini(&errore);
+    *codice = lz().zip_error_code_zip(&errore);
+    lz().zip_error_fini(&errore);
     return Zip(za);
 }
 
 QString testoErrore(int codice)
 {
     zip_error_t e;
-    zip_error_init_with_code(&e, codice);
-    const QString testo = QString::fromUtf8(zip_error_strerror(&e));
-    zip_error_fini(&e);
+    lz().zip_error_init_with_code(&e, codice);
+    const QString testo = QString::fromUtf8(lz().zip_error_strerror(&e));
+    lz().zip_error_fini(&e);
     return testo;
 }
 
@@ -83,8 +142,8 @@ QString testoErrore(int codice)
 // thousands of open files or their whole content in memory.
 struct SorgenteFile
 {
-    SorgenteFile(const QString &percorso, time_t m) : file(percorso), modifica(m) { zip_error_init(&errore); }
-    ~SorgenteFile() { zip_error_fini(&errore); }
+    SorgenteFile(const QString &percorso, time_t m) : file(percorso), modifica(m) { lz().zip_error_init(&errore); }
+    ~SorgenteFile() { lz().zip_error_fini(&errore); }
     QFile file;
     time_t modifica;
     zip_error_t errore;
@@ -96,14 +155,14 @@ zip_int64_t sorgenteFile(void *dati, void *buffer, zip_uint64_t lunghezza, zip_s
     switch (comando) {
     case ZIP_SOURCE_OPEN:
         if (!s->file.open(QIODevice::ReadOnly)) {
-            zip_error_set(&s->errore, ZIP_ER_OPEN, 0);
+            lz().zip_error_set(&s->errore, ZIP_ER_OPEN, 0);
             return -1;
         }
         return 0;
     case ZIP_SOURCE_READ: {
         const qint64 letti = s->file.read(static_cast<char *>(buffer), qint64(qMin<zip_uint64_t>(lunghezza, 1 << 20)));
         if (letti < 0) {
-            zip_error_set(&s->errore, ZIP_ER_READ, 0);
+            lz().zip_error_set(&s->errore, ZIP_ER_READ, 0);
             return -1;
         }
         return letti;
@@ -115,21 +174,21 @@ zip_int64_t sorgenteFile(void *dati, void *buffer, zip_uint64_t lunghezza, zip_s
         return 0;
     case ZIP_SOURCE_STAT: {
         auto *st = static_cast<zip_stat_t *>(buffer);
-        zip_stat_init(st);
+        lz().zip_stat_init(st);
         st->mtime = s->modifica;
         st->valid |= ZIP_STAT_MTIME;
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&s->errore, buffer, lunghezza);
+        return lz().zip_error_to_data(&s->errore, buffer, lunghezza);
     case ZIP_SOURCE_FREE:
         delete s;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+        return lz().zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
-        zip_error_set(&s->errore, ZIP_ER_OPNOTSUPP, 0);
+        lz().zip_error_set(&s->errore, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
@@ -191,7 +250,7 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
     Zip za = apri(archivio, ZIP_CREATE | ZIP_TRUNCATE, &codice);
     if (!za)
         throw Errore(testoErrore(codice));
-    auto fallito = [&] { return Errore(QString::fromUtf8(zip_strerror(za.get()))); };
+    auto fallito = [&] { return Errore(QString::fromUtf8(lz().zip_strerror(za.get()))); };
 
     for (const QString &voce : voci) {
         const QFileInfo info(base + voce);
@@ -199,29 +258,29 @@ void esporta(const QString &cartellaProgramma, const QString &archivio)
         const QByteArray nome = voce.toUtf8();
         auto *dati = new SorgenteFile(info.filePath(), modifica);
         zip_error_t errore;
-        zip_error_init(&errore);
-        zip_source_t *sorgente = zip_source_function_create(sorgenteFile, dati, &errore);
+        lz().zip_error_init(&errore);
+        zip_source_t *sorgente = lz().zip_source_function_create(sorgenteFile, dati, &errore);
         if (!sorgente) {
             delete dati;
-            const QString testo = QString::fromUtf8(zip_error_strerror(&errore));
-            zip_error_fini(&errore);
+            const QString testo = QString::fromUtf8(lz().zip_error_strerror(&errore));
+            lz().zip_error_fini(&errore);
             throw Errore(testo);
         }
-        zip_error_fini(&errore);
-        const zip_int64_t indice = zip_file_add(za.get(), nome.constData(), sorgente, ZIP_FL_ENC_UTF_8);
+        lz().zip_error_fini(&errore);
+        const zip_int64_t indice = lz().zip_file_add(za.get(), nome.constData(), sorgente, ZIP_FL_ENC_UTF_8);
         if (indice < 0) {
-            zip_source_free(sorgente);
+            lz().zip_source_free(sorgente);
             throw fallito();
         }
         const bool memorizza = senzaCompressione(voce);
-        if (zip_set_file_compression(za.get(), zip_uint64_t(indice), memorizza ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+        if (lz().zip_set_file_compression(za.get(), zip_uint64_t(indice), memorizza ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                      memorizza ? 0 : 9) < 0)
             throw fallito();
     }
 
     // libzip writes a temporary file beside the archive and renames it over the old one
     // only when everything was written.
-    if (zip_close(za.get()) < 0)
+    if (lz().zip_close(za.get()) < 0)
         throw fallito();
     za.release();
     if (accesso == FileAtomico::Accesso::Riservato)
@@ -277,18 +336,18 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
         return esito;
     }
 
-    const zip_int64_t numero = zip_get_num_entries(za.get(), 0);
+    const zip_int64_t numero = lz().zip_get_num_entries(za.get(), 0);
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (zip_int64_t i = 0; i < numero; ++i) {
         const auto indice = zip_uint64_t(i);
-        const char *grezzo = zip_get_name(za.get(), indice, ZIP_FL_ENC_GUESS);
+        const char *grezzo = lz().zip_get_name(za.get(), indice, ZIP_FL_ENC_GUESS);
         if (!grezzo)
             continue;
         const QString nome = QString::fromUtf8(grezzo);
         const std::optional<QString> relativo = voceAmmessa(nome);
         zip_uint8_t sistema = 0;
         zip_uint32_t attributi = 0;
-        zip_file_get_external_attributes(za.get(), indice, 0, &sistema, &attributi);
+        lz().zip_file_get_external_attributes(za.get(), indice, 0, &sistema, &attributi);
         // Links, folders and devices: only plain files come out of an archive.
         const zip_uint32_t tipo = (attributi >> 16) & 0170000;
         const bool file = (attributi & 0x10) == 0 && (sistema != ZIP_OPSYS_UNIX || tipo == 0 || tipo == 0100000);
@@ -298,7 +357,7 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
         const QString destinazione = base + *relativo;
         if (!Riservatezza::creaCartella(QFileInfo(destinazione).absolutePath()))
             throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(destinazione)));
-        std::unique_ptr<zip_file_t, ChiudiVoce> voce(zip_fopen_index(za.get(), indice, 0));
+        std::unique_ptr<zip_file_t, ChiudiVoce> voce(lz().zip_fopen_index(za.get(), indice, 0));
         if (!voce) {
             esito.danneggiate << nome;
             continue;
@@ -308,7 +367,7 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
             throw Errore(QStringLiteral("Cannot create file %1").arg(nativo(destinazione)));
         bool letta = true;
         for (;;) {
-            const zip_int64_t n = zip_fread(voce.get(), buffer.data(), zip_uint64_t(buffer.size()));
+            const zip_int64_t n = lz().zip_fread(voce.get(), buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
                 letta = false;
                 break;
@@ -332,7 +391,7 @@ Estrazione estrai(const QString &cartellaProgramma, const QString &archivio)
 
         // The stored time comes back with the file.
         zip_stat_t st;
-        if (zip_stat_index(za.get(), indice, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
+        if (lz().zip_stat_index(za.get(), indice, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
             QFile f(destinazione);
             if (f.open(QIODevice::Append))
                 f.setFileTime(QDateTime::fromSecsSinceEpoch(qint64(st.mtime)), QFileDevice::FileModificationTime);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fatturaelettronica/ValidazioneSchema.h"
 
+#include "platform/LibreriaAlPrimoUso.h"
 
 #include <QFile>
 #include <QStringList>
@@ -24,6 +25,64 @@ using ErroreXml = const xmlError *;
 #else
 using ErroreXml = xmlErrorPtr;
 #endif
+
+#ifndef VELBORA_LIBXML2
+#define VELBORA_LIBXML2 ""
+#endif
+
+// The functions of libxml2 the check uses, opened at the first check (LibreriaAlPrimoUso).
+#define VELBORA_FUNZIONI_XML(X) \
+    X(xmlCtxtGetLastError) \
+    X(xmlCtxtReadMemory) \
+    X(xmlFreeDoc) \
+    X(xmlFreeParserCtxt) \
+    X(xmlFreeParserInputBuffer) \
+    X(xmlGetExternalEntityLoader) \
+    X(xmlGetLineNo) \
+    X(xmlInitParser) \
+    X(xmlNewIOInputStream) \
+    X(xmlNewParserCtxt) \
+    X(xmlNodeGetContent) \
+    X(xmlParserInputBufferCreateMem) \
+    X(xmlSchemaFree) \
+    X(xmlSchemaFreeParserCtxt) \
+    X(xmlSchemaFreeValidCtxt) \
+    X(xmlSchemaNewMemParserCtxt) \
+    X(xmlSchemaNewValidCtxt) \
+    X(xmlSchemaParse) \
+    X(xmlSchemaSetParserStructuredErrors) \
+    X(xmlSchemaSetValidStructuredErrors) \
+    X(xmlSchemaValidateDoc) \
+    X(xmlSetExternalEntityLoader)
+
+struct FunzioniXml
+{
+#define VELBORA_MEMBRO(nome) decltype(&::nome) nome = nullptr;
+    VELBORA_FUNZIONI_XML(VELBORA_MEMBRO)
+#undef VELBORA_MEMBRO
+    // xmlFree is the library's variable that holds its free function.
+    xmlFreeFunc *libera = nullptr;
+};
+
+// Throws Errore when the library cannot be opened; the next call tries again.
+const FunzioniXml &lx()
+{
+    static const FunzioniXml funzioni = [] {
+        FunzioniXml f;
+        LibreriaAlPrimoUso(QStringLiteral(VELBORA_LIBXML2)).carica([&f](const std::function<void *(const char *)> &cerca) {
+#define VELBORA_CERCA(nome) VELBORA_RISOLVI(f, cerca, nome);
+            VELBORA_FUNZIONI_XML(VELBORA_CERCA)
+#undef VELBORA_CERCA
+#ifdef VELBORA_LIBRERIE_AL_PRIMO_USO
+            f.libera = reinterpret_cast<xmlFreeFunc *>(cerca("xmlFree"));
+#else
+            f.libera = &xmlFree;
+#endif
+        });
+        return f;
+    }();
+    return funzioni;
+}
 
 QByteArray risorsa(const QString &nome)
 {
@@ -89,9 +148,9 @@ void annota(void *destinazione, ErroreXml e)
             for (xmlNodePtr c = nodo->children; c; c = c->next)
                 soloTesto = soloTesto && c->type != XML_ELEMENT_NODE;
             if (soloTesto) {
-                xmlChar *contenuto = xmlNodeGetContent(nodo);
+                xmlChar *contenuto = lx().xmlNodeGetContent(nodo);
                 out.valore = testo(contenuto);
-                xmlFree(contenuto);
+                (*lx().libera)(contenuto);
             }
         }
         QStringList nomi;
@@ -101,7 +160,7 @@ void annota(void *destinazione, ErroreXml e)
             nomi.append(out.percorso);
         out.percorso = nomi.join(u'/');
         if (out.riga <= 0)
-            out.riga = int(xmlGetLineNo(nodo));
+            out.riga = int(lx().xmlGetLineNo(nodo));
     }
     errori.append(out);
 }
@@ -115,12 +174,12 @@ xmlParserInputPtr caricatore(const char *url, const char *, xmlParserCtxtPtr con
     if ((!richiesto.endsWith(kSchemaFirma) && !richiesto.endsWith(kSchemaFirmaAltroNome)) || firma.isEmpty())
         return nullptr;
     xmlParserInputBufferPtr buffer =
-        xmlParserInputBufferCreateMem(firma.constData(), int(firma.size()), XML_CHAR_ENCODING_NONE);
+        lx().xmlParserInputBufferCreateMem(firma.constData(), int(firma.size()), XML_CHAR_ENCODING_NONE);
     if (!buffer)
         return nullptr;
-    xmlParserInputPtr ingresso = xmlNewIOInputStream(contesto, buffer, XML_CHAR_ENCODING_NONE);
+    xmlParserInputPtr ingresso = lx().xmlNewIOInputStream(contesto, buffer, XML_CHAR_ENCODING_NONE);
     if (!ingresso)
-        xmlFreeParserInputBuffer(buffer);
+        lx().xmlFreeParserInputBuffer(buffer);
     return ingresso;
 }
 
@@ -130,28 +189,28 @@ class Schema
   public:
     explicit Schema(const QString &nome)
     {
-        xmlInitParser();
+        lx().xmlInitParser();
         const QByteArray xsd = risorsa(nome);
         if (xsd.isEmpty()) {
             m_errori.append({{}, {}, {}, 0, QStringLiteral("schema assente dal programma"), {}});
             return;
         }
-        const xmlExternalEntityLoader precedente = xmlGetExternalEntityLoader();
-        xmlSetExternalEntityLoader(caricatore);
-        xmlSchemaParserCtxtPtr contesto = xmlSchemaNewMemParserCtxt(xsd.constData(), int(xsd.size()));
+        const xmlExternalEntityLoader precedente = lx().xmlGetExternalEntityLoader();
+        lx().xmlSetExternalEntityLoader(caricatore);
+        xmlSchemaParserCtxtPtr contesto = lx().xmlSchemaNewMemParserCtxt(xsd.constData(), int(xsd.size()));
         if (contesto) {
-            xmlSchemaSetParserStructuredErrors(contesto, annota, &m_errori);
-            m_schema = xmlSchemaParse(contesto);
-            xmlSchemaFreeParserCtxt(contesto);
+            lx().xmlSchemaSetParserStructuredErrors(contesto, annota, &m_errori);
+            m_schema = lx().xmlSchemaParse(contesto);
+            lx().xmlSchemaFreeParserCtxt(contesto);
         }
-        xmlSetExternalEntityLoader(precedente);
+        lx().xmlSetExternalEntityLoader(precedente);
         if (!m_schema && m_errori.isEmpty())
             m_errori.append({{}, {}, {}, 0, QStringLiteral("schema non leggibile"), {}});
     }
     ~Schema()
     {
         if (m_schema)
-            xmlSchemaFree(m_schema);
+            lx().xmlSchemaFree(m_schema);
     }
     Schema(const Schema &) = delete;
     Schema &operator=(const Schema &) = delete;
@@ -161,30 +220,30 @@ class Schema
         if (!m_schema)
             return m_errori;
         QList<ErroreSchema> errori;
-        xmlParserCtxtPtr lettore = xmlNewParserCtxt();
+        xmlParserCtxtPtr lettore = lx().xmlNewParserCtxt();
         if (!lettore)
             return {{{}, {}, {}, 0, QStringLiteral("memoria insufficiente"), {}}};
-        xmlDocPtr doc = xmlCtxtReadMemory(lettore, xml.constData(), int(xml.size()), nullptr, "UTF-8",
+        xmlDocPtr doc = lx().xmlCtxtReadMemory(lettore, xml.constData(), int(xml.size()), nullptr, "UTF-8",
                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
         if (!doc) {
             ErroreSchema e{{}, {}, {}, 0, QStringLiteral("file XML non ben formato"), {}};
-            if (const xmlError *ultimo = xmlCtxtGetLastError(lettore)) {
+            if (const xmlError *ultimo = lx().xmlCtxtGetLastError(lettore)) {
                 e.riga = ultimo->line;
                 e.dettaglio = QString::fromUtf8(ultimo->message).trimmed();
             }
-            xmlFreeParserCtxt(lettore);
+            lx().xmlFreeParserCtxt(lettore);
             return {e};
         }
-        xmlFreeParserCtxt(lettore);
-        xmlSchemaValidCtxtPtr validatore = xmlSchemaNewValidCtxt(m_schema);
+        lx().xmlFreeParserCtxt(lettore);
+        xmlSchemaValidCtxtPtr validatore = lx().xmlSchemaNewValidCtxt(m_schema);
         if (!validatore) {
-            xmlFreeDoc(doc);
+            lx().xmlFreeDoc(doc);
             return {{{}, {}, {}, 0, QStringLiteral("memoria insufficiente"), {}}};
         }
-        xmlSchemaSetValidStructuredErrors(validatore, annota, &errori);
-        const int esito = xmlSchemaValidateDoc(validatore, doc);
-        xmlSchemaFreeValidCtxt(validatore);
-        xmlFreeDoc(doc);
+        lx().xmlSchemaSetValidStructuredErrors(validatore, annota, &errori);
+        const int esito = lx().xmlSchemaValidateDoc(validatore, doc);
+        lx().xmlSchemaFreeValidCtxt(validatore);
+        lx().xmlFreeDoc(doc);
         if (esito != 0 && errori.isEmpty())
             errori.append({{}, {}, {}, 0, QStringLiteral("non conforme al tracciato"), {}});
         return errori;

@@ -4,15 +4,10 @@
 #include "mail/MessaggioMime.h"
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
-#include <QSslCertificate>
-#include <QSslError>
-#include <QSslSocket>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -54,8 +49,12 @@ public:
     static constexpr int kErroreRichiedeStartTls = 11; // plain, and the server wants STARTTLS first
     static constexpr int kErroreRichiedeAccesso = 12;  // no login, and the server wants one
 
-    explicit ClientSmtp(QObject *parent = nullptr);
     ~ClientSmtp() override;
+
+    // The client that talks to servers. The network and the system's keychain live in a
+    // module of the program opened here, the first time, rather than at every start; when
+    // it cannot be opened, the client made fails every Open, saying why.
+    static std::unique_ptr<ClientSmtp> crea(QObject *parent = nullptr);
 
     // For Open.
     QString Host;
@@ -63,8 +62,8 @@ public:
     Sicurezza sicurezza = Sicurezza::Nessuna;
     QString Utente; // empty: no login
     QString Password; // forgotten by the client once the login is over
-    // Authorities trusted besides the system's ones (tests use a throwaway one).
-    QList<QSslCertificate> AutoritaAggiuntive;
+    // Authorities trusted besides the system's ones, in PEM (tests use a throwaway one).
+    QList<QByteArray> AutoritaAggiuntive;
     // For Mail.
     QString FromName;  // envelope sender (its bare address is used)
     QString HdrFrom;
@@ -80,107 +79,33 @@ public:
     int attesaSaluto = 4000; // milliseconds
 
     // True while a connection to a server is open (not while it is still being made).
-    bool connesso() const;
+    virtual bool connesso() const = 0;
 
     // Throws Errore when a conversation is already under way.
-    void Open();
-    void Mail();
-    void Quit();
+    virtual void Open() = 0;
+    virtual void Mail() = 0;
+    virtual void Quit() = 0;
 
     // The last failure: a description for diagnostics or, for a certificate, the Italian
     // reason and fingerprint; and the server's reply that ended it ("550 text"), empty
     // when no reply did. Neither ever holds the password.
     const QString &ultimoErrore() const { return m_ultimoErrore; }
     const QString &rispostaServer() const { return m_risposta; }
-    // The certificate the server presented in the last conversation (null when none).
-    QSslCertificate certificatoServer() const { return m_certificato ? *m_certificato : QSslCertificate(); }
+    // The SHA-256 fingerprint of the certificate the server presented in the last
+    // conversation, as impronta() writes it (empty when none).
+    virtual QString improntaServer() const = 0;
 
     // A port number, or the port of a service name ("smtp" 25, "submission" 587, "smtps" 465).
     static std::optional<quint16> portaServizio(const QString &testo);
 
-    // The name for HELO/EHLO: the machine's host name when it is a valid domain name,
-    // otherwise the address literal of the local end ("[192.0.2.1]", "[IPv6:...]").
-    static QString nomeSaluto(const QString &nomeMacchina, const QHostAddress &locale);
-
-    // The Italian reason for a refused certificate, and its SHA-256 fingerprint.
-    static QString motivoCertificato(const QList<QSslError> &errori, const QString &host);
-    static QString impronta(const QSslCertificate &certificato);
 
 signals:
     void RequestDone(ClientSmtp::Richiesta richiesta, int errore);
     void stadio(ClientSmtp::Stadio stadio);
 
-private:
-    enum class Fase {
-        Ferma,
-        Connessione,
-        Saluto,
-        Helo,
-        Ehlo,
-        StartTls,
-        Handshake,
-        EhloProtetto,
-        AuthPlain,
-        AuthLoginUtente,
-        AuthLoginPassword,
-        AuthLoginFine,
-        MailFrom,
-        RcptTo,
-        Data,
-        FineMessaggio,
-        Quit,
-        Chiusura,
-        ChiusuraDopoErrore,
-        Sonda, // the connection failed; a second one finds out why
-    };
+protected:
+    explicit ClientSmtp(QObject *parent = nullptr);
 
-    void inizia(Richiesta richiesta);
-    void termina(int errore, const QString &descrizione = {});
-    // A refusal: says QUIT and closes, then reports `errore`.
-    void rifiuta(int errore, const QString &descrizione);
-    void invia(const QByteArray &comando);
-    void rispostaRicevuta(int codice, const QList<QByteArray> &righe);
-    void salutoEsteso(const QList<QByteArray> &righe);
-    void dopoSaluto();
-    void accedi();
-    // The replies during STARTTLS and the login.
-    void rispostaAccesso(int codice, int errore, const QString &rifiuto);
-    void prossimoDestinatario();
-    void leggi();
-    void connessioneChiusa();
-    QString senzaSegreti(QString testo) const;
-    void dimenticaPassword();
-
-    QSslSocket &presa();
-    // The second connection that tells a server speaking TLS at once (after a silent
-    // greeting) or one greeting in clear (after a failed handshake) from other failures.
-    void sondaTls();
-    void sondaInChiaro(const QString &descrizione);
-    void fermaSonda();
-    // A refusal whose reply stays readable beside the program's own reason.
-    void rifiutaRisposta(int errore, const QString &risposta);
-
-    std::unique_ptr<QSslSocket> m_presa;
-    QTimer m_silenzio;
-    QTimer m_attesaSaluto;
-    std::unique_ptr<QSslSocket> m_sonda;
-    QByteArray m_ricevutiSonda;
-    Fase m_fase = Fase::Ferma;
-    Richiesta m_richiesta = Richiesta::Open;
-    bool m_inCorso = false;
-    QByteArray m_ricevuti;
-    QList<QByteArray> m_righe; // the lines of the reply being read
-    QByteArray m_messaggio;
-    int m_destinatario = 0;
-    QString m_host;
-    quint16 m_porta = 0;
-    QStringList m_segreti; // what of the password went on the wire, to keep out of texts
-    bool m_offreStartTls = false;
-    QStringList m_metodiAuth;
-    QList<QSslError> m_erroriSsl;
-    std::optional<QSslCertificate> m_certificato;
-    int m_erroreInSospeso = 0;
-    QString m_descrizioneInSospeso;
     QString m_ultimoErrore;
     QString m_risposta;
 };

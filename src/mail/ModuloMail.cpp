@@ -68,8 +68,8 @@ ModuloMail::ModuloMail(TDC &dc, Registro &registro, Interazione &ui, const QStri
                                                 const QString &password) {
         passwordConfermata(accountPrima, memorizzataPrima, password);
     };
-    SmtpClient = std::make_unique<ClientSmtp>();
-    portachiavi = std::make_unique<PortachiaviSistema>();
+    SmtpClient = ClientSmtp::crea();
+    portachiavi = Portachiavi::diSistema();
     QObject::connect(SmtpClient.get(), &ClientSmtp::RequestDone, SmtpClient.get(),
                      [this](ClientSmtp::Richiesta richiesta, int errore) { SmtpClientRequestDone(richiesta, errore); });
     QObject::connect(SmtpClient.get(), &ClientSmtp::stadio, SmtpClient.get(), [this](ClientSmtp::Stadio stadio) {
@@ -355,7 +355,7 @@ void ModuloMail::SmtpClientRequestDone(ClientSmtp::Richiesta richiesta, int erro
             QString dettaglio = SmtpClient->rispostaServer();
             if (errore == ClientSmtp::kErroreCertificato)
                 dettaglio = QStringLiteral("Impronta SHA-256 del certificato: ") +
-                            ClientSmtp::impronta(SmtpClient->certificatoServer());
+                            SmtpClient->improntaServer();
             fallimento(messaggioApertura(errore), dettaglio);
             return;
         }

@@ -48,8 +48,8 @@ ModuloPec::ModuloPec(TDC &dc, Registro &registro, Interazione &ui, const QString
                                                const QString &password) {
         passwordConfermata(chiavePrima, memorizzataPrima, password);
     };
-    PecClient = std::make_unique<ClientSmtp>();
-    portachiavi = std::make_unique<PortachiaviSistema>();
+    PecClient = ClientSmtp::crea();
+    portachiavi = Portachiavi::diSistema();
     QObject::connect(PecClient.get(), &ClientSmtp::RequestDone, PecClient.get(),
                      [this](ClientSmtp::Richiesta richiesta, int errore) { PecClientRequestDone(richiesta, errore); });
 }

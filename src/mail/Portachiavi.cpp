@@ -1,61 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/Portachiavi.h"
 
-#include <QEventLoop>
-#include <qt6keychain/keychain.h>
+#include "mail/rete/ModuloRete.h"
+#include "platform/ModuloProgramma.h"
 
 namespace {
 
-// Runs a job to its end; the event loop keeps the program alive meanwhile, as a modal
-// dialog would.
-void esegui(QKeychain::Job &job)
+// Stands in for the system's keychain when the network module cannot be opened.
+class PortachiaviAssente : public Portachiavi
 {
-    bool finito = false;
-    QEventLoop ciclo;
-    QObject::connect(&job, &QKeychain::Job::finished, &ciclo, [&] {
-        finito = true;
-        ciclo.quit();
-    });
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.start();
-    if (!finito)
-        ciclo.exec();
-}
+  public:
+    Esito leggi(const QString &, QString &) override { return Esito::NonDisponibile; }
+    bool scrivi(const QString &, const QString &) override { return false; }
+    bool elimina(const QString &) override { return false; }
+};
 
 } // namespace
 
-PortachiaviSistema::PortachiaviSistema(QString servizio) : m_servizio(std::move(servizio)) {}
-
-Portachiavi::Esito PortachiaviSistema::leggi(const QString &chiave, QString &password)
+std::unique_ptr<Portachiavi> Portachiavi::diSistema(const QString &servizio)
 {
-    QKeychain::ReadPasswordJob job(m_servizio);
-    job.setKey(chiave);
-    esegui(job);
-    switch (job.error()) {
-    case QKeychain::NoError:
-        password = job.textData();
-        return Esito::Ok;
-    case QKeychain::EntryNotFound:
-        return Esito::NonTrovata;
-    default:
-        return Esito::NonDisponibile;
-    }
-}
-
-bool PortachiaviSistema::scrivi(const QString &chiave, const QString &password)
-{
-    QKeychain::WritePasswordJob job(m_servizio);
-    job.setKey(chiave);
-    job.setTextData(password);
-    esegui(job);
-    return job.error() == QKeychain::NoError;
-}
-
-bool PortachiaviSistema::elimina(const QString &chiave)
-{
-    QKeychain::DeletePasswordJob job(m_servizio);
-    job.setKey(chiave);
-    esegui(job);
-    return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
+#ifdef VELBORA_RETE_COLLEGATA
+    return std::unique_ptr<Portachiavi>(velbora_rete_portachiavi(servizio));
+#else
+    QString motivo;
+    if (QFunctionPointer f = ModuloProgramma::funzione(ModuloRete::kNome, ModuloRete::kPortachiavi, motivo))
+        return std::unique_ptr<Portachiavi>(reinterpret_cast<FunzionePortachiavi>(f)(servizio));
+    return std::make_unique<PortachiaviAssente>();
+#endif
 }

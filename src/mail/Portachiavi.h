@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 // The operating system's keychain (Windows Credential Manager, macOS Keychain, the Secret
 // Service on Linux), for the SMTP password. Each call waits for its answer; the user may
@@ -12,20 +13,13 @@ class Portachiavi
     enum class Esito { Ok, NonTrovata, NonDisponibile };
 
     virtual ~Portachiavi() = default;
+
+    // The system's keychain through QtKeychain, in the program's network module (opened
+    // here the first time); it never falls back to a file or the settings store. When the
+    // module cannot be opened, a keychain that is never available.
+    static std::unique_ptr<Portachiavi> diSistema(const QString &servizio = QStringLiteral("Velbora"));
     virtual Esito leggi(const QString &chiave, QString &password) = 0;
     virtual bool scrivi(const QString &chiave, const QString &password) = 0;
     virtual bool elimina(const QString &chiave) = 0;
 };
 
-// Through QtKeychain; never falls back to a file or the settings store.
-class PortachiaviSistema : public Portachiavi
-{
-  public:
-    explicit PortachiaviSistema(QString servizio = QStringLiteral("Velbora"));
-    Esito leggi(const QString &chiave, QString &password) override;
-    bool scrivi(const QString &chiave, const QString &password) override;
-    bool elimina(const QString &chiave) override;
-
-  private:
-    QString m_servizio;
-};

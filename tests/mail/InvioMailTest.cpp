@@ -106,7 +106,7 @@ TEST_F(InvioMailTest, TheInvoiceReachesARealServerIntact)
     const QJsonObject busta = m[QStringLiteral("envelope")].toObject();
     // The greeting names the machine, not the company (whose name may be no domain name).
     EXPECT_EQ(busta[QStringLiteral("helo")].toString(),
-              ClientSmtp::nomeSaluto(QHostInfo::localHostName(), QHostAddress(QHostAddress::LocalHost)));
+              ClientSmtpRete::nomeSaluto(QHostInfo::localHostName(), QHostAddress(QHostAddress::LocalHost)));
     EXPECT_EQ(str(busta[QStringLiteral("mail_from")].toString()), "fatture@rossi.example");
     EXPECT_EQ(busta[QStringLiteral("rcpt_tos")].toArray(),
               QJsonArray({QStringLiteral("cliente@alfa.example"), QStringLiteral("mario@bianchi.example")}));
@@ -256,7 +256,7 @@ TEST_F(InvioMailTest, TheConversationOnTheWire)
     ASSERT_TRUE(attendiEsito());
     EXPECT_EQ(str(stato()), "Mail inviata...");
     EXPECT_EQ(server.comandi,
-              QStringList({QStringLiteral("HELO ") + ClientSmtp::nomeSaluto(QHostInfo::localHostName(),
+              QStringList({QStringLiteral("HELO ") + ClientSmtpRete::nomeSaluto(QHostInfo::localHostName(),
                                                                             QHostAddress(QHostAddress::LocalHost)),
                            QStringLiteral("MAIL FROM:<fatture@rossi.example>"),
                            QStringLiteral("RCPT TO:<anna@alfa.example>"),
@@ -500,7 +500,7 @@ TEST_F(InvioMailTest, LineBreaksNeverReachTheWire)
     EXPECT_EQ(str(stato()), "Nessuna mail inviata");
 
     // The client itself refuses them too, whoever set its fields.
-    ClientSmtp client;
+    ClientSmtpRete client;
     client.Host = QStringLiteral("127.0.0.1");
     client.Port = QString::number(server.porta());
     client.Utente = QStringLiteral("a\r\nb");

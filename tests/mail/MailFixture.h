@@ -7,6 +7,8 @@
 #include "wizard/ModuloAutocomposizione.h"
 #include "mail/ModuloMail.h"
 #include "mail/Portachiavi.h"
+#include "mail/rete/ClientSmtpRete.h"
+#include "mail/rete/PortachiaviSistema.h"
 #include "mail/TFormMailTo.h"
 #include "mail/TFormPasswordSmtp.h"
 #include "mail/TFormServerSmtp.h"

@@ -339,7 +339,7 @@ TEST(NomeSaluto, AValidHostNameOrTheAddressLiteral)
         {"", QHostAddress(QStringLiteral("::ffff:192.0.2.7")), "[192.0.2.7]"},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(str(ClientSmtp::nomeSaluto(QString::fromUtf8(c.nome), c.locale)), c.atteso) << c.nome;
+        EXPECT_EQ(str(ClientSmtpRete::nomeSaluto(QString::fromUtf8(c.nome), c.locale)), c.atteso) << c.nome;
 }
 
 } // namespace

@@ -55,7 +55,7 @@ class SicurezzaMailTest : public MailTest
         server(porta);
         mail().Accesso.sicurezza = sicurezza;
         mail().Accesso.utente = kUtente;
-        mail().SmtpClient->AutoritaAggiuntive = {certificato(QStringLiteral("ca.pem"))};
+        mail().SmtpClient->AutoritaAggiuntive = {certificato(QStringLiteral("ca.pem")).toPem()};
         QObject::connect(mail().SmtpClient.get(), &ClientSmtp::stadio, mail().SmtpClient.get(),
                          [this] { stadi << stato(); });
     }
@@ -148,7 +148,7 @@ TEST_F(SicurezzaMailTest, StartTlsWithPlainAndSslTlsWithLogin)
 TEST_F(SicurezzaMailTest, FailuresSendNothing)
 {
     const auto impronta = [](const QString &nome) {
-        return QStringLiteral("Impronta SHA-256 del certificato: ") + ClientSmtp::impronta(certificato(nome));
+        return QStringLiteral("Impronta SHA-256 del certificato: ") + ClientSmtpRete::impronta(certificato(nome));
     };
     struct Caso
     {
@@ -369,7 +369,7 @@ TEST_F(SicurezzaMailTest, KeychainOfARealSecretService)
     if (qEnvironmentVariableIsEmpty("VELBORA_SECRET_SERVICE"))
         GTEST_SKIP() << "run by tests/scripts/portachiavi.sh";
     const QString servizio = QStringLiteral("VelboraProva");
-    const auto reale = [&] { mail().portachiavi = std::make_unique<PortachiaviSistema>(servizio); };
+    const auto reale = [&] { mail().portachiavi = Portachiavi::diSistema(servizio); };
     ServerAiosmtpd server(opzioni("starttls"));
     ASSERT_NE(server.porta, 0) << str(server.errori());
     prepara(server.porta, ClientSmtp::Sicurezza::Nessuna);
@@ -399,7 +399,7 @@ TEST_F(SicurezzaMailTest, KeychainOfARealSecretService)
     avvia();
     fattura();
     reale();
-    mail().SmtpClient->AutoritaAggiuntive = {certificato(QStringLiteral("ca.pem"))};
+    mail().SmtpClient->AutoritaAggiuntive = {certificato(QStringLiteral("ca.pem")).toPem()};
     confermaMail();
     inviaEAttendi();
     EXPECT_EQ(str(stato()), "Mail inviata...") << str(server.errori());

@@ -82,7 +82,7 @@ bersagli=$(sed -n 's/^cmake --build build --target \(.*\)$/\1/p' "$SOURCE_DIR/sc
 [ -n "$bersagli" ] || fail "no build line in scripts/run.sh"
 # shellcheck disable=SC2086
 ninja -C "$FRESCO" -t commands $bersagli >"$WORK/comandi"
-grep -o 'TYPE EXECUTABLE FILES "[^"]*"' "$FRESCO/cmake_install.cmake" | sed 's/.*FILES "\(.*\)"/\1/' >"$WORK/programmi"
+grep -Eo 'TYPE (EXECUTABLE|MODULE) FILES "[^"]*"' "$FRESCO/cmake_install.cmake" | sed 's/.*FILES "\(.*\)"/\1/' >"$WORK/programmi"
 [ -s "$WORK/programmi" ] || fail "no program in the install rules"
 while read -r programma; do
   grep -Eq -- "-o $(basename "$programma")( |$)" "$WORK/comandi" ||
@@ -105,4 +105,9 @@ for f in bin/velbora bin/velbora-tabella share/velbora/Report/Fattura_Semplice.f
   [ -e "$WORK/prefisso/$f" ] || { cat "$WORK/install.log"; fail "$f not installed"; }
 done
 [ -x "$WORK/prefisso/bin/velbora-tabella" ] || fail "velbora-tabella not executable"
+# The network module, where the build makes one, in the folder the program looks in.
+if [ -e "$BUILD_DIR/libvelbora-rete.so" ]; then
+  find "$WORK/prefisso" -path "*/lib*/velbora/moduli/libvelbora-rete.so" | grep -q . ||
+    { cat "$WORK/install.log"; fail "the network module not installed"; }
+fi
 echo "OK"

@@ -35,7 +35,7 @@ versione=$(dpkg-deb -f "$DEB" Version)
 [ "$(basename "$DEB")" = "velbora_${versione}_$(dpkg --print-architecture).deb" ] ||
   fail "package name $(basename "$DEB")"
 dipende=$(dpkg-deb -f "$DEB" Depends)
-for lib in libqt6widgets6 libqt6printsupport6 libqt6network6 'libzip[0-9]'; do
+for lib in libqt6widgets6 libqt6printsupport6 libqt6network6 'libzip[0-9]' libxml2; do
   grep -Eq "(^|, )$lib( |,|$)" <<<"$dipende" || fail "Depends lacks $lib: $dipende"
 done
 
@@ -53,6 +53,8 @@ attesi=(/usr/bin/velbora
 for lato in 16 22 24 32 48 64 128 256; do
   attesi+=("/usr/share/icons/hicolor/${lato}x${lato}/apps/velbora.png")
 done
+# The network module, where the build makes one.
+[ ! -e "$BUILD_DIR/libvelbora-rete.so" ] || attesi+=(/usr/lib/velbora/moduli/libvelbora-rete.so)
 for f in "${attesi[@]}"; do
   grep -Fxq "$f" "$WORK/contenuto" || { cat "$WORK/contenuto"; fail "$f not in the package"; }
 done
@@ -64,7 +66,7 @@ if [ -e "$SOURCE_DIR/.git" ] && command -v git >/dev/null; then
   atteso="$(cat "$SOURCE_DIR/VERSIONE").$(git -C "$SOURCE_DIR" rev-list --count "$base..HEAD")"
   [ "$versione" = "$atteso" ] || fail "version $versione, git says $atteso (is the build older than the last commit?)"
 fi
-riassunto=$(dpkg-deb -f "$DEB" Description | head -n 1)
+riassunto=$(dpkg-deb -f "$DEB" Description | sed -n 1p)
 [ -n "$riassunto" ] && [ ${#riassunto} -le 80 ] || fail "summary \"$riassunto\""
 dpkg-deb -f "$DEB" Description | awk 'NR > 1 && length($0) > 80 { exit 1 }' || fail "description lines over 80 columns"
 
@@ -83,6 +85,8 @@ done
 for programma in velbora velbora-tabella; do
   readelf -lW "$ROOT/usr/bin/$programma" | grep -q GNU_RELRO || fail "$programma: no RELRO"
   readelf -dW "$ROOT/usr/bin/$programma" | grep -q "BIND_NOW" || fail "$programma: no BIND_NOW"
+  # libzip and libxml2 are opened when first used, not loaded at every start.
+  ! readelf -dW "$ROOT/usr/bin/$programma" | grep -E "NEEDED.*(libzip|libxml2)" || fail "$programma links libzip or libxml2"
 done
 # lintian, when installed: no error and no warning.
 if command -v lintian >/dev/null; then
@@ -157,6 +161,11 @@ avvia() {
   app=$!
   pids+=($app)
   wait_for 30 has_title Velbora || fail "no window titled Velbora"
+  # The network module is opened from its installed folder once the start is complete.
+  if [ -e "$ROOT/usr/lib/velbora/moduli/libvelbora-rete.so" ]; then
+    modulo() { grep -q "/usr/lib/velbora/moduli/libvelbora-rete.so" "/proc/$app/maps" 2>/dev/null; }
+    wait_for 10 modulo || fail "the network module was not opened"
+  fi
 }
 # Impostazioni -> Dati azienda... from the keyboard.
 apri_ditta() {

@@ -17,6 +17,8 @@ programma_in() {
   [ -x "$2/velbora" ] || { echo "FAIL: $2/velbora missing"; exit 1; }
   mkdir -p "$1/prog/Report" "$1/home"
   cp "$2/velbora" "$1/prog/velbora"
+  # The network module, opened from beside the executable.
+  [ ! -e "$2/libvelbora-rete.so" ] || cp "$2/libvelbora-rete.so" "$1/prog/"
   cp "$2"/Report/*.frf "$1/prog/Report/"
   cp "$LIB_SCRIPT/finestra.sh" "$1/finestra.sh"
 }

@@ -2,11 +2,11 @@
 // The steps of the conversation that protect it and log in: the extended greeting's
 // offers, STARTTLS and its handshake, AUTH PLAIN and AUTH LOGIN, and the texts that explain
 // a refused certificate.
-#include "mail/ClientSmtp.h"
+#include "mail/rete/ClientSmtpRete.h"
 
 #include <QCryptographicHash>
 
-void ClientSmtp::salutoEsteso(const QList<QByteArray> &righe)
+void ClientSmtpRete::salutoEsteso(const QList<QByteArray> &righe)
 {
     m_offreStartTls = false;
     m_metodiAuth.clear();
@@ -19,7 +19,7 @@ void ClientSmtp::salutoEsteso(const QList<QByteArray> &righe)
     }
 }
 
-void ClientSmtp::dopoSaluto()
+void ClientSmtpRete::dopoSaluto()
 {
     if (sicurezza == Sicurezza::StartTls && !presa().isEncrypted()) {
         if (!m_offreStartTls) {
@@ -33,7 +33,7 @@ void ClientSmtp::dopoSaluto()
     accedi();
 }
 
-void ClientSmtp::accedi()
+void ClientSmtpRete::accedi()
 {
     if (Utente.isEmpty()) {
         termina(0);
@@ -61,7 +61,7 @@ void ClientSmtp::accedi()
     }
 }
 
-void ClientSmtp::rispostaAccesso(int codice, int errore, const QString &rifiuto)
+void ClientSmtpRete::rispostaAccesso(int codice, int errore, const QString &rifiuto)
 {
     switch (m_fase) {
     case Fase::StartTls:
@@ -102,7 +102,7 @@ void ClientSmtp::rispostaAccesso(int codice, int errore, const QString &rifiuto)
     }
 }
 
-QString ClientSmtp::motivoCertificato(const QList<QSslError> &errori, const QString &host)
+QString ClientSmtpRete::motivoCertificato(const QList<QSslError> &errori, const QString &host)
 {
     QStringList motivi;
     for (const QSslError &e : errori) {
@@ -145,7 +145,7 @@ QString ClientSmtp::motivoCertificato(const QList<QSslError> &errori, const QStr
     return motivi.join(QStringLiteral("; "));
 }
 
-QString ClientSmtp::impronta(const QSslCertificate &certificato)
+QString ClientSmtpRete::impronta(const QSslCertificate &certificato)
 {
     if (certificato.isNull())
         return {};

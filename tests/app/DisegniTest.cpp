@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Disegni.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage dipinta(const QIcon &icona, const QSize &lato, qreal scala, QIcon::Mode modo)
+{
+    QImage img(lato * scala, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scala);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    icona.paint(&p, QRect(QPoint(0, 0), lato), Qt::AlignCenter, modo);
+    return img;
+}
+
+} // namespace
+
+// The buttons' pictures, drawn when first shown, are those of an icon that has both scales
+// drawn at once, whatever size, scale, state and order of requests the screens make.
+TEST(Disegni, PulsanteDisegnatoQuandoServeComeDisegnatoSubito)
+{
+    struct Richiesta
+    {
+        int lato;
+        qreal scala;
+    };
+    // The toolbar's size at 1 first (as on a usual screen), then at the scales of other screens.
+    const Richiesta richieste[] = {{24, 1}, {24, 2}, {16, 1}, {32, 1}, {48, 1}, {24, 1.5}, {64, 1}, {40, 2}};
+    for (const char *nome : {"PulsanteNuovo", "PulsanteStampa", "Esci", "NessunPulsante"}) {
+        for (int primo = 0; primo < 2; ++primo) {
+            // The same pictures whichever request comes first.
+            const QIcon pigra = Disegni::pulsante(QString::fromLatin1(nome));
+            const QIcon subito = Disegni::pulsanteDisegnato(QString::fromLatin1(nome));
+            EXPECT_FALSE(pigra.isNull());
+            EXPECT_EQ(pigra.actualSize(QSize(24, 24)), subito.actualSize(QSize(24, 24)));
+            EXPECT_EQ(pigra.actualSize(QSize(100, 60)), subito.actualSize(QSize(100, 60)));
+            for (int i = 0; i < int(std::size(richieste)); ++i) {
+                const Richiesta &r = richieste[(i + primo * 3) % std::size(richieste)];
+                const QSize lato(r.lato, r.lato);
+                for (const QIcon::Mode modo : {QIcon::Normal, QIcon::Disabled}) {
+                    const std::string dove = std::string(nome) + " " + std::to_string(r.lato) + "@" +
+                                             std::to_string(r.scala) + " modo " + std::to_string(int(modo));
+                    EXPECT_EQ(pigra.pixmap(lato, r.scala, modo).toImage(), subito.pixmap(lato, r.scala, modo).toImage())
+                        << dove;
+                    EXPECT_EQ(pigra.pixmap(lato, modo).toImage(), subito.pixmap(lato, modo).toImage()) << dove;
+                    EXPECT_EQ(dipinta(pigra, lato, r.scala, modo), dipinta(subito, lato, r.scala, modo)) << dove;
+                }
+            }
+        }
+    }
+}

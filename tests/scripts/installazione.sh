@@ -26,7 +26,7 @@ configura() { # SOURCE BUILD [ARGS...]
   cmake -S "$s" -B "$b" "${LEGGERO[@]}" "$@" >"$b.log" 2>&1 || { cat "$b.log"; fail "configure $s"; }
 }
 versione() { sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$1/CPackConfig.cmake"; }
-prima_voce() { zcat "$1/pacchetto/changelog.gz" | head -n 1; }
+prima_voce() { zcat "$1/pacchetto/changelog.gz" | sed -n 1p; }
 
 # The files of the working tree, as a tarball of it would hold them.
 copia_albero() {
@@ -69,7 +69,7 @@ if [ -e "$SOURCE_DIR/.git" ] && command -v git >/dev/null; then
   dopo=$(versione "$WORK/b-clone")
   [ "$dopo" = "$base.$((conto + 1))" ] || fail "after a commit: $dopo, before $prima"
   dpkg --compare-versions "$dopo" gt "$prima" || fail "$dopo is not newer than $prima for dpkg"
-  zcat "$WORK/b-clone/pacchetto/changelog.gz" | head -n 3 >"$WORK/voce"
+  zcat "$WORK/b-clone/pacchetto/changelog.gz" | sed -n 1,3p >"$WORK/voce"
   grep -q "^velbora ($dopo) unstable; urgency=medium$" "$WORK/voce" || { cat "$WORK/voce"; fail "changelog entry"; }
   grep -q "^  \* Una modifica; con un punto e virgola$" "$WORK/voce" || { cat "$WORK/voce"; fail "changelog text"; }
   FRESCO="$WORK/b-clone"

@@ -77,7 +77,7 @@ DOC="$ROOT/usr/share/doc/velbora"
 head -n 1 "$DOC/copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
   fail "copyright is not in the machine-readable format"
 grep -qx "License: GPL-3+" "$DOC/copyright" || fail "copyright does not name the licence"
-zcat "$DOC/changelog.gz" | head -n 1 | grep -q "^velbora ($versione) " || fail "changelog does not begin with $versione"
+zcat "$DOC/changelog.gz" | sed -n 1p | grep -q "^velbora ($versione) " || fail "changelog does not begin with $versione"
 for pagina in velbora velbora-tabella; do
   zcat "$ROOT/usr/share/man/man1/$pagina.1.gz" | grep -q "^\.SH NAME" || fail "manual page $pagina"
 done

@@ -121,6 +121,7 @@ private:
     bool soloCampiDellaRiga(const Nodo &radice, std::vector<int> &colonne, int profondita = 0);
     int colonnaDiTesto(const Nodo &n);
     Risolto risolvi(const Nodo &n) const;
+    Risolto risolto(const Nodo &n);
     template <class F> void perOgniRiga(const Nodo &arg, F &&f);
     QVariant funzione(const Nodo &n);
     QVariant valuta(const Nodo &n);

@@ -82,10 +82,7 @@ QVariant Preparatore::nome(const Nodo &n)
             return v;
         m_memoria.nonRisposti.insert(&n);
     }
-    auto cache = m_nomi.find(&n);
-    if (cache == m_nomi.end())
-        cache = m_nomi.insert(&n, risolvi(n));
-    const Risolto &r = cache.value();
+    const Risolto r = risolto(n);
     switch (r.tipo) {
     case Risolto::Campo:
         return campo(r.tabella, r.indice);
@@ -155,10 +152,7 @@ bool Preparatore::dipendeSoloDallaRiga(const Nodo &radice)
             if (aggregato(n))
                 si = false;
         } else if (n.tipo == Nodo::Tipo::Nome) {
-            auto cache = m_nomi.find(&n);
-            if (cache == m_nomi.end())
-                cache = m_nomi.insert(&n, risolvi(n));
-            const Risolto &r = cache.value();
+            const Risolto r = risolto(n);
             if (r.tipo == Risolto::Pagina || r.tipo == Risolto::Pagine)
                 si = false;
             else if (r.tipo == Risolto::Variabile && m_memoria.soloRiga[size_t(r.indice)] != 1)
@@ -196,10 +190,7 @@ bool Preparatore::soloCampiDellaRiga(const Nodo &radice, std::vector<int> &colon
         }
         if (n.tipo != Nodo::Tipo::Nome || rispostoDalProgramma(n))
             return;
-        auto cache = m_nomi.find(&n);
-        if (cache == m_nomi.end())
-            cache = m_nomi.insert(&n, risolvi(n));
-        const Risolto &r = cache.value();
+        const Risolto r = risolto(n);
         switch (r.tipo) {
         case Risolto::Campo:
             // Another source stays on its row while the report is prepared.
@@ -228,14 +219,20 @@ int Preparatore::colonnaDiTesto(const Nodo &n)
 {
     if (n.tipo != Nodo::Tipo::Nome || !m_dettaglio || rispostoDalProgramma(n))
         return -1;
-    auto cache = m_nomi.find(&n);
-    if (cache == m_nomi.end())
-        cache = m_nomi.insert(&n, risolvi(n));
-    const Risolto &r = cache.value();
+    const Risolto r = risolto(n);
     if (r.tipo != Risolto::Campo || r.tabella != m_dettaglio ||
         storageOf(m_dettaglio->fields()[r.indice].type) != Storage::Text)
         return -1;
     return r.indice;
+}
+
+// What a name stands for, worked out once per name.
+Preparatore::Risolto Preparatore::risolto(const Nodo &n)
+{
+    auto cache = m_nomi.find(&n);
+    if (cache == m_nomi.end())
+        cache = m_nomi.insert(&n, risolvi(n));
+    return cache.value();
 }
 
 Preparatore::Risolto Preparatore::risolvi(const Nodo &n) const

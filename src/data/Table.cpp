@@ -241,17 +241,6 @@ void Table::deleteRow()
     emit currentChanged(m_current);
 }
 
-void Table::appendRows(std::vector<Value> &&values)
-{
-    const size_t width = size_t(m_fields.size());
-    if (width == 0 || values.empty())
-        return;
-    for (size_t r = 0; r + width <= values.size(); r += width)
-        std::move(values.begin() + qsizetype(r), values.begin() + qsizetype(r + width), appendBlankRow());
-    values.clear();
-    rowsAppended();
-}
-
 Value *Table::appendBlankRow()
 {
     checkBrowseMode();

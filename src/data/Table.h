@@ -58,11 +58,9 @@ public:
     void cancel();
     void deleteRow();
     void emptyTable();
-    // Appends rows at once, as append() and post() would one by one: `values` holds
-    // fieldCount() values per row, in field order. The last one becomes current.
-    void appendRows(std::vector<Value> &&values);
-    // The same, a row at a time and without a copy: a new row, all null, whose values are
-    // written in place; rowsAppended() ends the appending, telling the viewers once.
+    // Appends rows at once, as append() and post() would one by one: each a new row, all
+    // null, whose values (in field order) are written in place; rowsAppended() ends the
+    // appending, making the last one current and telling the viewers once.
     Value *appendBlankRow();
     void rowsAppended();
 

@@ -29,6 +29,17 @@ const QDate kEpoch(1899, 12, 30);
 
 bool spazio(QChar c) { return c == u' ' || c == u'\t'; }
 
+// Where a text begins and ends without the blanks around it.
+std::pair<qsizetype, qsizetype> senzaSpazi(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && spazio(text[b]))
+        ++b;
+    while (e > b && spazio(text[e - 1]))
+        --e;
+    return {b, e};
+}
+
 // The 15 significant digits a double holds reliably, and the power of ten of the first:
 // 2.675 (a hair below in binary) gives "267500000000000" and 0.
 // The powers of ten a long double of 64 mantissa bits holds exactly (5^27 < 2^64).
@@ -234,37 +245,38 @@ QString scriviFissoRaggruppato(double value, int decimals)
 
 namespace {
 
-// The common case of arrotonda, without the decimal digits: a value that scaled by 10^decimals
-// stays below 1e11 has its 15 significant digits to within 1e-4 of the last decimal kept, so
-// a fraction at least 1e-3 away from one half rounds as theirs does. The quotient of two
-// exact doubles is the nearest double to the decimal, as reading the digits gives it.
-bool arrotondaVeloce(double value, int decimals, double *out)
+} // namespace
+
+// A value that scaled by 10^decimals stays below 1e11 has its 15 significant digits to
+// within 1e-4 of the last decimal kept, so a fraction at least 1e-3 away from one half
+// rounds as theirs does.
+std::optional<qint64> arrotondatoIntero(double value, int decimals)
 {
     if constexpr (std::numeric_limits<long double>::digits < 64) {
-        return false;
+        return std::nullopt;
     } else {
-        const long double scala = kPotenze[decimals];
-        const long double x = (long double)std::fabs(value) * scala;
-        if (!(x < 1e11L))
-            return false;
+        if (decimals < 0 || decimals > 15)
+            return std::nullopt;
+        const long double x = (long double)std::fabs(value) * kPotenze[decimals];
+        if (!(x < 1e11L)) // also for NaN
+            return std::nullopt;
         const long double intera = std::floor(x);
         const long double resto = x - intera;
         if (std::fabs(resto - 0.5L) < 1e-3L)
-            return false;
-        const double n = double(intera) + (resto > 0.5L ? 1.0 : 0.0);
-        *out = n == 0 ? 0.0 : (value < 0 ? -n : n) / double(scala);
-        return true;
+            return std::nullopt;
+        const qint64 n = qint64(intera) + (resto > 0.5L ? 1 : 0);
+        return value < 0 ? -n : n;
     }
 }
-
-} // namespace
 
 double arrotonda(double value, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0 || decimals > 15)
         return value;
-    if (double r = 0; arrotondaVeloce(value, decimals, &r))
-        return r;
+    // The quotient of two exact doubles is the nearest double to the decimal, as reading
+    // the digits gives it.
+    if (const auto n = arrotondatoIntero(value, decimals))
+        return *n == 0 ? 0.0 : double(*n) / double(kPotenze[decimals]);
     bool zero = false;
     const double r = decimaleArrotondato(value, decimals, &zero).toDouble();
     return zero ? 0.0 : (value < 0 ? -r : r);
@@ -272,11 +284,7 @@ double arrotonda(double value, int decimals)
 
 std::optional<QString> leggiTestoDecimale(QStringView text)
 {
-    qsizetype b = 0, e = text.size();
-    while (b < e && spazio(text[b]))
-        ++b;
-    while (e > b && spazio(text[e - 1]))
-        --e;
+    const auto [b, e] = senzaSpazi(text);
     const QChar sep = separatoreDecimale();
     QString out;
     qsizetype i = b;
@@ -403,11 +411,7 @@ std::optional<QString> testoImportoSemplice(QStringView text)
 
 std::optional<qint32> leggiIntero(QStringView text)
 {
-    qsizetype b = 0, e = text.size();
-    while (b < e && spazio(text[b]))
-        ++b;
-    while (e > b && spazio(text[e - 1]))
-        --e;
+    const auto [b, e] = senzaSpazi(text);
     qsizetype i = b;
     bool negative = false;
     if (i < e && (text[i] == u'+' || text[i] == u'-'))

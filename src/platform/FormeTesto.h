@@ -29,6 +29,10 @@ QString scriviFisso(double value, int decimals);
 QString scriviFissoRaggruppato(double value, int decimals);
 // The same rounding, as a number: arrotonda(1.005, 2) == 1.01.
 double arrotonda(double value, int decimals);
+// The same rounding as a whole number of units of the last decimal (arrotondatoIntero(1.25, 1)
+// == 13), when it needs no decimal digits: the value times 10^decimals below 1e11 and not
+// within 1e-3 of a half. Nothing otherwise.
+std::optional<qint64> arrotondatoIntero(double value, int decimals);
 
 // Blanks around, optional sign, one decimal separator, optional exponent, no grouping.
 std::optional<double> leggiNumero(QStringView text);

@@ -48,10 +48,16 @@ void AnteprimaReport::impostaReport(const Report::ReportPreparato &report)
 {
     if (report.isEmpty())
         return;
-    const double prima = m_zoom;
     m_preparazione.reset();
     m_lavoro.stop();
     m_report = report;
+    mostraDallInizio();
+}
+
+// New pages: the first one at 100 %, from its top left corner.
+void AnteprimaReport::mostraDallInizio()
+{
+    const double prima = m_zoom;
     m_corrente = 1;
     m_zoom = 100;
     m_larghezzaPagina = false;
@@ -68,22 +74,12 @@ void AnteprimaReport::impostaPreparazione(std::shared_ptr<Report::PreparazioneGr
 {
     if (!preparazione || preparazione->numeroPagine() == 0)
         return;
-    const double prima = m_zoom;
     m_report = {};
     m_preparazione = std::move(preparazione);
     m_preparazione->preparaFino(1);
-    m_corrente = 1;
-    m_zoom = 100;
-    m_larghezzaPagina = false;
-    disponi();
-    horizontalScrollBar()->setValue(0);
-    verticalScrollBar()->setValue(0);
-    viewport()->update();
     if (isVisible() && !m_preparazione->completa())
         m_lavoro.start();
-    if (m_zoom != prima)
-        emit zoomCambiato(m_zoom);
-    emit paginaCambiata(m_corrente);
+    mostraDallInizio();
 }
 
 const Report::ReportPreparato &AnteprimaReport::preparato() const

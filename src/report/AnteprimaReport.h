@@ -70,6 +70,7 @@ private:
     double zoomLarghezzaPagina() const;
     void impostaZoom(double percento, bool larghezzaPagina);
     void disponi();
+    void mostraDallInizio();
     QPoint origine() const; // where content (0,0) is in the viewport
     QSizeF dimensionePagina(int indice) const;
     // Page `indice` (from 0), made first when it is not yet.

@@ -354,22 +354,6 @@ QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga)
     return aliquoteRiga(t.rowAt(riga), ColonneAliquote(t));
 }
 
-QList<Valori::Somme> sommeAliquote(const TDC &dc)
-{
-    QList<Valori::Somme> out;
-    for (const auto &[aliquota, s] : sommePerAliquota(dc))
-        out << s;
-    return out;
-}
-
-QList<double> aliquoteIVA(const TDC &dc)
-{
-    QList<double> aliquote;
-    for (const auto &[aliquota, s] : sommePerAliquota(dc))
-        aliquote << aliquota;
-    return aliquote;
-}
-
 void impostaAliquote(const TDC &dc, Valori &valori)
 {
     valori.aliquote.clear();

@@ -52,12 +52,9 @@ struct Valori
 
 // The slots of VAT rates the template lays out in its breakdown.
 inline constexpr int kSlotAliquote = 8;
-// The distinct VAT rates of the summary's rows, highest first: every rate of an invoice of
-// several rates.
-QList<double> aliquoteIVA(const TDC &dc);
-// The same rates with their sums, in the same order.
-QList<Valori::Somme> sommeAliquote(const TDC &dc);
-// Both of them into `valori`, in one pass over the rows.
+// Sets `valori.aliquote`, the distinct VAT rates of the summary's rows, highest first
+// (every rate of an invoice of several rates), and `valori.somme`, their sums in the same
+// order, in one pass over the rows.
 void impostaAliquote(const TDC &dc, Valori &valori);
 // The VAT breakdown of row `riga` of a table with the year index's fields: the stored one,
 // or for a row of one rate (an index written before rows had it), its rate with its total

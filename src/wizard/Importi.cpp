@@ -198,20 +198,7 @@ std::optional<Centesimi> Centesimi::prodotto(QStringView a, QStringView b)
 
 std::optional<qint64> Centesimi::centesimiDiValore(double valore)
 {
-    if constexpr (std::numeric_limits<long double>::digits >= 64) {
-        // An amount below a billion has its 15 significant digits to within 1e-4 of a cent:
-        // a fraction of a cent at least 1e-3 away from one half rounds as theirs does.
-        const long double x = (long double)std::fabs(valore) * 100;
-        if (x < 1e11L) { // false for NaN
-            const long double intera = std::floor(x);
-            const long double resto = x - intera;
-            if (std::fabs(resto - 0.5L) >= 1e-3L) {
-                const qint64 c = qint64(intera) + (resto > 0.5L ? 1 : 0);
-                return valore < 0 ? -c : c;
-            }
-        }
-    }
-    return std::nullopt;
+    return FormeTesto::arrotondatoIntero(valore, 2);
 }
 
 Centesimi Centesimi::daValore(double valore)

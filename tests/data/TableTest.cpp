@@ -189,11 +189,9 @@ TEST_F(TableTest, ManyRowsAtOnceSortAsRowsPostedOneByOne)
     const QString ordine = QStringLiteral("Denominazione;ImportoTotale;Fattura");
     unoAllaVolta.sort(ordine);
     tuttiInsieme.sort(ordine);
-    const int larghezza = tuttiInsieme.fieldCount();
     const int cDenominazione = tuttiInsieme.fieldIndex(QStringLiteral("Denominazione"));
     const int cImporto = tuttiInsieme.fieldIndex(QStringLiteral("ImportoTotale"));
     const int cFattura = tuttiInsieme.fieldIndex(QStringLiteral("Fattura"));
-    std::vector<Value> valori;
     for (int i = 0; i < 2000; ++i) {
         const QString nome = nomi[(i * 7) % nomi.size()];
         const double importo = importi[(i * 5) % 7];
@@ -206,20 +204,19 @@ TEST_F(TableTest, ManyRowsAtOnceSortAsRowsPostedOneByOne)
             unoAllaVolta.fieldByName(QStringLiteral("Fattura")).setAsInteger(i % 50);
         unoAllaVolta.post();
         unoAllaVolta.rowAt(0); // each row placed before the next comes
-        std::vector<Value> riga(static_cast<size_t>(larghezza));
+        Value *riga = tuttiInsieme.appendBlankRow();
         if (!nome.isNull()) {
-            riga[size_t(cDenominazione)].text = nome;
-            riga[size_t(cDenominazione)].null = false;
+            riga[cDenominazione].text = nome;
+            riga[cDenominazione].null = false;
         }
-        riga[size_t(cImporto)].number = importo;
-        riga[size_t(cImporto)].null = false;
+        riga[cImporto].number = importo;
+        riga[cImporto].null = false;
         if (!senzaNumero) {
-            riga[size_t(cFattura)].integer = i % 50;
-            riga[size_t(cFattura)].null = false;
+            riga[cFattura].integer = i % 50;
+            riga[cFattura].null = false;
         }
-        valori.insert(valori.end(), riga.begin(), riga.end());
     }
-    tuttiInsieme.appendRows(std::move(valori));
+    tuttiInsieme.rowsAppended();
     ASSERT_EQ(tuttiInsieme.rowCount(), unoAllaVolta.rowCount());
     for (int r = 0; r < unoAllaVolta.rowCount(); ++r) {
         const Row a = unoAllaVolta.rowAt(r), b = tuttiInsieme.rowAt(r);

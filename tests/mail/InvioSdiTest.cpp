@@ -53,6 +53,16 @@ protected:
         }
     }
 
+    // The program started on an invoice with what the format needs, the account set for a
+    // server on `porta`.
+    void prontaPerInvio(quint16 porta)
+    {
+        avviaConPortachiavi();
+        fattura();
+        datiFatturaElettronica();
+        conto(porta);
+    }
+
     // The account set straight, without the dialog.
     void conto(quint16 porta)
     {
@@ -212,10 +222,7 @@ TEST_F(InvioSdi, UnInvioRifiutatoRestaNonInviato)
     ServerAiosmtpd server({QStringLiteral("--utente"), QStringLiteral("x"), QStringLiteral("--password"),
                            QStringLiteral("y")});
     ASSERT_NE(server.porta, 0) << str(server.errori());
-    avviaConPortachiavi();
-    fattura();
-    datiFatturaElettronica();
-    conto(server.porta);
+    prontaPerInvio(server.porta);
     ui.attendiMessaggio(conferma(), QMessageBox::Yes);
     inviaSdi();
     ui.verifica();
@@ -235,10 +242,7 @@ TEST_F(InvioSdi, UnInvioRifiutatoRestaNonInviato)
 TEST_F(InvioSdi, UscireDuranteLInvioChiedePrima)
 {
     ServerScriptato muto({ServerScriptato::Silenzio});
-    avviaConPortachiavi();
-    fattura();
-    datiFatturaElettronica();
-    conto(muto.porta());
+    prontaPerInvio(muto.porta());
     pec().PecClient->limiteSilenzio = 1500;
     pec().PecClient->attesaSaluto = 60000; // no TLS question to this peer
     ui.attendiMessaggio(conferma(), QMessageBox::Yes);
@@ -260,10 +264,7 @@ TEST_F(InvioSdi, PasswordSbagliata)
     ServerAiosmtpd server({QStringLiteral("--utente"), QStringLiteral("x"), QStringLiteral("--password"),
                            QStringLiteral("y")});
     ASSERT_NE(server.porta, 0) << str(server.errori());
-    avviaConPortachiavi();
-    fattura();
-    datiFatturaElettronica();
-    conto(server.porta);
+    prontaPerInvio(server.porta);
     pec().Conto.accesso = {ClientSmtp::Sicurezza::Nessuna, QStringLiteral("x"), true};
     portachiaviPec->voci.insert(QStringLiteral("pec:x@127.0.0.1"), QStringLiteral("z"));
     ui.attendiMessaggio(conferma(), QMessageBox::Yes);
@@ -282,10 +283,7 @@ TEST_F(InvioSdi, SenzaConfermaNienteParte)
 {
     ServerAiosmtpd server;
     ASSERT_NE(server.porta, 0) << str(server.errori());
-    avviaConPortachiavi();
-    fattura();
-    datiFatturaElettronica();
-    conto(server.porta);
+    prontaPerInvio(server.porta);
     ui.attendiMessaggio(conferma(), QMessageBox::No);
     inviaSdi();
     ui.verifica();

@@ -165,6 +165,30 @@ void verificaStessePagine(const Report::ReportPreparato &a, const Report::Report
     }
 }
 
+// The preview's preparation of `motore`'s template makes the pages of `p`, page after page
+// and all at once; with `aPasso`, its first step leaves the later pages for later.
+void verificaGraduale(const Report::Motore &motore, const Report::ReportPreparato &p, bool aPasso)
+{
+    const std::unique_ptr<Report::PreparazioneGraduale> graduale = motore.preparaGradualmente();
+    EXPECT_EQ(graduale->numeroPagine(), p.pages.size());
+    graduale->preparaFino(1);
+    EXPECT_GE(graduale->pronte(), 1);
+    if (aPasso)
+        EXPECT_LT(graduale->pronte(), p.pages.size());
+    graduale->preparaFino(2);
+    graduale->preparaTutto();
+    ASSERT_TRUE(graduale->completa());
+    EXPECT_EQ(graduale->pronte(), p.pages.size());
+    verificaStessePagine(graduale->pagine(), p);
+    // The preview lays out every page at once and makes the rest when all are asked for.
+    AnteprimaReport anteprima;
+    anteprima.impostaPreparazione(motore.preparaGradualmente());
+    EXPECT_EQ(anteprima.numeroPagine(), p.pages.size());
+    anteprima.mostraPagina(anteprima.numeroPagine());
+    EXPECT_EQ(anteprima.paginaCorrente(), anteprima.numeroPagine());
+    verificaStessePagine(anteprima.preparato(), p);
+}
+
 void metti(Table &t, std::initializer_list<std::pair<const char *, QVariant>> campi)
 {
     t.append();
@@ -292,24 +316,7 @@ TEST_F(Impaginazione, TheInvoiceHoldsHostileData)
         verificaPagine(p, c.nome);
 
         // The preview's preparation, page after page, makes the very same pages.
-        {
-            const std::unique_ptr<Report::PreparazioneGraduale> graduale = motore.preparaGradualmente();
-            EXPECT_EQ(graduale->numeroPagine(), p.pages.size());
-            graduale->preparaFino(1);
-            EXPECT_GE(graduale->pronte(), 1);
-            graduale->preparaFino(2);
-            graduale->preparaTutto();
-            ASSERT_TRUE(graduale->completa());
-            EXPECT_EQ(graduale->pronte(), p.pages.size());
-            verificaStessePagine(graduale->pagine(), p);
-            // The preview lays out every page at once and makes the rest when all are asked for.
-            AnteprimaReport anteprima;
-            anteprima.impostaPreparazione(motore.preparaGradualmente());
-            EXPECT_EQ(anteprima.numeroPagine(), p.pages.size());
-            anteprima.mostraPagina(anteprima.numeroPagine());
-            EXPECT_EQ(anteprima.paginaCorrente(), anteprima.numeroPagine());
-            verificaStessePagine(anteprima.preparato(), p);
-        }
+        verificaGraduale(motore, p, false);
 
         const double sinistra = motore.modello()->margineSinistro;
         const auto righe = istanze(p, TipoBanda::Detail);
@@ -416,26 +423,7 @@ TEST_F(Impaginazione, TheSummaryHoldsHostileData)
 
         // The preview's preparation, page after page, makes the very same pages, and its
         // first step leaves the later ones for later.
-        {
-            const std::unique_ptr<Report::PreparazioneGraduale> graduale = motore.preparaGradualmente();
-            EXPECT_EQ(graduale->numeroPagine(), p.pages.size());
-            graduale->preparaFino(1);
-            EXPECT_GE(graduale->pronte(), 1);
-            if (c.fatture >= 1000)
-                EXPECT_LT(graduale->pronte(), p.pages.size());
-            graduale->preparaFino(2);
-            graduale->preparaTutto();
-            ASSERT_TRUE(graduale->completa());
-            EXPECT_EQ(graduale->pronte(), p.pages.size());
-            verificaStessePagine(graduale->pagine(), p);
-            // The preview lays out every page at once and makes the rest when all are asked for.
-            AnteprimaReport anteprima;
-            anteprima.impostaPreparazione(motore.preparaGradualmente());
-            EXPECT_EQ(anteprima.numeroPagine(), p.pages.size());
-            anteprima.mostraPagina(anteprima.numeroPagine());
-            EXPECT_EQ(anteprima.paginaCorrente(), anteprima.numeroPagine());
-            verificaStessePagine(anteprima.preparato(), p);
-        }
+        verificaGraduale(motore, p, c.fatture >= 1000);
 
         // Columns by their right edges: Imponibile, IVA, Ritenuta, Totale.
         const double m = motore.modello()->margineSinistro;

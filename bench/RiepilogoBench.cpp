@@ -128,29 +128,36 @@ void dipingi(const Report::Pagina &pagina)
 }
 
 // "Riepilogo" pressed, up to the first page of the preview drawn: what the user waits for
-// before seeing anything. As the preview does, the first page comes from the first rows
-// alone; the summary table, the rates and the page count follow once it is drawn
+// before seeing anything. As the preview does, the year index is read again, and the first
+// page comes from the first rows alone. False, the benchmark stopped, when it could not.
+bool primaPaginaDisegnata(benchmark::State &state, Anno &anno, const QString &modello, Table &prime)
+{
+    IndiceAnno::ProssimoNumeroFattura(anno.dc, QStringLiteral("2024"));
+    QString errore;
+    if (!anno.motore.caricaModello(modello, &errore)) {
+        state.SkipWithError(errore.toStdString().c_str());
+        return false;
+    }
+    const Report::ReportPreparato prima =
+        Riepilogo::primaPagina(anno.dc, anno.motore, anno.valori, QDate(2024, 1, 1), QDate(2024, 12, 31), prime);
+    if (prima.isEmpty()) {
+        state.SkipWithError("the first page was not made from the first rows");
+        return false;
+    }
+    dipingi(prima.pages.first());
+    return true;
+}
+
+// The summary table, the rates and the page count follow once that page is drawn
 // (BM_RiepilogoPronto).
 void BM_RiepilogoPrimaPagina(benchmark::State &state)
 {
     Anno anno(int(state.range(0)));
     const QString modello = percorsoModello();
     Table prime(QStringLiteral("PrimeRighe"));
-    for (auto _ : state) {
-        IndiceAnno::ProssimoNumeroFattura(anno.dc, QStringLiteral("2024"));
-        QString errore;
-        if (!anno.motore.caricaModello(modello, &errore)) {
-            state.SkipWithError(errore.toStdString().c_str());
+    for (auto _ : state)
+        if (!primaPaginaDisegnata(state, anno, modello, prime))
             return;
-        }
-        const Report::ReportPreparato prima = Riepilogo::primaPagina(
-            anno.dc, anno.motore, anno.valori, QDate(2024, 1, 1), QDate(2024, 12, 31), prime);
-        if (prima.isEmpty()) {
-            state.SkipWithError("the first page was not made from the first rows");
-            return;
-        }
-        dipingi(prima.pages.first());
-    }
 }
 BENCHMARK(BM_RiepilogoPrimaPagina)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -163,15 +170,8 @@ void BM_RiepilogoPronto(benchmark::State &state)
     const QString modello = percorsoModello();
     Table prime(QStringLiteral("PrimeRighe"));
     for (auto _ : state) {
-        IndiceAnno::ProssimoNumeroFattura(anno.dc, QStringLiteral("2024"));
-        QString errore;
-        if (!anno.motore.caricaModello(modello, &errore)) {
-            state.SkipWithError(errore.toStdString().c_str());
+        if (!primaPaginaDisegnata(state, anno, modello, prime))
             return;
-        }
-        dipingi(Riepilogo::primaPagina(anno.dc, anno.motore, anno.valori, QDate(2024, 1, 1), QDate(2024, 12, 31),
-                                       prime)
-                    .pages.first());
         Riepilogo::RiepilogoPeriodo(anno.dc, QDate(2024, 1, 1), QDate(2024, 12, 31));
         Riepilogo::impostaAliquote(anno.dc, anno.valori);
         const std::unique_ptr<Report::PreparazioneGraduale> p = anno.motore.preparaGradualmente();

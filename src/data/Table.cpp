@@ -514,12 +514,6 @@ void Table::placeRow(std::vector<Value> &&values)
     m_current = int(m_rows.size()) - 1;
 }
 
-Row Table::rowAt(int index) const
-{
-    ensureOrder();
-    return Row(slotValues(m_rows[size_t(index)]), m_fields.size());
-}
-
 int Table::newSlot()
 {
     if (!m_freeSlots.empty()) {

@@ -71,8 +71,14 @@ public:
     // The collation text fields sort by.
     static QCollator textCollator();
 
-    // Rows in the current order, for writers and viewers.
-    Row rowAt(int index) const;
+    // Rows in the current order, for writers and viewers. Inline: passes over every row of a
+    // year call it once a row.
+    Row rowAt(int index) const
+    {
+        if (m_sortedCount < qsizetype(m_rows.size()))
+            ensureOrder();
+        return Row(slotValues(m_rows[size_t(index)]), m_fields.size());
+    }
     // Every row, in the order they lie in memory (which is no order to rely on): for a pass
     // whose result does not hang on the order, such as a sum, it reads memory straight through.
     template <class F> void forEachRow(F &&f) const

@@ -149,10 +149,16 @@ void TFormAnteprimaRiepilogo::preparaRiepilogoPeriodo(const QString &percorsoMod
     }
     mostraNuovePagine([&] {
         Anteprima->impostaPrimaPagina(prima, [this, da, a] {
-            Riepilogo::RiepilogoPeriodo(m_dc, da, a);
-            m_primeRighe.emptyTable();
-            Riepilogo::impostaAliquote(m_dc, m_valori);
-            return std::shared_ptr<Report::PreparazioneGraduale>(Report.preparaGradualmente());
+            std::shared_ptr<Report::PreparazioneGraduale> pagine;
+            // It may run from the event loop, once the first page is drawn: a failure is
+            // reported here, and the first page stays.
+            RapportoErrori::protetto(m_ui, this, [&] {
+                Riepilogo::RiepilogoPeriodo(m_dc, da, a);
+                m_primeRighe.emptyTable();
+                Riepilogo::impostaAliquote(m_dc, m_valori);
+                pagine = Report.preparaGradualmente();
+            });
+            return pagine;
         });
     });
 }

@@ -317,9 +317,12 @@ bool primeRighe(TDC &dc, const QDate &da, const QDate &a, Table &prime, int alme
         scelto[size_t(ordine[k])] = 1;
         quante += righe[size_t(ordine[k])];
     }
-    const bool insieme = k > 0 && k < ordine.size() &&
-                         chiavi[size_t(ordine[k])].compare(chiavi[size_t(ordine[k - 1])]) == 0;
-    for (; k > 0 && k < ordine.size() && chiavi[size_t(ordine[k])].compare(chiavi[size_t(ordine[k - 1])]) == 0; ++k)
+    const auto uguali = [&](size_t x, size_t y) {
+        return chiavi[size_t(ordine[x])].compare(chiavi[size_t(ordine[y])]) == 0;
+    };
+    // The last customer taken shares its place in the order with another one.
+    const bool insieme = (k > 0 && k < ordine.size() && uguali(k, k - 1)) || (k > 1 && uguali(k - 1, k - 2));
+    for (; k > 0 && k < ordine.size() && uguali(k, k - 1); ++k)
         scelto[size_t(ordine[k])] = 1;
     // Of a large last customer, only the rows that come first in the table: by number
     // (none first), equal numbers in index order. Not when names that collate as one mix

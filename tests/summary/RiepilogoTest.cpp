@@ -919,11 +919,12 @@ TEST(RiepilogoRiempimento, TheSumsOfEachRateAreThoseOfTheRows)
 namespace {
 
 // A year of many invoices for the first page made from the first rows: customers of
-// every size, names that differ only in case or accents, an empty name, numbers given
-// twice, rows outside the period or without a date, credit notes.
+// every size, names that differ only in case or accents or by a soft hyphen (which the
+// collation passes over), an empty name, numbers given twice, rows outside the period or
+// without a date, credit notes.
 void annoGrande(TDC &dc, int fatture)
 {
-    static const char *const nomi[] = {"Beta", "beta", "Àlfa", "alfa", "", "Zeta srl", "Gamma", "Delta & C."};
+    static const char *const nomi[] = {"Beta", "beta", "Àlfa", "alfa", "", "Al\u00ADfa", "Gamma", "Delta & C."};
     std::mt19937 rng(7);
     Table &t = dc.TabellaFatture;
     t.setFields(TDC::campiFatture());
@@ -1026,7 +1027,7 @@ TEST_F(RiepilogoPrimaPagina, TheFirstRowsAreTheFirstRowsOfTheSummaryTable)
     annoGrande(dc, 900);
     Riepilogo::RiepilogoPeriodo(dc, da, a);
     const Table &tutte = dc.TabellaFattureReport;
-    for (const int almeno : {1, 5, 40, 200, 5000}) {
+    for (const int almeno : {1, 5, 40, 120, 200, 260, 5000}) {
         ASSERT_TRUE(Riepilogo::primeRighe(dc, da, a, prime, almeno));
         EXPECT_GE(prime.rowCount(), std::min(almeno, tutte.rowCount())) << almeno;
         EXPECT_EQ(righeDi(prime, prime.rowCount()), righeDi(tutte, prime.rowCount())) << almeno;

@@ -23,10 +23,13 @@ qint64 ProssimoNumeroFattura(TDC &dc, const QString &anno)
 {
     const QString percorso = percorsoIndice(dc.cartellaProgramma(), anno);
     Table &t = dc.TabellaFatture;
-    t.emptyTable();
-    if (!QFileInfo::exists(percorso))
+    if (!QFileInfo::exists(percorso)) {
+        t.emptyTable();
         return 1;
-    dc.SaveFormat.load(t, percorso);
+    }
+    // Read again at every use, so that what another copy of the program saved is seen; an
+    // index unchanged since it was last read here is not decoded again.
+    t.reloadFromFile(percorso);
     if (t.isEmpty())
         return 1;
     t.last();

@@ -22,6 +22,7 @@ public:
     LoadedRows &operator=(const LoadedRows &) = delete;
 
     qsizetype count() const { return qsizetype(m_offsets.size()); }
+    const QByteArray &bytes() const { return m_bytes; }
     // Fills in rows [first, first + count), one value per field each, all null on entry.
     void decode(qsizetype first, int count, Value *values);
 

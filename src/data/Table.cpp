@@ -7,9 +7,11 @@
 #include "platform/FormeTesto.h"
 
 #include <QCollator>
+#include <QFile>
 #include <QCollatorSortKey>
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -29,6 +31,13 @@ bool isFixedPoint(FieldType t) { return t == FieldType::Currency || t == FieldTy
 } // namespace
 
 const std::vector<Value> Table::s_nullRow(1);
+
+void Table::changed()
+{
+    // One counter for every table: a number stands for one table's contents at one moment.
+    static std::atomic<quint64> last{0};
+    m_version = ++last;
+}
 
 Table::Table(const QString &name, QObject *parent) : QObject(parent) { setObjectName(name); }
 
@@ -210,6 +219,7 @@ void Table::post()
     }
     m_pending.clear();
     m_eof = m_bof = false;
+    changed();
     emit contentChanged();
     emit currentChanged(m_current);
 }
@@ -237,6 +247,7 @@ void Table::deleteRow()
     if (m_current >= int(m_rows.size()))
         m_current = int(m_rows.size()) - 1;
     m_eof = m_bof = m_rows.empty();
+    changed();
     emit contentChanged();
     emit currentChanged(m_current);
 }
@@ -244,6 +255,7 @@ void Table::deleteRow()
 Value *Table::appendBlankRow()
 {
     checkBrowseMode();
+    changed();
     const int slot = newSlot();
     clearKeys(slot);
     m_rows.push_back(slot);
@@ -258,6 +270,7 @@ void Table::rowsAppended()
         m_sortedCount = qsizetype(m_rows.size());
     m_current = int(m_rows.size()) - 1;
     m_eof = m_bof = false;
+    changed();
     emit contentChanged();
     emit currentChanged(m_current);
 }
@@ -270,6 +283,7 @@ void Table::emptyTable()
     dropRows(true);
     m_current = -1;
     m_eof = m_bof = true;
+    changed();
     emit contentChanged();
     emit currentChanged(-1);
 }
@@ -287,6 +301,7 @@ void Table::sort(const QString &fieldNames)
     m_keyed.clear();
     m_sortedCount = 0; // everything is re-placed on the next look
     ensureOrder();
+    changed();
     emit contentChanged();
     m_eof = m_bof = m_rows.empty();
     setCurrent(m_rows.empty() ? -1 : 0);
@@ -594,6 +609,7 @@ void Table::clearStructure()
     // A reload is the common case: the blocks wait for the rows that replace these.
     dropRows(true);
     m_current = -1;
+    changed();
     m_fields.clear();
     m_indexDefs.clear();
     m_sortColumns.clear();
@@ -604,6 +620,7 @@ void Table::addField(const FieldDef &def)
     // Rows already stored are laid out again, one more value each; rows still waiting in a
     // source are decoded first, in the layout they were stored with.
     decodeAll();
+    changed();
     const size_t oldCount = size_t(m_fields.size());
     m_fields.append(def);
     const size_t newCount = oldCount + 1;
@@ -635,6 +652,7 @@ void Table::addField(const FieldDef &def)
 
 void Table::adopt(TableFile::Content &&content)
 {
+    changed();
     if (content.definesFields) {
         clearStructure();
         for (const FieldDef &d : content.fields)
@@ -699,4 +717,42 @@ void Table::loadFromFile(const QString &path)
     QString error;
     if (!TableFile::load(*this, path, &error))
         throw Errore(error);
+}
+
+void Table::reloadFromFile(const QString &path)
+{
+    if (holdsFile(path)) {
+        finishLoad();
+        return;
+    }
+    m_fileBytes.clear();
+    emptyTable();
+    loadFromFile(path);
+    // Only rows that wait in the file's bytes, all of them read from it, can be told by them.
+    if (m_loaded && m_loadedFrom == 0 && m_loaded->count() == qsizetype(m_rows.size())) {
+        m_fileBytes = m_loaded->bytes();
+        m_fileVersion = m_version;
+    }
+}
+
+bool Table::holdsFile(const QString &path) const
+{
+    if (m_fileBytes.isEmpty() || m_fileVersion != m_version || m_state != State::Browse)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() != m_fileBytes.size())
+        return false;
+    // Read piece by piece, not mapped: a file cut short by another program must not hurt us.
+    constexpr qsizetype kPiece = 256 * 1024;
+    QByteArray piece(qMin(kPiece, m_fileBytes.size()), Qt::Uninitialized);
+    qsizetype at = 0;
+    while (at < m_fileBytes.size()) {
+        const qint64 got = file.read(piece.data(), qMin(kPiece, m_fileBytes.size() - at));
+        if (got <= 0 || std::memcmp(piece.constData(), m_fileBytes.constData() + at, size_t(got)) != 0)
+            return false;
+        at += got;
+    }
+    // Nothing after the bytes compared: the file did not grow meanwhile.
+    char more;
+    return file.read(&more, 1) == 0;
 }

@@ -92,6 +92,14 @@ public:
     // Through the table file format; failures throw Errore with the format's message.
     void saveToFile(const QString &path) const;
     void loadFromFile(const QString &path);
+    // Empties the table and loads the file, as emptyTable() and loadFromFile() would; when
+    // the table holds, unchanged, what it last took this way from the very same bytes, the
+    // rows already read are kept and only the first row is made current again.
+    void reloadFromFile(const QString &path);
+
+    // Changes with every change of the rows, the fields or the order, and only then: equal
+    // numbers mean the same contents. No two tables share a number.
+    quint64 version() const { return m_version; }
 
 signals:
     void structureChanged();
@@ -109,6 +117,8 @@ private:
     void placeRow(std::vector<Value> &&values);
     void setCurrent(int index);
     [[noreturn]] void notEditing() const;
+    void changed();
+    bool holdsFile(const QString &path) const;
 
     // Row storage: slots of fieldCount() values each, in blocks of kBlockRows slots, so
     // that rows take one allocation per block instead of several per row, and a row's
@@ -167,6 +177,10 @@ private:
     // Collation keys of the text sort columns, per slot, made on demand.
     mutable std::vector<std::optional<QCollatorSortKey>> m_keys;
     mutable std::vector<char> m_keyed;
+    quint64 m_version = 0;
+    // The bytes reloadFromFile() last took the rows from, and the version they gave.
+    QByteArray m_fileBytes;
+    quint64 m_fileVersion = 0;
     static const std::vector<Value> s_nullRow;
 };
 

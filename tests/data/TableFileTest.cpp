@@ -169,6 +169,61 @@ TEST_F(TableFileTest, SavesAndLoadsThroughFiles)
     EXPECT_EQ(h.rowCount(), 1);
 }
 
+// A reload of the bytes the table already holds unchanged keeps its rows; any change of the
+// file or of the table makes it read the file again, as emptying and loading would.
+TEST_F(TableFileTest, ReloadingKeepsOnlyAnUnchangedTableOfAnUnchangedFile)
+{
+    for (int i = 0; i < 300; ++i)
+        addArticolo(QStringLiteral("Art %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("d"), QStringLiteral("pz."), 1);
+    Table &registro = dc.TabellaArticoli;
+    registro.saveToFile(path("a.DAT"));
+    Table t(QStringLiteral("t"));
+    t.reloadFromFile(path("a.DAT"));
+    const std::string contenuto = dump(t); // every row read, the file's bytes let go by the rows
+    const quint64 letta = t.version();
+    EXPECT_NE(letta, registro.version());
+
+    t.moveTo(250);
+    t.reloadFromFile(path("a.DAT"));
+    EXPECT_EQ(t.version(), letta);
+    EXPECT_EQ(t.currentIndex(), 0);
+    EXPECT_EQ(dump(t), contenuto);
+
+    // A change of the same length in the file.
+    registro.moveTo(299);
+    registro.edit();
+    registro.fieldByName(QStringLiteral("Prezzo")).setAsFloat(2);
+    registro.post();
+    registro.saveToFile(path("a.DAT"));
+    t.reloadFromFile(path("a.DAT"));
+    EXPECT_NE(t.version(), letta);
+    EXPECT_EQ(t.rowAt(299)[3].number, 2);
+    EXPECT_EQ(t.rowCount(), 300);
+
+    // A change of the table: the file's rows come back.
+    t.moveTo(299);
+    t.edit();
+    t.fieldByName(QStringLiteral("Prezzo")).setAsFloat(7);
+    t.post();
+    const quint64 cambiata = t.version();
+    t.reloadFromFile(path("a.DAT"));
+    EXPECT_NE(t.version(), cambiata);
+    EXPECT_EQ(t.rowAt(299)[3].number, 2);
+
+    // Bytes added at the end, and a file that is gone.
+    const quint64 prima = t.version();
+    QFile f(path("a.DAT"));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("x");
+    f.close();
+    t.reloadFromFile(path("a.DAT"));
+    EXPECT_NE(t.version(), prima);
+    EXPECT_EQ(t.rowCount(), 300);
+    ASSERT_TRUE(QFile::remove(path("a.DAT")));
+    EXPECT_THROW(t.reloadFromFile(path("a.DAT")), Errore);
+    EXPECT_TRUE(t.isEmpty());
+}
+
 TEST_F(TableFileTest, TextsTakenFromALoadedTableOutliveItsRows)
 {
     for (int i = 0; i < 3; ++i)

@@ -116,32 +116,70 @@ void BM_RiepilogoTuttiIClienti(benchmark::State &state)
 }
 BENCHMARK(BM_RiepilogoTuttiIClienti)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// "Riepilogo" pressed, up to the first page of the preview drawn at natural size: what the
-// user waits for before seeing anything.
+// A page drawn at natural size, as the preview draws it.
+void dipingi(const Report::Pagina &pagina)
+{
+    QImage immagine(pagina.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    immagine.fill(Qt::white);
+    QPainter painter(&immagine);
+    Report::dipingiPagina(pagina, painter, QRectF(QPointF(0, 0), pagina.size));
+    painter.end();
+    benchmark::DoNotOptimize(immagine.constBits());
+}
+
+// "Riepilogo" pressed, up to the first page of the preview drawn: what the user waits for
+// before seeing anything. As the preview does, the first page comes from the first rows
+// alone; the summary table, the rates and the page count follow once it is drawn
+// (BM_RiepilogoPronto).
 void BM_RiepilogoPrimaPagina(benchmark::State &state)
 {
     Anno anno(int(state.range(0)));
     const QString modello = percorsoModello();
+    Table prime(QStringLiteral("PrimeRighe"));
     for (auto _ : state) {
-        anno.riempi();
+        IndiceAnno::ProssimoNumeroFattura(anno.dc, QStringLiteral("2024"));
         QString errore;
         if (!anno.motore.caricaModello(modello, &errore)) {
             state.SkipWithError(errore.toStdString().c_str());
             return;
         }
-        // As the preview does: the page count, then the first page alone.
-        const std::unique_ptr<Report::PreparazioneGraduale> p = anno.motore.preparaGradualmente();
-        p->preparaFino(1);
-        const Report::Pagina &pagina = p->pagine().pages.first();
-        QImage immagine(pagina.size.toSize(), QImage::Format_ARGB32_Premultiplied);
-        immagine.fill(Qt::white);
-        QPainter painter(&immagine);
-        Report::dipingiPagina(pagina, painter, QRectF(QPointF(0, 0), pagina.size));
-        painter.end();
-        benchmark::DoNotOptimize(immagine.constBits());
+        const Report::ReportPreparato prima = Riepilogo::primaPagina(
+            anno.dc, anno.motore, anno.valori, QDate(2024, 1, 1), QDate(2024, 12, 31), prime);
+        if (prima.isEmpty()) {
+            state.SkipWithError("the first page was not made from the first rows");
+            return;
+        }
+        dipingi(prima.pages.first());
     }
 }
 BENCHMARK(BM_RiepilogoPrimaPagina)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The same press, on until the preview can page through the summary: the first page
+// drawn, then the summary table filled, the rates summed, the pages counted and the
+// first page made again with its count.
+void BM_RiepilogoPronto(benchmark::State &state)
+{
+    Anno anno(int(state.range(0)));
+    const QString modello = percorsoModello();
+    Table prime(QStringLiteral("PrimeRighe"));
+    for (auto _ : state) {
+        IndiceAnno::ProssimoNumeroFattura(anno.dc, QStringLiteral("2024"));
+        QString errore;
+        if (!anno.motore.caricaModello(modello, &errore)) {
+            state.SkipWithError(errore.toStdString().c_str());
+            return;
+        }
+        dipingi(Riepilogo::primaPagina(anno.dc, anno.motore, anno.valori, QDate(2024, 1, 1), QDate(2024, 12, 31),
+                                       prime)
+                    .pages.first());
+        Riepilogo::RiepilogoPeriodo(anno.dc, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        Riepilogo::impostaAliquote(anno.dc, anno.valori);
+        const std::unique_ptr<Report::PreparazioneGraduale> p = anno.motore.preparaGradualmente();
+        p->preparaFino(1);
+        dipingi(p->pagine().pages.first());
+    }
+}
+BENCHMARK(BM_RiepilogoPronto)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // Only the filling of TabellaFattureReport under its order, up to the first read that puts
 // the rows in order.
@@ -166,8 +204,11 @@ const bool registrato =
     // Preparing costs a small multiple of reading the rows, whatever the year's size.
     BenchSummary::addRatio({"summary of 50,000 / reading 50,000 index rows", "BM_RiepilogoTuttiIClienti/50000",
                             "BM_CaricaFattureELeggiTutto/50000", 150}) &&
-    // The first page costs the same whatever the year's size.
+    // The first page costs the same whatever the year's size, but for one pass over the rows.
     BenchSummary::addRatio({"first summary page, 50,000 / 1,000 invoices", "BM_RiepilogoPrimaPagina/50000",
-                            "BM_RiepilogoPrimaPagina/1000", 2});
+                            "BM_RiepilogoPrimaPagina/1000", 2}) &&
+    // Paging through needs every row in order and the count: like the whole summary, n log n.
+    BenchSummary::addRatio({"summary ready to page through, 50,000 / 1,000", "BM_RiepilogoPronto/50000",
+                            "BM_RiepilogoPronto/1000", 70});
 
 } // namespace

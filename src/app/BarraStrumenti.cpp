@@ -81,8 +81,12 @@ void indicatoriAnteprima(QStatusBar *barra, AnteprimaReport *anteprima)
         barra->addPermanentWidget(l);
     }
     const auto aggiorna = [anteprima, pagina, zoom] {
-        const int pagine = anteprima->numeroPagine();
-        pagina->setText(pagine ? QStringLiteral("Pagina %1 di %2").arg(anteprima->paginaCorrente()).arg(pagine)
+        // A count still to come is not waited for.
+        const bool inArrivo = anteprima->contoInArrivo();
+        const int pagine = inArrivo ? 1 : anteprima->numeroPagine();
+        pagina->setText(pagine ? QStringLiteral("Pagina %1 di %2")
+                                     .arg(anteprima->paginaCorrente())
+                                     .arg(inArrivo ? Report::kPagineDaContare : QString::number(pagine))
                                : QString());
         zoom->setText(pagine ? QStringLiteral("Zoom %1%").arg(qRound(anteprima->zoom())) : QString());
     };

@@ -26,6 +26,12 @@ QCollator makeCollator()
     return c;
 }
 
+} // namespace
+
+QCollator Table::textCollator() { return makeCollator(); }
+
+namespace {
+
 bool isFixedPoint(FieldType t) { return t == FieldType::Currency || t == FieldType::BCD; }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "data/Field.h"
 
+#include <QCollator>
 #include <QCollatorSortKey>
 #include <QObject>
 #include <QString>
@@ -67,6 +68,8 @@ public:
     // Ordering: field names separated by ';'. Stays in force for rows posted later.
     void sort(const QString &fieldNames);
     const QString &sortFields() const { return m_sortFields; }
+    // The collation text fields sort by.
+    static QCollator textCollator();
 
     // Rows in the current order, for writers and viewers.
     Row rowAt(int index) const;

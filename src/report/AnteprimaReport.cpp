@@ -39,6 +39,7 @@ AnteprimaReport::AnteprimaReport(QWidget *parent) : QAbstractScrollArea(parent)
 
 void AnteprimaReport::svuota()
 {
+    m_resto = nullptr;
     m_preparazione.reset();
     m_lavoro.stop();
     m_report = {};
@@ -52,6 +53,7 @@ void AnteprimaReport::impostaReport(const Report::ReportPreparato &report)
 {
     if (report.isEmpty())
         return;
+    m_resto = nullptr;
     m_preparazione.reset();
     m_lavoro.stop();
     m_report = report;
@@ -78,6 +80,7 @@ void AnteprimaReport::impostaPreparazione(std::shared_ptr<Report::PreparazioneGr
 {
     if (!preparazione || preparazione->numeroPagine() == 0)
         return;
+    m_resto = nullptr;
     m_report = {};
     m_preparazione = std::move(preparazione);
     m_preparazione->preparaFino(1);
@@ -86,8 +89,53 @@ void AnteprimaReport::impostaPreparazione(std::shared_ptr<Report::PreparazioneGr
     mostraDallInizio();
 }
 
+void AnteprimaReport::impostaPrimaPagina(const Report::ReportPreparato &primaPagina,
+                                         std::function<std::shared_ptr<Report::PreparazioneGraduale>()> resto)
+{
+    if (primaPagina.isEmpty())
+        return;
+    m_preparazione.reset();
+    m_lavoro.stop();
+    m_report = primaPagina;
+    m_resto = std::move(resto);
+    ++m_primaPaginaN;
+    mostraDallInizio();
+}
+
+void AnteprimaReport::completa() const
+{
+    // Asked for by readers of the pages too: what they read is then the whole preparation.
+    if (m_resto)
+        const_cast<AnteprimaReport *>(this)->prendiResto();
+}
+
+void AnteprimaReport::prendiResto()
+{
+    const auto resto = std::exchange(m_resto, nullptr);
+    std::shared_ptr<Report::PreparazioneGraduale> preparazione = resto();
+    if (!preparazione || preparazione->numeroPagine() == 0)
+        return;
+    m_report = {};
+    m_preparazione = std::move(preparazione);
+    m_preparazione->preparaFino(1);
+    if (isVisible() && !m_preparazione->completa())
+        m_lavoro.start();
+    const int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
+    disponi();
+    horizontalScrollBar()->setValue(h);
+    verticalScrollBar()->setValue(v);
+    viewport()->update();
+    emit paginaCambiata(m_corrente);
+}
+
+int AnteprimaReport::pagineDaDisporre() const
+{
+    return m_resto ? int(m_report.pages.size()) : numeroPagine();
+}
+
 const Report::ReportPreparato &AnteprimaReport::preparato() const
 {
+    completa();
     if (!m_preparazione)
         return m_report;
     m_preparazione->preparaTutto();
@@ -96,6 +144,7 @@ const Report::ReportPreparato &AnteprimaReport::preparato() const
 
 int AnteprimaReport::numeroPagine() const
 {
+    completa();
     return m_preparazione ? m_preparazione->numeroPagine() : int(m_report.pages.size());
 }
 
@@ -137,6 +186,8 @@ void AnteprimaReport::showEvent(QShowEvent *event)
 void AnteprimaReport::hideEvent(QHideEvent *event)
 {
     QAbstractScrollArea::hideEvent(event);
+    // What the first page stood for is there when the preview closes, seen or not.
+    completa();
     m_lavoro.stop();
 }
 
@@ -167,7 +218,7 @@ void AnteprimaReport::zoomIndietro()
 
 void AnteprimaReport::mostraPagina(int numero)
 {
-    if (numero < 1 || numero > numeroPagine())
+    if (numero < 1 || numero > (m_resto && numero == 1 ? 1 : numeroPagine()))
         return;
     const bool cambiata = numero != m_corrente;
     m_corrente = numero;
@@ -246,7 +297,7 @@ void AnteprimaReport::disponi()
     const double ppp = pixelPerPunto();
     m_pagine.clear();
     double larghezzaMassima = 0;
-    const int pagine = numeroPagine();
+    const int pagine = pagineDaDisporre();
     for (int i = 0; i < pagine; ++i)
         larghezzaMassima = qMax(larghezzaMassima, dimensionePagina(i).width() * ppp);
     const double larghezza = std::ceil(larghezzaMassima) + 2 * kMargine;
@@ -287,6 +338,12 @@ void AnteprimaReport::paintEvent(QPaintEvent *event)
         painter.fillRect(r, Qt::white);
         Report::dipingiPagina(pagina(int(i)), painter, r);
     }
+    // The first page is on the screen: the rest is prepared once this drawing is shown.
+    if (m_resto)
+        QTimer::singleShot(0, this, [this, n = m_primaPaginaN] {
+            if (n == m_primaPaginaN)
+                completa();
+        });
 }
 
 void AnteprimaReport::resizeEvent(QResizeEvent *event)

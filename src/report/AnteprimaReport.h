@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRect>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace Report {
@@ -28,6 +29,16 @@ public:
     // The same for pages made when they are wanted: the first at once, those drawn on
     // demand, the rest a slice at a time while the event loop has nothing else to do.
     void impostaPreparazione(std::shared_ptr<Report::PreparazioneGraduale> preparazione);
+    // A first page whose page count is still being worked out, shown as impostaReport()
+    // shows pages; the preparation `resto` makes takes its place once that page has been
+    // drawn, or as soon as more is asked of the pages (the count, another page, all of
+    // them) or the preview hides. The page, zoom and place shown stay.
+    void impostaPrimaPagina(const Report::ReportPreparato &primaPagina,
+                            std::function<std::shared_ptr<Report::PreparazioneGraduale>()> resto);
+    // True while the page count of that first page is still to come.
+    bool contoInArrivo() const { return bool(m_resto); }
+    // Takes the preparation that follows the first page now, when one is waiting.
+    void completa() const;
     // Every page (printing and export need them all: pages not made yet are made now).
     const Report::ReportPreparato &preparato() const;
     // No page at all, as before anything was shown.
@@ -76,11 +87,15 @@ private:
     // Page `indice` (from 0), made first when it is not yet.
     const Report::Pagina &pagina(int indice);
     void preparaUnPo();
+    void prendiResto();
+    int pagineDaDisporre() const;
 
     Report::ReportPreparato m_report;
     // While set, the pages come from it instead of m_report.
     std::shared_ptr<Report::PreparazioneGraduale> m_preparazione;
     QTimer m_lavoro;
+    std::function<std::shared_ptr<Report::PreparazioneGraduale>()> m_resto;
+    int m_primaPaginaN = 0; // which first page a pending completion is for
     double m_zoom = 100;
     bool m_larghezzaPagina = false;
     int m_corrente = 0;

@@ -202,6 +202,9 @@ void Preparatore::iniziaDettagli()
         if (g > 0 && m_righe > 0)
             m_riga = m_righe - 1;
         m_attivo[g] = visibile(m_m.gruppi[g].visibile);
+        // Looked at on the last row, which the first rows alone do not know.
+        if (m_primeRighe && m_m.gruppi[g].visibile && g > 0)
+            m_incerta = true;
         if (!calcola)
             continue;
         m_memoria.chiavi[g].resize(size_t(m_righe));
@@ -365,6 +368,23 @@ QSizeF PreparazioneGraduale::dimensione(int indice) const
     if (indice >= 0 && indice < m_pagine->pages.size())
         return m_pagine->pages[indice].size;
     return m_modello->pagina;
+}
+
+ReportPreparato Motore::primaPagina(const QList<Sorgente> &primeRighe, const RichiestaValore &richiesta) const
+{
+    if (!m_modello || !m_modello->dettaglio)
+        return {};
+    Memoria memoria;
+    Preparatore p(*m_modello, primeRighe, richiesta, titolo.isEmpty() ? m_modello->titolo : titolo, memoria);
+    p.soloPrimeRighe();
+    p.inizia(0);
+    p.avanza(1);
+    // The page closed while rows were still to come, and nothing read past them.
+    if (p.finita() || p.incerta() || p.pagineComplete() < 1)
+        return {};
+    ReportPreparato out = std::move(p.uscita());
+    out.pages.resize(1);
+    return out;
 }
 
 ReportPreparato Motore::prepara() const

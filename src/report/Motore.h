@@ -93,6 +93,12 @@ public:
     // The same pages made when they are wanted; null when no template is loaded. The tables
     // must stay as they are while it is not complete.
     std::unique_ptr<PreparazioneGraduale> preparaGradualmente() const;
+    // The first page alone, made from `primeRighe`: the sources, of which the detail one
+    // holds only the first rows of its table, in its order; the page count, not known yet,
+    // shows as kPagineDaContare. `richiesta` answers the names in place of the handler.
+    // Empty when the page could come out otherwise with every row: the rows given end on it,
+    // or it needs anything of the last of them (a total up to them, where their group ends).
+    ReportPreparato primaPagina(const QList<Sorgente> &primeRighe, const RichiestaValore &richiesta) const;
 
 private:
     std::shared_ptr<const Modello> m_modello;

@@ -98,6 +98,11 @@ public:
     bool avanza(int pagine);
     int pagineComplete() const { return m_fase == Fase::Finita ? int(m_out.pages.size()) : int(m_out.pages.size()) - 1; }
     bool finita() const { return m_fase == Fase::Finita; }
+    // A first page made from the first rows alone: the page count is not known, and
+    // incerta() tells whether anything looked at the last of the rows given.
+    void soloPrimeRighe() { m_primeRighe = true; }
+    bool incerta() const { return m_incerta; }
+    int righeMesse() const { return m_rigaSeguente; }
     ReportPreparato &uscita() { return m_out; }
 
 private:
@@ -187,6 +192,8 @@ private:
     bool m_contenuto = false;
     bool m_inDettaglio = false;
     bool m_soloPagine = false;
+    bool m_primeRighe = false;
+    bool m_incerta = false;
     int m_primaRigaPagina = -1, m_ultimaRigaPagina = -1;
 
     // Where a preparation in steps stands.

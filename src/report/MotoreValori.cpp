@@ -91,6 +91,8 @@ QVariant Preparatore::nome(const Nodo &n)
     case Risolto::Pagina:
         return m_pagina;
     case Risolto::Pagine:
+        if (m_primeRighe)
+            return kPagineDaContare;
         return m_totalePagine;
     case Risolto::Riga:
         return m_riga + 1;
@@ -295,6 +297,9 @@ template <class F> void Preparatore::perOgniRiga(const Nodo &arg, F &&f)
         m_aggRiga = salvataR;
         return;
     }
+    // A total up to the last of the first rows may take in rows that follow them.
+    if (m_primeRighe && m_aggFine >= m_righe)
+        m_incerta = true;
     const int salvata = m_riga;
     for (int r = m_aggInizio; r < m_aggFine; ++r) {
         m_riga = r;
@@ -329,8 +334,11 @@ QVariant Preparatore::funzione(const Nodo &n)
         return somma;
     }
     case F::Count: {
-        if (n.figli.empty())
+        if (n.figli.empty()) {
+            if (m_primeRighe && m_aggFine >= m_righe)
+                m_incerta = true;
             return double(m_aggFine - m_aggInizio);
+        }
         int conta = 0;
         perOgniRiga(*n.figli[0], [&] {
             const QVariant v = arg(0);

@@ -12,6 +12,9 @@
 // exporters all read it; none of them needs the template or the tables.
 namespace Report {
 
+// What the page count shows while it is worked out.
+inline const QString kPagineDaContare = QStringLiteral("…");
+
 enum class TipoBanda {
     PageHeader,   // top of every page
     Title,        // once, at the start of the first page

@@ -7,7 +7,10 @@
 #include "wizard/AliquoteIVA.h"
 
 #include <QSignalBlocker>
+#include <QCollator>
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 #include <functional>
 #include <map>
 
@@ -131,6 +134,36 @@ Value testoValore(const Value &v)
     return t;
 }
 
+// Row `r` of the index as the summary table takes it, written into the blank row `riga`.
+void copiaRiga(const Row &r, const Posti &da, const Posti &a, Value *riga)
+{
+    const Value &data = r[size_t(da.data)];
+    const bool nota = Documenti::notaDiCredito(r[size_t(da.tipo)]);
+    const double segno = nota ? -1 : 1;
+    riga[a.fattura] = r[size_t(da.fattura)];
+    riga[a.data] = numeroValore(FormeTesto::dataInGiorni(FormeTesto::giorniInData(data.number)));
+    riga[a.denominazione] = testoValore(r[size_t(da.denominazione)]);
+    const double totale = numero(r[size_t(da.importoTotale)]);
+    const double aliquota = numero(r[size_t(da.iva)]);
+    const double ritenuta = numero(r[size_t(da.ritenuta)]);
+    riga[a.importoTotale] = numeroValore(segno * totale);
+    riga[a.iva] = numeroValore(aliquota);
+    riga[a.ritenuta] = numeroValore(ritenuta);
+    riga[a.acconto] = numeroValore(segno * numero(r[size_t(da.acconto)]));
+    const double imponibile = FormeTesto::arrotonda(totale, 2);
+    const Value &importoIVA = r[size_t(da.importoIVA)];
+    riga[a.importoIVA] = numeroValore(
+        segno * (importoIVA.null ? FormeTesto::arrotonda(imponibile * aliquota / 100, 2) : importoIVA.number));
+    riga[a.riepilogoIVA] = testoValore(r[size_t(da.riepilogoIVA)]);
+    const Value &importoRitenuta = r[size_t(da.importoRitenuta)];
+    riga[a.importoRitenuta] = numeroValore(
+        segno * (importoRitenuta.null ? FormeTesto::arrotonda(imponibile * ritenuta / 100, 2) : importoRitenuta.number));
+    Value tipo;
+    tipo.text = nota ? Documenti::kNotaDiCredito : QString();
+    tipo.null = false;
+    riga[a.tipo] = std::move(tipo);
+}
+
 // The same rows as riempiPerCampi() makes, value by value: an index of the program's own
 // fields holds every value as the summary table takes it, with nothing to convert.
 template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
@@ -149,32 +182,7 @@ template <class Filtro> void riempi(TDC &dc, Filtro &&ammessa)
         // A row without a date is in no period.
         if (data.null || !ammessa(FormeTesto::giorniInData(data.number), r[size_t(da.denominazione)].text))
             continue;
-        const bool nota = Documenti::notaDiCredito(r[size_t(da.tipo)]);
-        const double segno = nota ? -1 : 1;
-        Value *riga = report.appendBlankRow();
-        riga[a.fattura] = r[size_t(da.fattura)];
-        riga[a.data] = numeroValore(FormeTesto::dataInGiorni(FormeTesto::giorniInData(data.number)));
-        riga[a.denominazione] = testoValore(r[size_t(da.denominazione)]);
-        const double totale = numero(r[size_t(da.importoTotale)]);
-        const double aliquota = numero(r[size_t(da.iva)]);
-        const double ritenuta = numero(r[size_t(da.ritenuta)]);
-        riga[a.importoTotale] = numeroValore(segno * totale);
-        riga[a.iva] = numeroValore(aliquota);
-        riga[a.ritenuta] = numeroValore(ritenuta);
-        riga[a.acconto] = numeroValore(segno * numero(r[size_t(da.acconto)]));
-        const double imponibile = FormeTesto::arrotonda(totale, 2);
-        const Value &importoIVA = r[size_t(da.importoIVA)];
-        riga[a.importoIVA] = numeroValore(
-            segno * (importoIVA.null ? FormeTesto::arrotonda(imponibile * aliquota / 100, 2) : importoIVA.number));
-        riga[a.riepilogoIVA] = testoValore(r[size_t(da.riepilogoIVA)]);
-        const Value &importoRitenuta = r[size_t(da.importoRitenuta)];
-        riga[a.importoRitenuta] = numeroValore(
-            segno * (importoRitenuta.null ? FormeTesto::arrotonda(imponibile * ritenuta / 100, 2)
-                                          : importoRitenuta.number));
-        Value tipo;
-        tipo.text = nota ? Documenti::kNotaDiCredito : QString();
-        tipo.null = false;
-        riga[a.tipo] = std::move(tipo);
+        copiaRiga(r, da, a, report.appendBlankRow());
     }
     report.rowsAppended();
 }
@@ -203,6 +211,187 @@ void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QD
     riempi(dc, [&](const QDate &data, const QString &denominazione) {
         return denominazione == cliente && nelPeriodo(data, da, a);
     });
+}
+
+namespace {
+
+// A name's hash from its length and three runs of four characters (start, middle, end): a
+// pass over every row of a year hashes each row's name, and names that match there are
+// told apart by comparing them whole.
+quint64 hashNome(QStringView s)
+{
+    constexpr quint64 kPrimo = 0x100000001B3ull;
+    quint64 h = quint64(s.size()) * 0x9E3779B97F4A7C15ull;
+    const qsizetype n = s.size();
+    if (n < 4) {
+        for (const QChar c : s)
+            h = (h ^ c.unicode()) * kPrimo;
+    } else {
+        for (const qsizetype da : {qsizetype(0), n / 2 - 2, n - 4}) {
+            quint64 quattro;
+            std::memcpy(&quattro, s.utf16() + da, sizeof quattro);
+            h = (h ^ quattro) * kPrimo;
+        }
+    }
+    return h ^ (h >> 31);
+}
+
+} // namespace
+
+bool primeRighe(TDC &dc, const QDate &da, const QDate &a, Table &prime, int almeno)
+{
+    Table &indice = dc.TabellaFatture;
+    Table &report = dc.TabellaFattureReport;
+    const Posti di(indice), pr(report);
+    if (!di.comeIlProgramma(indice) || !pr.comeIlProgramma(report) || !da.isValid() || !a.isValid())
+        return false;
+    // The days of the period as the index counts them: a row is in it when its day count,
+    // whole days taken, lies between them (no number, and no count of a damaged file, does).
+    const double primo = FormeTesto::dataInGiorni(da);
+    const double oltre = FormeTesto::dataInGiorni(a) + 1;
+    // The customer of each row of the period, by name, through a table open-addressed on
+    // hashNome(): the table orders customers by name first. The names stay in the index's
+    // rows while this runs.
+    const int n = indice.rowCount();
+    std::vector<int> clienteDi(size_t(n), -1);
+    std::vector<QStringView> nomi;
+    std::vector<int> righe;
+    std::vector<int> posti(1024, -1);
+    for (int i = 0; i < n; ++i) {
+#if defined(__GNUC__)
+        // A year's rows fill more memory than the caches hold: those a few steps ahead are
+        // asked for while this one is looked at.
+        if (i + 8 < n) {
+            const Row avanti = indice.rowAt(i + 8);
+            __builtin_prefetch(&avanti[size_t(di.data)]);
+            __builtin_prefetch(&avanti[size_t(di.denominazione)]);
+        }
+        if (i + 2 < n)
+            __builtin_prefetch(indice.rowAt(i + 2)[size_t(di.denominazione)].text.constData());
+#endif
+        const Row r = indice.rowAt(i);
+        const Value &data = r[size_t(di.data)];
+        if (data.null || !(data.number >= primo && data.number < oltre))
+            continue;
+        const QStringView nome = r[size_t(di.denominazione)].text;
+        size_t maschera = posti.size() - 1;
+        size_t p = size_t(hashNome(nome)) & maschera;
+        while (posti[p] >= 0 && nomi[size_t(posti[p])] != nome)
+            p = (p + 1) & maschera;
+        if (posti[p] < 0) {
+            if (nomi.size() * 2 >= posti.size()) {
+                // Kept at most half full: the table doubles and every name moves.
+                posti.assign(posti.size() * 2, -1);
+                maschera = posti.size() - 1;
+                for (size_t c = 0; c < nomi.size(); ++c) {
+                    size_t q = size_t(hashNome(nomi[c])) & maschera;
+                    while (posti[q] >= 0)
+                        q = (q + 1) & maschera;
+                    posti[q] = int(c);
+                }
+                p = size_t(hashNome(nome)) & maschera;
+                while (posti[p] >= 0)
+                    p = (p + 1) & maschera;
+            }
+            posti[p] = int(nomi.size());
+            nomi.push_back(nome);
+            righe.push_back(0);
+        }
+        clienteDi[size_t(i)] = posti[p];
+        ++righe[size_t(posti[p])];
+    }
+    // The names in the order the table gives them; names that collate as one stay together.
+    const QCollator collatore = Table::textCollator();
+    std::vector<QCollatorSortKey> chiavi;
+    chiavi.reserve(nomi.size());
+    for (const QStringView nome : nomi)
+        chiavi.push_back(collatore.sortKey(nome.toString()));
+    std::vector<int> ordine(nomi.size());
+    std::iota(ordine.begin(), ordine.end(), 0);
+    std::sort(ordine.begin(), ordine.end(),
+              [&](int x, int y) { return chiavi[size_t(x)].compare(chiavi[size_t(y)]) < 0; });
+    std::vector<char> scelto(nomi.size(), 0);
+    int quante = 0;
+    size_t k = 0;
+    for (; k < ordine.size() && quante < almeno; ++k) {
+        scelto[size_t(ordine[k])] = 1;
+        quante += righe[size_t(ordine[k])];
+    }
+    const bool insieme = k > 0 && k < ordine.size() &&
+                         chiavi[size_t(ordine[k])].compare(chiavi[size_t(ordine[k - 1])]) == 0;
+    for (; k > 0 && k < ordine.size() && chiavi[size_t(ordine[k])].compare(chiavi[size_t(ordine[k - 1])]) == 0; ++k)
+        scelto[size_t(ordine[k])] = 1;
+    // Of a large last customer, only the rows that come first in the table: by number
+    // (none first), equal numbers in index order. Not when names that collate as one mix
+    // their rows.
+    std::vector<char> riga;
+    if (!insieme && k > 0 && quante > almeno) {
+        const int ultimo = ordine[k - 1];
+        std::vector<int> sue;
+        for (int i = 0; i < n; ++i)
+            if (clienteDi[size_t(i)] == ultimo)
+                sue.push_back(i);
+        const auto numero = [&](int i) -> const Value & { return indice.rowAt(i)[size_t(di.fattura)]; };
+        std::stable_sort(sue.begin(), sue.end(), [&](int x, int y) {
+            const Value &vx = numero(x), &vy = numero(y);
+            if (vx.null || vy.null)
+                return vx.null && !vy.null;
+            return vx.integer < vy.integer;
+        });
+        riga.assign(size_t(n), 1);
+        const int servono = almeno - (quante - righe[size_t(ultimo)]);
+        for (size_t j = size_t(servono); j < sue.size(); ++j)
+            riga[size_t(sue[j])] = 0;
+    }
+    // The summary table's fields are the program's own (checked above), fixed for good.
+    if (prime.fieldCount() != report.fieldCount())
+        prime.setFields(report.fields());
+    prime.emptyTable();
+    if (prime.sortFields() != kOrdine)
+        prime.sort(kOrdine);
+    // Posted in index order, as the summary table receives them.
+    const Posti pp(prime);
+    for (int i = 0; i < n; ++i)
+        if (clienteDi[size_t(i)] >= 0 && scelto[size_t(clienteDi[size_t(i)])] && (riga.empty() || riga[size_t(i)]))
+            copiaRiga(indice.rowAt(i), di, pp, prime.appendBlankRow());
+    prime.rowsAppended();
+    return true;
+}
+
+namespace {
+bool dipendeDaTutteLeRighe(const QString &nome);
+}
+
+Report::ReportPreparato primaPagina(TDC &dc, const Report::Motore &motore, const Valori &valori, const QDate &da,
+                                    const QDate &a, Table &prime)
+{
+    QList<Report::Sorgente> sorgenti = Riepilogo::sorgenti(dc);
+    for (Report::Sorgente &s : sorgenti)
+        if (s.nome == kSorgente)
+            s.tabella = &prime;
+    bool diTutte = false;
+    const Report::RichiestaValore richiesta = [&](const QString &nome, QVariant &valore) {
+        if (!nomeValore(nome))
+            return;
+        // The rates and their sums are of every row: a page that shows them waits for them.
+        if (dipendeDaTutteLeRighe(nome))
+            diTutte = true;
+        else
+            ReportGetValue(valori, nome, valore);
+    };
+    // A page holds a few dozen rows: a few hundred make it, unless the customers' groups
+    // or the totals of the first ones need more.
+    for (const int almeno : {256, 4096}) {
+        if (!primeRighe(dc, da, a, prime, almeno))
+            break;
+        diTutte = false;
+        Report::ReportPreparato pagina = motore.primaPagina(sorgenti, richiesta);
+        if (!pagina.isEmpty() && !diTutte)
+            return pagina;
+        if (diTutte || prime.rowCount() < almeno)
+            break; // more rows would not help
+    }
+    return {};
 }
 
 namespace {
@@ -431,6 +620,15 @@ bool nomeValore(const QString &nome)
     return nome == u"VarAnno" || nome == u"VarCliente" || nome == u"VarValuta" || nome == u"VarDa" ||
            nome == u"VarA" || nome == u"VarAltreAliquote" || slotAliquota(nome) >= 0 || altre(nome) >= 0;
 }
+
+namespace {
+
+bool dipendeDaTutteLeRighe(const QString &nome)
+{
+    return nome == u"VarAltreAliquote" || slotAliquota(nome) >= 0 || altre(nome) >= 0;
+}
+
+} // namespace
 
 void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore)
 {

@@ -28,6 +28,12 @@ void RiepilogoPeriodo(TDC &dc, const QDate &da, const QDate &a);
 // current order (index order until an all-customers summary has sorted it).
 void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QDate &a);
 
+// Fills `prime`, a table with the summary table's fields and order, with the first rows of
+// the all-customers summary of the period: the first `almeno` rows the summary table holds
+// (more when names that collate as one mix their rows; all when fewer). False, and
+// `prime` left alone, when the index's fields are not the program's own or a date is missing.
+bool primeRighe(TDC &dc, const QDate &da, const QDate &a, Table &prime, int almeno);
+
 // The values the template asks the program for.
 struct Valori
 {
@@ -70,6 +76,13 @@ QList<AliquotaRiga> aliquoteRiga(const Table &t, int riga);
 bool nomeValore(const QString &nome);
 // Sets `valore` for the names above; any other name is left to the engine.
 void ReportGetValue(const Valori &valori, const QString &nome, QVariant &valore);
+
+// The first page of the all-customers summary of the period, made from its first rows alone
+// (into `prime`) before the summary table is filled, its page count shown as still to come.
+// Empty when those rows cannot tell it: the page would need the rates and their sums (which
+// `valori` need not hold yet), or more rows than the first ones.
+Report::ReportPreparato primaPagina(TDC &dc, const Report::Motore &motore, const Valori &valori, const QDate &da,
+                                    const QDate &a, Table &prime);
 
 // Binds the report to TabellaFattureReport (as DbSourceFattureReport) and to the company
 // data (as ReportDitta), for the heading.

@@ -19,6 +19,10 @@ ModuloRiepilogo::ModuloRiepilogo(TDC &dc, Interazione &ui, Registro &registro, c
         FormAnteprimaRiepilogo->preparaRiepilogo(modello);
         m_ui.esegui(FormAnteprimaRiepilogo.get());
     };
+    FormSceltaRiepilogo->apriAnteprimaPeriodo = [this](const QString &modello, const QDate &da, const QDate &a) {
+        FormAnteprimaRiepilogo->preparaRiepilogoPeriodo(modello, da, a);
+        m_ui.esegui(FormAnteprimaRiepilogo.get());
+    };
     FormAnteprimaRiepilogo->valori = [this] {
         Riepilogo::Valori v = FormSceltaRiepilogo->valori();
         v.valuta = m_valuta;

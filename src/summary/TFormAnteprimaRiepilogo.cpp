@@ -128,19 +128,59 @@ void TFormAnteprimaRiepilogo::ReportGetValue(const QString &nome, QVariant &valo
 
 void TFormAnteprimaRiepilogo::preparaRiepilogo(const QString &percorsoModello)
 {
+    caricaModello(percorsoModello);
+    preparaDallaTabella();
+}
+
+void TFormAnteprimaRiepilogo::preparaRiepilogoPeriodo(const QString &percorsoModello, const QDate &da, const QDate &a)
+{
+    try {
+        caricaModello(percorsoModello);
+    } catch (...) {
+        // The summary table is filled all the same, as the press always left it.
+        Riepilogo::RiepilogoPeriodo(m_dc, da, a);
+        throw;
+    }
+    const Report::ReportPreparato prima = Riepilogo::primaPagina(m_dc, Report, m_valori, da, a, m_primeRighe);
+    if (prima.isEmpty()) {
+        Riepilogo::RiepilogoPeriodo(m_dc, da, a);
+        preparaDallaTabella();
+        return;
+    }
+    mostraNuovePagine([&] {
+        Anteprima->impostaPrimaPagina(prima, [this, da, a] {
+            Riepilogo::RiepilogoPeriodo(m_dc, da, a);
+            m_primeRighe.emptyTable();
+            Riepilogo::impostaAliquote(m_dc, m_valori);
+            return std::shared_ptr<Report::PreparazioneGraduale>(Report.preparaGradualmente());
+        });
+    });
+}
+
+void TFormAnteprimaRiepilogo::caricaModello(const QString &percorsoModello)
+{
     QString errore;
     if (!Report.caricaModello(percorsoModello, &errore))
         throw Errore(errore);
     m_valori = valori ? valori() : Riepilogo::Valori();
+}
+
+void TFormAnteprimaRiepilogo::preparaDallaTabella()
+{
     Riepilogo::impostaAliquote(m_dc, m_valori);
     // The first page is shown as soon as it is made; the others follow while it is looked at.
     std::shared_ptr<Report::PreparazioneGraduale> pagine = Report.preparaGradualmente();
     if (!pagine || pagine->numeroPagine() == 0)
         return;
+    mostraNuovePagine([&] { Anteprima->impostaPreparazione(std::move(pagine)); });
+}
+
+void TFormAnteprimaRiepilogo::mostraNuovePagine(const std::function<void()> &imposta)
+{
     // New pages come at 100 %: the zoom of the previous summary is put back.
     const double zoom = Anteprima->zoom();
     const bool larghezza = Anteprima->modoLarghezzaPagina();
-    Anteprima->impostaPreparazione(std::move(pagine));
+    imposta();
     if (larghezza)
         Anteprima->larghezzaPagina();
     else

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/Motore.h"
+#include "data/Table.h"
 #include "summary/CostruzioneRiepilogo.h"
 
 #include <QDialog>
@@ -41,6 +42,11 @@ public:
     // and shows the pages at the zoom left by the previous summary. A template that cannot
     // be read throws Errore.
     void preparaRiepilogo(const QString &percorsoModello);
+    // The all-customers summary of the period from `da` to `a`, as RiepilogoPeriodo() and
+    // preparaRiepilogo() make it; its first page is made from the first rows alone and
+    // shown at once, and the summary table is filled, the rates summed and the pages
+    // counted once that page has been drawn.
+    void preparaRiepilogoPeriodo(const QString &percorsoModello, const QDate &da, const QDate &a);
 
     void PulsanteStampaClick();
     void ImpostaStampanteClick();
@@ -76,6 +82,12 @@ protected:
 private:
     // Ctrl+P, Ctrl++ and Ctrl+-, Page Up and Page Down, as in the main window.
     void creaScorciatoie();
+
+    void caricaModello(const QString &percorsoModello);
+    void preparaDallaTabella();
+    void mostraNuovePagine(const std::function<void()> &imposta);
+    // The first rows a first page is made from.
+    Table m_primeRighe{QStringLiteral("PrimeRighe")};
 
     // A new summary starts at the top of its first page, also when the window grows as
     // it opens, until the user moves the view.

@@ -243,6 +243,12 @@ void TFormSceltaRiepilogo::PulsanteRiepilogoClienteClick()
 
 void TFormSceltaRiepilogo::RiepilogoPeriodo()
 {
+    if (apriAnteprimaPeriodo) {
+        // The preview fills the summary table itself, after its first page is seen.
+        apriAnteprimaPeriodo(m_cartellaModelli + Riepilogo::kModello, EditDa->date(), EditA->date());
+        reject();
+        return;
+    }
     Riepilogo::RiepilogoPeriodo(m_dc, EditDa->date(), EditA->date());
     mostraRiepilogo();
 }

@@ -55,6 +55,8 @@ public:
     // Prepares the summary from the template at this path and shows its preview modally;
     // set by whoever puts the two dialogs together.
     std::function<void(const QString &percorsoModello)> apriAnteprima;
+    // For all customers: the preview takes the period and fills the summary table itself.
+    std::function<void(const QString &percorsoModello, const QDate &da, const QDate &a)> apriAnteprimaPeriodo;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -11,6 +11,7 @@
 #include "summary/TFormSceltaRiepilogo.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <map>
 #include <random>
 #include <QJsonArray>
@@ -585,6 +586,49 @@ TEST_F(RiepilogoTest, ClosingThePreviewClosesTheDialogWhichKeepsYearAndPeriodBut
     EXPECT_TRUE(reg.esisteSottochiave(QStringLiteral("SceltaRiepilogo")));
 }
 
+// A summary of many invoices shows its first page before its page count: the summary
+// table is filled and the pages counted once that page is drawn, or anything more is asked
+// of the pages, or the preview closes.
+TEST_F(RiepilogoTest, ALargeSummaryShowsItsFirstPageBeforeItsCount)
+{
+    static const char *const nomi[] = {"Alfa", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"};
+    std::vector<Fattura> fatture;
+    int daFebbraio = 0;
+    for (int i = 1; i <= 300; ++i) {
+        fatture.push_back({i, QDate(2024, 1, 1).addDays(i % 360), nomi[i % 6]});
+        daFebbraio += fatture.back().data >= QDate(2024, 2, 1);
+    }
+    scriviIndice(2024, fatture);
+    avviaConModelli();
+    const auto stato = [](TFormAnteprimaRiepilogo *p) {
+        return s(p->findChild<QLabel *>(QStringLiteral("StatoPagina"))->text());
+    };
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [&](TFormAnteprimaRiepilogo *p) {
+        EXPECT_TRUE(p->Anteprima->contoInArrivo());
+        EXPECT_EQ(stato(p), "Pagina 1 di …");
+        EXPECT_TRUE(righe().isEmpty());
+        const int pagine = p->Anteprima->numeroPagine();
+        EXPECT_GT(pagine, 1);
+        EXPECT_FALSE(p->Anteprima->contoInArrivo());
+        EXPECT_EQ(stato(p), s(QStringLiteral("Pagina 1 di %1").arg(pagine)));
+        EXPECT_EQ(righe().size(), 300);
+    });
+    // Drawn: the rest follows on its own.
+    riepilogo(QStringLiteral("2024"), {}, {}, kTutti, [&](TFormAnteprimaRiepilogo *p) {
+        ASSERT_TRUE(p->Anteprima->contoInArrivo());
+        p->Anteprima->viewport()->repaint();
+        QDeadlineTimer limite(5000);
+        while (p->Anteprima->contoInArrivo() && !limite.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(p->Anteprima->contoInArrivo());
+        EXPECT_NE(stato(p), "Pagina 1 di …");
+    });
+    // Closed at once: the summary table holds the period's rows all the same.
+    riepilogo(QStringLiteral("2024"), QDate(2024, 2, 1), {}, kTutti,
+              [&](TFormAnteprimaRiepilogo *p) { EXPECT_TRUE(p->Anteprima->contoInArrivo()); });
+    EXPECT_EQ(righe().size(), daFebbraio);
+}
+
 TEST_F(RiepilogoTest, AMissingTemplateGoesToTheErrorReportAndTheDialogStaysOpen)
 {
     scriviIndice(2024, {{1, QDate(2024, 1, 5), "Alfa"}, {2, QDate(2024, 1, 6), "Beta"}});
@@ -867,6 +911,156 @@ TEST(RiepilogoRiempimento, TheSumsOfEachRateAreThoseOfTheRows)
         EXPECT_EQ(v.somme[k].imposta.testo().toStdString(), s.imposta.testo().toStdString()) << aliquota;
         EXPECT_EQ(v.somme[k].ritenuta.testo().toStdString(), s.ritenuta.testo().toStdString()) << aliquota;
         ++k;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A year of many invoices for the first page made from the first rows: customers of
+// every size, names that differ only in case or accents, an empty name, numbers given
+// twice, rows outside the period or without a date, credit notes.
+void annoGrande(TDC &dc, int fatture)
+{
+    static const char *const nomi[] = {"Beta", "beta", "Àlfa", "alfa", "", "Zeta srl", "Gamma", "Delta & C."};
+    std::mt19937 rng(7);
+    Table &t = dc.TabellaFatture;
+    t.setFields(TDC::campiFatture());
+    for (int i = 1; i <= fatture; ++i) {
+        t.append();
+        t.fieldByName(QStringLiteral("Fattura")).setAsInteger(i % 37 == 0 ? i - 1 : int(rng() % 400));
+        if (i % 53 != 0)
+            t.fieldByName(QStringLiteral("Data")).setAsDate(QDate(i % 41 == 0 ? 2023 : 2024, 1, 1).addDays(int(rng() % 360)));
+        // One large customer, a few middling, many small.
+        const unsigned scelta = rng() % 10;
+        const QString nome = scelta < 4 ? QStringLiteral("Alfa") : scelta < 7 ? QString::fromUtf8(nomi[rng() % 8])
+                                                                             : QStringLiteral("Cliente %1").arg(rng() % 60);
+        t.fieldByName(QStringLiteral("Denominazione")).setAsString(nome);
+        t.fieldByName(QStringLiteral("ImportoTotale")).setAsFloat(double(rng() % 100000) / 100);
+        t.fieldByName(QStringLiteral("IVA")).setAsFloat(22);
+        t.fieldByName(QStringLiteral("Ritenuta")).setAsFloat(0);
+        t.fieldByName(QStringLiteral("Acconto")).setAsFloat(0);
+        if (i % 17 == 0)
+            t.fieldByName(QStringLiteral("TipoDocumento")).setAsString(QStringLiteral("TD04"));
+        t.post();
+    }
+}
+
+QStringList righeDi(const Table &t, int quante)
+{
+    QStringList out;
+    for (int i = 0; i < quante && i < t.rowCount(); ++i) {
+        QStringList campi;
+        const Row riga = t.rowAt(i);
+        for (int c = 0; c < t.fieldCount(); ++c)
+            campi << (riga[size_t(c)].null ? QStringLiteral("<null>") : valueText(t.fields()[c], riga[size_t(c)]));
+        out << campi.join(u'|');
+    }
+    return out;
+}
+
+// Every item of a page, compactly, the page count shown as `pagine`.
+QStringList elementi(const Report::Pagina &p, const QString &pagine = {})
+{
+    QStringList out;
+    for (const Report::Elemento &e : p.items) {
+        QString testo = e.text;
+        if (!pagine.isEmpty())
+            testo.replace(Report::kPagineDaContare, pagine);
+        out << QStringLiteral("%1 %2,%3 %4x%5 %6 %7 %8%9 %10 %11")
+                   .arg(int(e.kind))
+                   .arg(e.rect.x())
+                   .arg(e.rect.y())
+                   .arg(e.rect.width())
+                   .arg(e.rect.height())
+                   .arg(testo, e.fontFamily)
+                   .arg(e.fontSize)
+                   .arg(e.bold)
+                   .arg(e.italic)
+                   .arg(e.color.name(), e.fill.isValid() ? e.fill.name() : QString());
+    }
+    return out;
+}
+
+class RiepilogoPrimaPagina : public ::testing::Test
+{
+protected:
+    void SetUp() override { FormeTesto::impostaLocale(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void TearDown() override { FormeTesto::impostaLocale(std::nullopt); }
+
+    // The first page made from the first rows, and the first page of the whole summary.
+    std::pair<Report::ReportPreparato, Report::ReportPreparato> pagine(const QByteArray &modello, int fatture)
+    {
+        annoGrande(dc, fatture);
+        Report::Motore motore;
+        QString errore;
+        EXPECT_TRUE(motore.caricaModelloDaTesto(modello, QStringLiteral("modello"), &errore)) << s(errore);
+        motore.impostaSorgenti(Riepilogo::sorgenti(dc));
+        motore.impostaRichiestaValore([this](const QString &nome, QVariant &v) {
+            if (Riepilogo::nomeValore(nome))
+                Riepilogo::ReportGetValue(valori, nome, v);
+        });
+        Report::ReportPreparato prima = Riepilogo::primaPagina(dc, motore, valori, da, a, prime);
+        Riepilogo::RiepilogoPeriodo(dc, da, a);
+        Riepilogo::impostaAliquote(dc, valori);
+        return {std::move(prima), motore.prepara()};
+    }
+    static QByteArray modello()
+    {
+        QFile f(QStringLiteral(VELBORA_SOURCE_DIR "/resources/Report/RiepilogoTuttiClienti.frf"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    TDC dc{QStringLiteral("/nonexistent/")};
+    Table prime{QStringLiteral("PrimeRighe")};
+    const QDate da{2024, 1, 1}, a{2024, 12, 31};
+    Riepilogo::Valori valori{QStringLiteral("2024"), Riepilogo::kTuttiIClienti, QStringLiteral("€."), da, a};
+};
+
+// The first rows are the rows the summary table holds first, in its order, however many
+// are asked for: whole customers or part of the last one.
+TEST_F(RiepilogoPrimaPagina, TheFirstRowsAreTheFirstRowsOfTheSummaryTable)
+{
+    annoGrande(dc, 900);
+    Riepilogo::RiepilogoPeriodo(dc, da, a);
+    const Table &tutte = dc.TabellaFattureReport;
+    for (const int almeno : {1, 5, 40, 200, 5000}) {
+        ASSERT_TRUE(Riepilogo::primeRighe(dc, da, a, prime, almeno));
+        EXPECT_GE(prime.rowCount(), std::min(almeno, tutte.rowCount())) << almeno;
+        EXPECT_EQ(righeDi(prime, prime.rowCount()), righeDi(tutte, prime.rowCount())) << almeno;
+    }
+    EXPECT_FALSE(Riepilogo::primeRighe(dc, QDate(), a, prime, 10));
+}
+
+// Made from the first rows, the first page is the whole summary's first page, but for the
+// page count still to come.
+TEST_F(RiepilogoPrimaPagina, TheFirstPageIsTheWholeSummarysFirstPage)
+{
+    const auto [prima, tutte] = pagine(modello(), 900);
+    ASSERT_EQ(prima.pages.size(), 1);
+    ASSERT_GT(tutte.pages.size(), 3);
+    const QStringList attesi = elementi(tutte.pages.first());
+    EXPECT_EQ(elementi(prima.pages.first(), QString::number(tutte.pages.size())), attesi);
+    EXPECT_TRUE(attesi.join(u'\n').contains(QStringLiteral("Pagina 1 di %1").arg(tutte.pages.size())));
+    EXPECT_TRUE(elementi(prima.pages.first()).join(u'\n').contains(QStringLiteral("Pagina 1 di …")));
+}
+
+// No first page is made from the first rows when it could come out otherwise: rows that
+// end on it, a total of every row on it, the rates of every row on it.
+TEST_F(RiepilogoPrimaPagina, NoFirstPageWhenTheFirstRowsCannotTellIt)
+{
+    EXPECT_TRUE(pagine(modello(), 12).first.isEmpty());
+    const QByteArray titolo = QByteArrayLiteral("Anno [VarAnno]</text>");
+    ASSERT_TRUE(modello().contains(titolo));
+    for (const QByteArray &aggiunta : {QByteArrayLiteral("Anno [VarAnno] [FORMAT(SUM(TotaleFattura), '#,##0.00')]</text>"),
+                                      QByteArrayLiteral("Anno [VarAnno] [COUNT()]</text>"),
+                                      QByteArrayLiteral("Anno [VarAnno] [VarAliquota1]</text>")}) {
+        SCOPED_TRACE(aggiunta.toStdString());
+        const auto [prima, tutte] = pagine(QByteArray(modello()).replace(titolo, aggiunta), 900);
+        EXPECT_TRUE(prima.isEmpty());
+        EXPECT_GT(tutte.pages.size(), 3);
     }
 }
 

@@ -38,7 +38,7 @@ QToolButton *pulsante(QToolBar *barra, const QString &nome, const QString &didas
     b->setObjectName(nome);
     b->setText(didascalia);
     b->setIcon(Disegni::pulsante(nome));
-    b->setIconSize(QSize(24, 24));
+    b->setIconSize(QSize(Disegni::kLatoBarra, Disegni::kLatoBarra));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);

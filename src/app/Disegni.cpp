@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Disegni.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -11,8 +10,6 @@
 namespace Disegni {
 
 namespace {
-
-constexpr int kLato = 32;
 
 const QColor kInchiostro(40, 52, 72);
 const QColor kCarta(252, 252, 246);
@@ -233,106 +230,38 @@ void disegna(QPainter &p, const QString &nome)
     }
 }
 
-// One scale of a button's picture, as the toolbar has always had it.
-QPixmap disegnaScala(const QString &nome, int scala)
-{
-    QPixmap pm(kLato * scala, kLato * scala);
-    pm.setDevicePixelRatio(scala);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    disegna(p, nome);
-    p.end();
-    return pm;
-}
-
-// A button's picture drawn when it is first shown: the main window's toolbar does not wait
-// for a picture at twice the scale when no screen of this computer asks for one. What is
-// shown is the same as if both scales had been drawn at once: the pixmaps are kept in an
-// ordinary icon, which chooses and scales as always, and a request that might choose the
-// larger one has both drawn first.
-class MotorePulsante : public QIconEngine
-{
-  public:
-    explicit MotorePulsante(QString nome) : m_nome(std::move(nome)) {}
-
-    QPixmap pixmap(const QSize &dimensione, QIcon::Mode modo, QIcon::State stato) override
-    {
-        return scaledPixmap(dimensione, modo, stato, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize &dimensione, QIcon::Mode modo, QIcon::State stato, qreal scala) override
-    {
-        // The size asked is in the screen's pixels, the icon's own call takes it in the
-        // window's.
-        prepara(dimensione, scala);
-        if (scala <= 1.0)
-            return m_disegnate.pixmap(dimensione, 1.0, modo, stato);
-        return m_disegnate.pixmap(QSize(qRound(dimensione.width() / scala), qRound(dimensione.height() / scala)), scala,
-                                  modo, stato);
-    }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode modo, QIcon::State stato) override
-    {
-        prepara(rect.size(), painter->device() ? painter->device()->devicePixelRatio() : 1.0);
-        m_disegnate.paint(painter, rect, Qt::AlignCenter, modo, stato);
-    }
-
-    // As for a square picture of kLato: never larger than asked, nor than the picture.
-    QSize actualSize(const QSize &dimensione, QIcon::Mode, QIcon::State) override
-    {
-        const int lato = qMin(qMin(dimensione.width(), dimensione.height()), kLato);
-        return QSize(lato, lato);
-    }
-
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
-    {
-        return {QSize(kLato, kLato), QSize(2 * kLato, 2 * kLato)};
-    }
-
-    QIconEngine *clone() const override { return new MotorePulsante(*this); }
-    QString key() const override { return QStringLiteral("MotorePulsante"); }
-    bool isNull() override { return false; }
-
-  private:
-    // An icon holding both scales takes the single-scale picture only for a request at
-    // scale 1 no larger than it; anything else may take the double one.
-    void prepara(const QSize &dimensione, qreal scala)
-    {
-        const bool soloSingola = scala <= 1.0 && qMax(dimensione.width(), dimensione.height()) <= kLato;
-        for (const int serve : {1, 2}) {
-            if ((serve == 2 && soloSingola) || m_scale.contains(serve))
-                continue;
-            m_scale.append(serve);
-            m_disegnate.addPixmap(disegnaScala(m_nome, serve));
-        }
-    }
-
-    QString m_nome;
-    QIcon m_disegnate;
-    QList<int> m_scale;
-};
+const char *const kNomi[] = {"PulsanteNuovo",   "PulsanteModifica", "PulsanteCarica",  "PulsanteStampa",
+                             "ImpostaStampante", "AvantiBottone",    "Normale",         "IndietroBottone",
+                             "InfoPersonali",    "PulsanteClienti",  "PulsanteArticoli", "PulsanteValuta",
+                             "PulsanteEsporta",  "Esci"};
 
 } // namespace
 
-QIcon pulsante(const QString &nome)
+QStringList nomiPulsanti()
 {
-    return QIcon(new MotorePulsante(nome));
+    QStringList nomi;
+    for (const char *nome : kNomi)
+        nomi.append(QString::fromLatin1(nome));
+    return nomi;
 }
 
-QIcon pulsanteDisegnato(const QString &nome)
+QImage disegnoPulsante(const QString &nome, int scala)
 {
-    QIcon icona;
-    for (const int scala : {1, 2})
-        icona.addPixmap(disegnaScala(nome, scala));
-    return icona;
+    QImage img(kLatoPulsante * scala, kLatoPulsante * scala, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scala);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    disegna(p, nome);
+    p.end();
+    return img;
 }
 
-QPixmap led(const QColor &colore)
+QImage disegnoLed(const QColor &colore)
 {
-    QPixmap pm(14, 14);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+    QImage img(kLatoLed, kLatoLed, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient luce(QPointF(5, 5), 8);
     luce.setColorAt(0, colore.lighter(170));
@@ -340,7 +269,7 @@ QPixmap led(const QColor &colore)
     p.setPen(QPen(colore.darker(180), 1));
     p.setBrush(luce);
     p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
-    return pm;
+    return img;
 }
 
 QPixmap logo()

@@ -44,16 +44,16 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(Velbora &programma, QWidget *parent
 
     creaPulsanti();
     creaMenu();
-    creaMenuAnteprima();
-    // The menu item follows the toolbar button's availability.
-    PopupModificaFattura->setEnabled(PulsanteModifica->isEnabled());
     creaBarraStato();
 
     Documento = new DocumentoFattura(m_programma.DC, m_programma.interazione, this);
     sostituisciAnteprima(Documento->anteprima());
     BarraStrumenti::indicatoriAnteprima(BarraStato, Documento->anteprima());
     connect(Documento->anteprima(), &AnteprimaReport::menuContestuale, this,
-            [this](const QPoint &globale) { PopupMenu->popup(globale); });
+            [this](const QPoint &globale) {
+                if (PopupMenu)
+                    PopupMenu->popup(globale);
+            });
 
     // The window shows the invoice the program holds, and follows it.
     FatturaMostrata &fattura = *m_programma.Fattura;
@@ -97,7 +97,8 @@ void TFormAnteprimaFattura::aggiornaTitolo()
 void TFormAnteprimaFattura::attivaModifica()
 {
     PulsanteModifica->setEnabled(true);
-    PopupModificaFattura->setEnabled(true);
+    if (PopupModificaFattura)
+        PopupModificaFattura->setEnabled(true);
 }
 
 bool TFormAnteprimaFattura::modificaAttiva() const

@@ -37,6 +37,11 @@ class TFormAnteprimaFattura : public QMainWindow
     // deletes the old one); the context menu follows it.
     void sostituisciAnteprima(QWidget *anteprima);
 
+    // The items of the main menu and the preview's context menu, with their shortcuts. The
+    // window shows the menus' titles without them: the program adds them once the window has
+    // been drawn, before it takes any input. Once is enough; a second call does nothing.
+    void completaMenu();
+
     // Keeps Esci at the right end of the toolbar: outer width - button width - 12.
     void posizionaEsci();
 

@@ -133,7 +133,23 @@ void TFormAnteprimaFattura::creaMenu()
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     setMenuBar(MainMenu);
+    // The bar shows the menus' titles at once; their items come with completaMenu().
+    const auto menu = [this](const char *nome, const QString &titolo) {
+        QMenu *m = MainMenu->addMenu(titolo);
+        m->setObjectName(QString::fromLatin1(nome));
+        return m;
+    };
+    menu("Fattura1", QStringLiteral("&Fattura"));
+    menu("Tabelle1", QStringLiteral("&Tabelle"));
+    menu("Impostazioni1", QStringLiteral("&Impostazioni"));
+    menu("Zoom1", QStringLiteral("&Zoom"));
+    menu("Help1", QStringLiteral("&Help"));
+}
 
+void TFormAnteprimaFattura::completaMenu()
+{
+    if (PopupMenu)
+        return;
     auto separatore = [](QMenu *m, const char *nome) {
         m->addSeparator()->setObjectName(QString::fromLatin1(nome));
     };
@@ -143,13 +159,11 @@ void TFormAnteprimaFattura::creaMenu()
         s->menuAction()->setObjectName(QString::fromLatin1(nome));
         return s;
     };
-    auto menu = [this](const char *nome, const QString &titolo) {
-        QMenu *m = MainMenu->addMenu(titolo);
-        m->setObjectName(QString::fromLatin1(nome));
-        return m;
+    auto menu = [this](const char *nome) {
+        return MainMenu->findChild<QMenu *>(QString::fromLatin1(nome), Qt::FindDirectChildrenOnly);
     };
 
-    QMenu *fattura = menu("Fattura1", QStringLiteral("&Fattura"));
+    QMenu *fattura = menu("Fattura1");
     voce(fattura, "PopupAutocomposizioneFattura", QStringLiteral("&Autocomposizione Fattura..."),
          &TFormAnteprimaFattura::PulsanteNuovoClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -192,11 +206,11 @@ void TFormAnteprimaFattura::creaMenu()
     voce(fattura, "Esci1", QStringLiteral("&Esci..."), &TFormAnteprimaFattura::EsciClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu *tabelle = menu("Tabelle1", QStringLiteral("&Tabelle"));
+    QMenu *tabelle = menu("Tabelle1");
     voce(tabelle, "Clienti1", QStringLiteral("&Clienti..."), &TFormAnteprimaFattura::ClientiClick);
     voce(tabelle, "Articoli1", QStringLiteral("&Articoli"), &TFormAnteprimaFattura::ArticoliClick);
 
-    QMenu *impostazioni = menu("Impostazioni1", QStringLiteral("&Impostazioni"));
+    QMenu *impostazioni = menu("Impostazioni1");
     voce(impostazioni, "Datiazienda1", QStringLiteral("&Dati azienda..."),
          &TFormAnteprimaFattura::DatiAziendaClick);
     voce(impostazioni, "Valuta1", QStringLiteral("&Valuta..."), &TFormAnteprimaFattura::ValutaClick);
@@ -206,7 +220,7 @@ void TFormAnteprimaFattura::creaMenu()
     voce(impostazioni, "CartellaDati1", QStringLiteral("&Cartella dati..."),
          &TFormAnteprimaFattura::CartellaDatiClick);
 
-    QMenu *zoom = menu("Zoom1", QStringLiteral("&Zoom"));
+    QMenu *zoom = menu("Zoom1");
     // Ctrl+= too, for keyboards where + needs Shift.
     voce(zoom, "Avanti1", QStringLiteral("&Avanti..."), &TFormAnteprimaFattura::ZoomAvantiClick)
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -229,11 +243,15 @@ void TFormAnteprimaFattura::creaMenu()
     voce(zoom, "LarghezzaMargini1", QStringLiteral("&Larghezza Margini..."),
          &TFormAnteprimaFattura::LarghezzaPaginaClick);
 
-    QMenu *help = menu("Help1", QStringLiteral("&Help"));
+    QMenu *help = menu("Help1");
     voce(help, "GuidadiVelbora1", QStringLiteral("&Guida di Velbora..."), &TFormAnteprimaFattura::GuidaClick)
         ->setShortcut(QKeySequence(Qt::Key_F1));
     voce(help, "PopupAutore", QStringLiteral("&Autore..."), &TFormAnteprimaFattura::AutoreClick);
     voce(help, "Donazioni1", QStringLiteral("&Donazioni..."), &TFormAnteprimaFattura::AutoreClick);
+
+    creaMenuAnteprima();
+    // The menu item follows the toolbar button's availability.
+    PopupModificaFattura->setEnabled(PulsanteModifica->isEnabled());
 }
 
 void TFormAnteprimaFattura::creaMenuAnteprima()
@@ -283,9 +301,9 @@ void TFormAnteprimaFattura::creaBarraStato()
         l->setPixmap(Disegni::led(colore));
         return l;
     };
-    LedGreen = creaLed("LedGreen", QColor(40, 190, 60));
-    LedRed = creaLed("LedRed", QColor(220, 40, 30));
-    LedYellow = creaLed("LedYellow", QColor(240, 200, 20));
+    LedGreen = creaLed("LedGreen", QColor::fromRgba(Disegni::kLedVerde));
+    LedRed = creaLed("LedRed", QColor::fromRgba(Disegni::kLedRosso));
+    LedYellow = creaLed("LedYellow", QColor::fromRgba(Disegni::kLedGiallo));
     LedRed->hide();
     LedYellow->hide();
     riga->addWidget(luce);

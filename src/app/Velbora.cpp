@@ -99,6 +99,8 @@ Velbora::Velbora(const CartellaDati::Cartelle &cartelle, Registro &reg, Interazi
         benvenuto = new PaginaBenvenuto(*FormAnteprimaFattura);
     FormAnteprimaFattura->showMaximized();
     attendiPrimoDisegno();
+    // The menus' items were not needed to draw the window: they come now, before any input.
+    FormAnteprimaFattura->completaMenu();
     // Its pictures are read only now: the window shows without waiting for them.
     QIcon icona;
     for (int lato : {16, 22, 24, 32, 48, 64, 128, 256})

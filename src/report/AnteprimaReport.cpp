@@ -28,6 +28,10 @@ AnteprimaReport::AnteprimaReport(QWidget *parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
+    // paintEvent covers all it is asked to paint: the viewport's background is not filled
+    // first, a whole window's area drawn twice at every start.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_lavoro.setInterval(0);
     connect(&m_lavoro, &QTimer::timeout, this, &AnteprimaReport::preparaUnPo);
     disponi();

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -188,10 +189,15 @@ void TFormSceltaRiepilogo::riempiClienti()
     nomi << Riepilogo::kTuttiIClienti;
     const QStringList registro = nomiIn(m_dc.TabellaClienti);
     nomi << registro;
+    // A year's index names the same customers thousands of times: each name is looked up
+    // once in a set, not compared with every name of the register.
+    QSet<QString> visti(registro.cbegin(), registro.cend());
     QStringList altri;
     for (const QString &nome : nomiIn(m_dc.TabellaFatture))
-        if (!nome.isEmpty() && !registro.contains(nome) && !altri.contains(nome))
+        if (!nome.isEmpty() && !visti.contains(nome)) {
+            visti.insert(nome);
             altri << nome;
+        }
     std::sort(altri.begin(), altri.end(), [](const QString &a, const QString &b) {
         return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
     });

@@ -154,3 +154,27 @@ TEST_F(PreviewTest, ClicksPickThePageAndAskForTheMenu)
 }
 
 } // namespace
+
+// The viewport's background is not filled before it is painted: the painting covers all of it,
+// grey around the pages, empty or scrolled.
+TEST_F(PreviewTest, ThePaintingCoversTheWholeViewport)
+{
+    const QColor traccia(255, 0, 255);
+    const auto nonCoperti = [&] {
+        QImage img(anteprima.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(traccia);
+        anteprima.viewport()->render(&img);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y) == traccia;
+        return n;
+    };
+    anteprima.verticalScrollBar()->setValue(anteprima.verticalScrollBar()->maximum() / 2);
+    EXPECT_EQ(nonCoperti(), 0);
+    anteprima.svuota();
+    EXPECT_EQ(nonCoperti(), 0);
+    QImage vuota(anteprima.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    anteprima.viewport()->render(&vuota);
+    EXPECT_EQ(vuota.pixelColor(vuota.width() / 2, vuota.height() / 2), QColor(128, 128, 128));
+}

@@ -128,8 +128,9 @@ void dipingi(const Report::Pagina &pagina)
 }
 
 // "Riepilogo" pressed, up to the first page of the preview drawn: what the user waits for
-// before seeing anything. As the preview does, the year index is read again, and the first
-// page comes from the first rows alone. False, the benchmark stopped, when it could not.
+// before seeing anything. As the preview does, the year index is read again (kept, its file
+// unchanged since the summary's choice read it and listed its customers), and the first page
+// comes from the first rows alone. False, the benchmark stopped, when it could not.
 bool primaPaginaDisegnata(benchmark::State &state, Anno &anno, const QString &modello, Table &prime)
 {
     IndiceAnno::ProssimoNumeroFattura(anno.dc, QStringLiteral("2024"));
@@ -160,6 +161,24 @@ void BM_RiepilogoPrimaPagina(benchmark::State &state)
             return;
 }
 BENCHMARK(BM_RiepilogoPrimaPagina)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The same press when the year index must be read anew (another copy of the program saved
+// to it since the summary's choice read it): decoded again, and its customers worked out
+// again, before the first page.
+void BM_RiepilogoPrimaPaginaIndiceRiletto(benchmark::State &state)
+{
+    Anno anno(int(state.range(0)));
+    const QString modello = percorsoModello();
+    Table prime(QStringLiteral("PrimeRighe"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        anno.dc.TabellaFatture.emptyTable();
+        state.ResumeTiming();
+        if (!primaPaginaDisegnata(state, anno, modello, prime))
+            return;
+    }
+}
+BENCHMARK(BM_RiepilogoPrimaPaginaIndiceRiletto)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The same press, on until the preview can page through the summary: the first page
 // drawn, then the summary table filled, the rates summed, the pages counted and the
@@ -207,6 +226,10 @@ const bool registrato =
     // The first page costs the same whatever the year's size, but for one pass over the rows.
     BenchSummary::addRatio({"first summary page, 50,000 / 1,000 invoices", "BM_RiepilogoPrimaPagina/50000",
                             "BM_RiepilogoPrimaPagina/1000", 2}) &&
+    // Read anew, the index is decoded whole: that is the reading's own ratio, and no more.
+    BenchSummary::addRatio({"first summary page, index read anew, 50,000 / 1,000",
+                            "BM_RiepilogoPrimaPaginaIndiceRiletto/50000", "BM_RiepilogoPrimaPaginaIndiceRiletto/1000",
+                            70}) &&
     // Paging through needs every row in order and the count: like the whole summary, n log n.
     BenchSummary::addRatio({"summary ready to page through, 50,000 / 1,000", "BM_RiepilogoPronto/50000",
                             "BM_RiepilogoPronto/1000", 70});

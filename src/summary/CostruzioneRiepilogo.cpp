@@ -10,6 +10,7 @@
 #include <QCollator>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <functional>
 #include <map>
@@ -238,25 +239,28 @@ quint64 hashNome(QStringView s)
 
 } // namespace
 
-bool primeRighe(TDC &dc, const QDate &da, const QDate &a, Table &prime, int almeno)
+const ClientiIndice *clientiIndice(TDC &dc)
 {
+    static ClientiIndice fatto;
+    static quint64 versione = 0;
     Table &indice = dc.TabellaFatture;
-    Table &report = dc.TabellaFattureReport;
-    const Posti di(indice), pr(report);
-    if (!di.comeIlProgramma(indice) || !pr.comeIlProgramma(report) || !da.isValid() || !a.isValid())
-        return false;
-    // The days of the period as the index counts them: a row is in it when its day count,
-    // whole days taken, lies between them (no number, and no count of a damaged file, does).
-    const double primo = FormeTesto::dataInGiorni(da);
-    const double oltre = FormeTesto::dataInGiorni(a) + 1;
-    // The customer of each row of the period, by name, through a table open-addressed on
-    // hashNome(): the table orders customers by name first. The names stay in the index's
-    // rows while this runs.
+    if (versione != 0 && versione == indice.version())
+        return &fatto;
+    const Posti di(indice);
+    if (!di.comeIlProgramma(indice))
+        return nullptr;
+    // Each row's customer by name, through a table open-addressed on hashNome().
     const int n = indice.rowCount();
-    std::vector<int> clienteDi(size_t(n), -1);
-    std::vector<QStringView> nomi;
-    std::vector<int> righe;
+    ClientiIndice c;
+    c.cliente.resize(size_t(n));
+    c.giorno.resize(size_t(n));
     std::vector<int> posti(1024, -1);
+    const auto posto = [&](QStringView nome, size_t maschera) {
+        size_t p = size_t(hashNome(nome)) & maschera;
+        while (posti[p] >= 0 && c.nomi[posti[p]] != nome)
+            p = (p + 1) & maschera;
+        return p;
+    };
     for (int i = 0; i < n; ++i) {
 #if defined(__GNUC__)
         // A year's rows fill more memory than the caches hold: those a few steps ahead are
@@ -271,55 +275,74 @@ bool primeRighe(TDC &dc, const QDate &da, const QDate &a, Table &prime, int alme
 #endif
         const Row r = indice.rowAt(i);
         const Value &data = r[size_t(di.data)];
-        if (data.null || !(data.number >= primo && data.number < oltre))
-            continue;
-        const QStringView nome = r[size_t(di.denominazione)].text;
-        size_t maschera = posti.size() - 1;
-        size_t p = size_t(hashNome(nome)) & maschera;
-        while (posti[p] >= 0 && nomi[size_t(posti[p])] != nome)
-            p = (p + 1) & maschera;
+        c.giorno[size_t(i)] = data.null ? std::numeric_limits<double>::quiet_NaN() : data.number;
+        const QString &nome = r[size_t(di.denominazione)].text;
+        size_t p = posto(nome, posti.size() - 1);
         if (posti[p] < 0) {
-            if (nomi.size() * 2 >= posti.size()) {
+            if (size_t(c.nomi.size()) * 2 >= posti.size()) {
                 // Kept at most half full: the table doubles and every name moves.
                 posti.assign(posti.size() * 2, -1);
-                maschera = posti.size() - 1;
-                for (size_t c = 0; c < nomi.size(); ++c) {
-                    size_t q = size_t(hashNome(nomi[c])) & maschera;
-                    while (posti[q] >= 0)
-                        q = (q + 1) & maschera;
-                    posti[q] = int(c);
-                }
-                p = size_t(hashNome(nome)) & maschera;
-                while (posti[p] >= 0)
-                    p = (p + 1) & maschera;
+                for (qsizetype k = 0; k < c.nomi.size(); ++k)
+                    posti[posto(c.nomi[k], posti.size() - 1)] = int(k);
+                p = posto(nome, posti.size() - 1);
             }
-            posti[p] = int(nomi.size());
-            nomi.push_back(nome);
-            righe.push_back(0);
+            posti[p] = int(c.nomi.size());
+            c.nomi << nome;
         }
-        clienteDi[size_t(i)] = posti[p];
-        ++righe[size_t(posti[p])];
+        c.cliente[size_t(i)] = posti[p];
     }
-    // The names in the order the table gives them; names that collate as one stay together.
+    fatto = std::move(c);
+    versione = indice.version();
+    return &fatto;
+}
+
+bool primeRighe(TDC &dc, const QDate &da, const QDate &a, Table &prime, int almeno)
+{
+    Table &indice = dc.TabellaFatture;
+    Table &report = dc.TabellaFattureReport;
+    const Posti di(indice), pr(report);
+    const ClientiIndice *clienti = clientiIndice(dc);
+    if (!clienti || !pr.comeIlProgramma(report) || !da.isValid() || !a.isValid())
+        return false;
+    // The days of the period as the index counts them: a row is in it when its day count,
+    // whole days taken, lies between them (no number, and no count of a damaged file, does).
+    const double primo = FormeTesto::dataInGiorni(da);
+    const double oltre = FormeTesto::dataInGiorni(a) + 1;
+    const int n = indice.rowCount();
+    // The customer of each row of the period (-1 outside it), and each customer's rows in it.
+    std::vector<int> clienteDi(size_t(n), -1);
+    std::vector<int> righe(size_t(clienti->nomi.size()), 0);
+    for (int i = 0; i < n; ++i) {
+        const double giorno = clienti->giorno[size_t(i)];
+        if (giorno >= primo && giorno < oltre) {
+            clienteDi[size_t(i)] = clienti->cliente[size_t(i)];
+            ++righe[size_t(clienteDi[size_t(i)])];
+        }
+    }
+    // The customers of the period in the order the table gives their names (it orders by
+    // name first); names that collate as one stay together.
     const QCollator collatore = Table::textCollator();
     std::vector<QCollatorSortKey> chiavi;
-    chiavi.reserve(nomi.size());
-    for (const QStringView nome : nomi)
-        chiavi.push_back(collatore.sortKey(nome.toString()));
-    std::vector<int> ordine(nomi.size());
-    std::iota(ordine.begin(), ordine.end(), 0);
-    std::sort(ordine.begin(), ordine.end(),
-              [&](int x, int y) { return chiavi[size_t(x)].compare(chiavi[size_t(y)]) < 0; });
-    std::vector<char> scelto(nomi.size(), 0);
+    std::vector<int> ordine;
+    for (qsizetype k = 0; k < clienti->nomi.size(); ++k)
+        if (righe[size_t(k)] > 0)
+            ordine.push_back(int(k));
+    chiavi.reserve(ordine.size());
+    std::vector<int> chiaveDi(righe.size(), -1);
+    for (const int k : ordine) {
+        chiaveDi[size_t(k)] = int(chiavi.size());
+        chiavi.push_back(collatore.sortKey(clienti->nomi[k]));
+    }
+    const auto chiave = [&](int k) -> const QCollatorSortKey & { return chiavi[size_t(chiaveDi[size_t(k)])]; };
+    std::sort(ordine.begin(), ordine.end(), [&](int x, int y) { return chiave(x).compare(chiave(y)) < 0; });
+    std::vector<char> scelto(righe.size(), 0);
     int quante = 0;
     size_t k = 0;
     for (; k < ordine.size() && quante < almeno; ++k) {
         scelto[size_t(ordine[k])] = 1;
         quante += righe[size_t(ordine[k])];
     }
-    const auto uguali = [&](size_t x, size_t y) {
-        return chiavi[size_t(ordine[x])].compare(chiavi[size_t(ordine[y])]) == 0;
-    };
+    const auto uguali = [&](size_t x, size_t y) { return chiave(ordine[x]).compare(chiave(ordine[y])) == 0; };
     // The last customer taken shares its place in the order with another one.
     const bool insieme = (k > 0 && k < ordine.size() && uguali(k, k - 1)) || (k > 1 && uguali(k - 1, k - 2));
     for (; k > 0 && k < ordine.size() && uguali(k, k - 1); ++k)

@@ -6,7 +6,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 class TDC;
 class Table;
@@ -27,6 +30,18 @@ void RiepilogoPeriodo(TDC &dc, const QDate &da, const QDate &a);
 // One customer: the rows whose Denominazione is exactly `cliente`, in the table's
 // current order (index order until an all-customers summary has sorted it).
 void RiepilogoCliente(TDC &dc, const QString &cliente, const QDate &da, const QDate &a);
+
+// The customers of the year index in TabellaFatture: the distinct names in the order they
+// first come, and each row's customer and date. Worked out once for each content of the
+// index (its version) and shared by the customers the summary's choice lists and the first
+// rows of a summary; null when the index's fields are not the program's own.
+struct ClientiIndice
+{
+    QStringList nomi;
+    std::vector<int> cliente;   // per row of the index: its customer's place in `nomi`
+    std::vector<double> giorno; // per row: its date as the index counts days, NaN for none
+};
+const ClientiIndice *clientiIndice(TDC &dc);
 
 // Fills `prime`, a table with the summary table's fields and order, with the first rows of
 // the all-customers summary of the period: the first `almeno` rows the summary table holds

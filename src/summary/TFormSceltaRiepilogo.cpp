@@ -193,7 +193,9 @@ void TFormSceltaRiepilogo::riempiClienti()
     // once in a set, not compared with every name of the register.
     QSet<QString> visti(registro.cbegin(), registro.cend());
     QStringList altri;
-    for (const QString &nome : nomiIn(m_dc.TabellaFatture))
+    // The index's names once each, worked out once for each content of the index.
+    const Riepilogo::ClientiIndice *clienti = Riepilogo::clientiIndice(m_dc);
+    for (const QString &nome : clienti ? clienti->nomi : nomiIn(m_dc.TabellaFatture))
         if (!nome.isEmpty() && !visti.contains(nome)) {
             visti.insert(nome);
             altri << nome;

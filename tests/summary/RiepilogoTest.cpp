@@ -1033,6 +1033,18 @@ TEST_F(RiepilogoPrimaPagina, TheFirstRowsAreTheFirstRowsOfTheSummaryTable)
         EXPECT_EQ(righeDi(prime, prime.rowCount()), righeDi(tutte, prime.rowCount())) << almeno;
     }
     EXPECT_FALSE(Riepilogo::primeRighe(dc, QDate(), a, prime, 10));
+
+    // A row posted to the index since is among them.
+    Table &indice = dc.TabellaFatture;
+    indice.append();
+    indice.fieldByName(QStringLiteral("Fattura")).setAsInteger(999);
+    indice.fieldByName(QStringLiteral("Data")).setAsDate(QDate(2024, 6, 1));
+    indice.fieldByName(QStringLiteral("Denominazione")).setAsString(QStringLiteral("Aaron"));
+    indice.post();
+    Riepilogo::RiepilogoPeriodo(dc, da, a);
+    ASSERT_TRUE(Riepilogo::primeRighe(dc, da, a, prime, 60));
+    EXPECT_TRUE(righeDi(prime, prime.rowCount()).join(u'\n').contains(QStringLiteral("Aaron")));
+    EXPECT_EQ(righeDi(prime, prime.rowCount()), righeDi(tutte, prime.rowCount()));
 }
 
 // Made from the first rows, the first page is the whole summary's first page, but for the

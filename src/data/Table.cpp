@@ -743,7 +743,7 @@ bool Table::holdsFile(const QString &path) const
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() != m_fileBytes.size())
         return false;
     // Read piece by piece, not mapped: a file cut short by another program must not hurt us.
-    constexpr qsizetype kPiece = 256 * 1024;
+    constexpr qsizetype kPiece = 64 * 1024;
     QByteArray piece(qMin(kPiece, m_fileBytes.size()), Qt::Uninitialized);
     qsizetype at = 0;
     while (at < m_fileBytes.size()) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <tuple>
 #include <functional>
 #include <map>
 
@@ -353,21 +354,18 @@ bool primeRighe(TDC &dc, const QDate &da, const QDate &a, Table &prime, int alme
     std::vector<char> riga;
     if (!insieme && k > 0 && quante > almeno) {
         const int ultimo = ordine[k - 1];
-        std::vector<int> sue;
+        // (no number, number, row): ordered as the table orders them.
+        std::vector<std::tuple<bool, qint64, int>> sue;
         for (int i = 0; i < n; ++i)
-            if (clienteDi[size_t(i)] == ultimo)
-                sue.push_back(i);
-        const auto numero = [&](int i) -> const Value & { return indice.rowAt(i)[size_t(di.fattura)]; };
-        std::stable_sort(sue.begin(), sue.end(), [&](int x, int y) {
-            const Value &vx = numero(x), &vy = numero(y);
-            if (vx.null || vy.null)
-                return vx.null && !vy.null;
-            return vx.integer < vy.integer;
-        });
+            if (clienteDi[size_t(i)] == ultimo) {
+                const Value &numero = indice.rowAt(i)[size_t(di.fattura)];
+                sue.emplace_back(!numero.null, numero.null ? 0 : numero.integer, i);
+            }
+        std::sort(sue.begin(), sue.end());
         riga.assign(size_t(n), 1);
         const int servono = almeno - (quante - righe[size_t(ultimo)]);
         for (size_t j = size_t(servono); j < sue.size(); ++j)
-            riga[size_t(sue[j])] = 0;
+            riga[size_t(std::get<2>(sue[j]))] = 0;
     }
     // The summary table's fields are the program's own (checked above), fixed for good.
     if (prime.fieldCount() != report.fieldCount())

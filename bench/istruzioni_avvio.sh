@@ -12,7 +12,7 @@ set -euo pipefail
 BUILD_DIR=$(cd "${1:?build folder}" && pwd)
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/tests/scripts/lib/preparazione.sh"
-richiedi Xvfb openbox wmctrl valgrind
+richiedi Xvfb openbox wmctrl valgrind xauth
 for t in velbora_finestra_minima velbora_dati_avvio; do
   [ -x "$BUILD_DIR/bench/$t" ] || { echo "FAIL: $BUILD_DIR/bench/$t missing"; exit 1; }
 done
@@ -61,19 +61,13 @@ conta velbora_vuota "$WORK/vuota/prog/velbora"
 conta velbora_realistica "$WORK/realistica/prog/velbora"
 INSIDE
 
-exec 3> >(cat >"$WORK/display")
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB=$!
-exec 3>&-
-trap 'kill $XVFB 2>/dev/null; wait $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { echo "FAIL: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$WORK/display")
-
+# A private X server that picks its own display, and a session bus, as on a desktop:
+# without one every start would launch its own.
+sessione=(bash "$ROOT/tests/scripts/lib/sessione_x.sh" 1280x1024x24)
 if command -v dbus-run-session >/dev/null; then
-  timeout 900 dbus-run-session -- bash "$WORK/inside.sh" "$WORK"
+  timeout 900 "${sessione[@]}" dbus-run-session -- bash "$WORK/inside.sh" "$WORK"
 else
-  timeout 900 bash "$WORK/inside.sh" "$WORK"
+  timeout 900 "${sessione[@]}" bash "$WORK/inside.sh" "$WORK"
 fi
 
 m=$(cat "$WORK/minima")

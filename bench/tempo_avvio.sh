@@ -14,7 +14,7 @@ BUILD_DIR=$(cd "${1:?build folder}" && pwd)
 RUNS=${2:-9}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/tests/scripts/lib/preparazione.sh"
-richiedi Xvfb openbox wmctrl
+richiedi Xvfb openbox wmctrl xauth
 for t in velbora_attesa_finestra velbora_finestra_minima velbora_dati_avvio; do
   [ -x "$BUILD_DIR/bench/$t" ] || { echo "FAIL: $BUILD_DIR/bench/$t missing"; exit 1; }
 done
@@ -56,21 +56,13 @@ for ((i = 0; i < RUNS; i++)); do
 done
 INSIDE
 
-# Xvfb picks a free display and writes its number; no number is guessed.
-exec 3> >(cat >"$WORK/display")
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB=$!
-exec 3>&-
-trap 'kill $XVFB 2>/dev/null; wait $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { echo "FAIL: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$WORK/display")
-
-# A session bus, as on a desktop: without one every start would launch its own.
+# A private X server that picks its own display, and a session bus, as on a desktop:
+# without one every start would launch its own.
+sessione=(bash "$ROOT/tests/scripts/lib/sessione_x.sh" 1280x1024x24)
 if command -v dbus-run-session >/dev/null; then
-  timeout 600 dbus-run-session -- bash "$WORK/inside.sh" "$WORK" "$BUILD_DIR" "$RUNS"
+  timeout 600 "${sessione[@]}" dbus-run-session -- bash "$WORK/inside.sh" "$WORK" "$BUILD_DIR" "$RUNS"
 else
-  timeout 600 bash "$WORK/inside.sh" "$WORK" "$BUILD_DIR" "$RUNS"
+  timeout 600 "${sessione[@]}" bash "$WORK/inside.sh" "$WORK" "$BUILD_DIR" "$RUNS"
 fi
 
 mediana() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -96,7 +96,11 @@ TFormAnteprimaRiepilogo::TFormAnteprimaRiepilogo(TDC &dc, Interazione &ui, Regis
     Report.impostaRichiestaValore([this](const QString &nome, QVariant &valore) { ReportGetValue(nome, valore); });
 }
 
-TFormAnteprimaRiepilogo::~TFormAnteprimaRiepilogo() = default;
+TFormAnteprimaRiepilogo::~TFormAnteprimaRiepilogo()
+{
+    // A preparation still to come after the first page works on this window's members.
+    Anteprima->svuota();
+}
 
 void TFormAnteprimaRiepilogo::creaScorciatoie()
 {

@@ -12,17 +12,13 @@ set -euo pipefail
 BUILD_DIR=$(cd "${1:?build folder}" && pwd)
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/tests/scripts/lib/preparazione.sh"
+source "$ROOT/bench/cartelle_avvio.sh"
 richiedi Xvfb openbox wmctrl valgrind xauth
-for t in velbora_finestra_minima velbora_dati_avvio; do
-  [ -x "$BUILD_DIR/bench/$t" ] || { echo "FAIL: $BUILD_DIR/bench/$t missing"; exit 1; }
-done
+bench_presenti "$BUILD_DIR" velbora_finestra_minima velbora_dati_avvio
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-programma_in "$WORK/vuota" "$BUILD_DIR"
-programma_in "$WORK/realistica" "$BUILD_DIR"
-"$BUILD_DIR/bench/velbora_dati_avvio" "$WORK/realistica/prog" >/dev/null
-cp "$BUILD_DIR/bench/velbora_finestra_minima" "$WORK/"
+cartelle_avvio "$WORK" "$BUILD_DIR"
 
 cat >"$WORK/inside.sh" <<'INSIDE'
 set -uo pipefail

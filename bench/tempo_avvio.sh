@@ -14,19 +14,13 @@ BUILD_DIR=$(cd "${1:?build folder}" && pwd)
 RUNS=${2:-9}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/tests/scripts/lib/preparazione.sh"
+source "$ROOT/bench/cartelle_avvio.sh"
 richiedi Xvfb openbox wmctrl xauth
-for t in velbora_attesa_finestra velbora_finestra_minima velbora_dati_avvio; do
-  [ -x "$BUILD_DIR/bench/$t" ] || { echo "FAIL: $BUILD_DIR/bench/$t missing"; exit 1; }
-done
+bench_presenti "$BUILD_DIR" velbora_attesa_finestra velbora_finestra_minima velbora_dati_avvio
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-# Each data folder is the program's own folder, as for a program copied to a writable folder.
-programma_in "$WORK/vuota" "$BUILD_DIR"
-programma_in "$WORK/realistica" "$BUILD_DIR"
-echo "writing the realistic data folder..."
-"$BUILD_DIR/bench/velbora_dati_avvio" "$WORK/realistica/prog"
-cp "$BUILD_DIR/bench/velbora_finestra_minima" "$WORK/"
+cartelle_avvio "$WORK" "$BUILD_DIR"
 
 cat >"$WORK/inside.sh" <<'INSIDE'
 set -uo pipefail

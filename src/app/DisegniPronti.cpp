@@ -126,7 +126,8 @@ QIcon pulsanteDisegnato(const QString &nome)
 QPixmap led(const QColor &colore)
 {
     for (int i = 0; i < Pronti::kNumeroLed; ++i)
-        if (colore.spec() == QColor::Rgb && colore.rgba() == Pronti::kLed[i].colore)
+        // The very colour the lights were drawn in, not one that only rounds to it.
+        if (colore == QColor::fromRgba(Pronti::kLed[i].colore))
             return daPixel(Pronti::kLed[i].pixel, kLatoLed);
     return QPixmap::fromImage(disegnoLed(colore));
 }

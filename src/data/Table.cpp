@@ -261,7 +261,6 @@ void Table::deleteRow()
 Value *Table::appendBlankRow()
 {
     checkBrowseMode();
-    changed();
     const int slot = newSlot();
     clearKeys(slot);
     m_rows.push_back(slot);

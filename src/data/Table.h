@@ -61,7 +61,8 @@ public:
     void emptyTable();
     // Appends rows at once, as append() and post() would one by one: each a new row, all
     // null, whose values (in field order) are written in place; rowsAppended() ends the
-    // appending, making the last one current and telling the viewers once.
+    // appending, making the last one current, telling the viewers once and changing the
+    // table's version.
     Value *appendBlankRow();
     void rowsAppended();
 
